@@ -35,4 +35,17 @@ public:
 
 // ==== BEGIN SECTION: firmware (images, primary and secondary upload) ====
 // ==== END SECTION: firmware ====
+
+private:
+// ==== BEGIN SECTION: core private members ====
+// ==== END SECTION: core private members ====
+
+// ==== BEGIN SECTION: model private members ====
+// ==== END SECTION: model private members ====
+
+// ==== BEGIN SECTION: operations private members ====
+// ==== END SECTION: operations private members ====
+
+// ==== BEGIN SECTION: firmware private members ====
+// ==== END SECTION: firmware private members ====
 };
