@@ -197,6 +197,26 @@ public:
 // ==== END SECTION: operations ====
 
 // ==== BEGIN SECTION: firmware (images, primary and secondary upload) ====
+    // Firmware images (DeviceFirmware.cpp).  The loaders append to the image
+    // list and return true, or return false with the reason in strError.
+    bool LoadFirmwareFromHexFile(wxInputStream* pStream, const wxString& strEntryName, wxString& strError);
+    bool LoadFirmwareFromBinaryFile(wxInputStream* pStream, const wxString& strEntryName, wxString& strError);
+    bool ValidateFirmwareTag(FirmwareImage* pImage);
+    void ClearFirmwareList();
+    void SortFirmwareImages();
+    // Accessors of image n; n must be below GetFirmwareImageCount().
+    unsigned int GetFirmwareImageCount() const;
+    bool HasFirmwareImageTag(unsigned int n) const;
+    uint32_t GetFirmwareImageSize(unsigned int n) const;
+    FirmwareVersion GetFirmwareImageVersion(unsigned int n) const;
+    uint8_t GetFirmwareImageType(unsigned int n) const;
+
+    // Worker operations: upload and/or verify (by the operation mode) the
+    // primary image through the clock's boot loader, and the secondary image
+    // through the main processor.  True on success; on failure the event's
+    // string holds the error text.
+    bool UploadVerifyXMegaFirmwareThread(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread);
+    bool UploadVerifyKVXFirmwareThread(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread);
 // ==== END SECTION: firmware ====
 
 private:
@@ -243,5 +263,12 @@ private:
 // ==== END SECTION: operations private members ====
 
 // ==== BEGIN SECTION: firmware private members ====
+    const FirmwareImage* FindFirmwareImage(uint8_t ui8Type) const;
+    void PostFirmwareProgress(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread,
+                              int nPercent, long lStatus, const wxString& strText);
+    void RepostFirmwareProgress(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread,
+                                wxLongLong& llLastReport);
+
+    std::vector<std::unique_ptr<FirmwareImage>> m_aFirmwareImages;  // owned, in load (later sorted) order
 // ==== END SECTION: firmware private members ====
 };
