@@ -10,25 +10,26 @@ const uint16_t kHighControls[32] = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool EncodeChar(wxUniChar ch, char& cByte)
+}  // namespace
+
+bool EncodeCp1252Char(wxUniChar ch, uint8_t& ui8Byte)
 {
     const uint32_t u = ch.GetValue();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
     {
-        cByte = static_cast<char>(u);
+        ui8Byte = static_cast<uint8_t>(u);
         return true;
     }
     for (int i = 0; i < 32; ++i)
     {
         if (kHighControls[i] == 0 ? u == 0x80u + i : u == kHighControls[i])
         {
-            cByte = static_cast<char>(0x80 + i);
+            ui8Byte = static_cast<uint8_t>(0x80 + i);
             return true;
         }
     }
     return false;
 }
-}  // namespace
 
 bool EncodeCp1252(const wxString& strText, std::string& strBytes)
 {
@@ -36,10 +37,10 @@ bool EncodeCp1252(const wxString& strText, std::string& strBytes)
     strOut.reserve(strText.length());
     for (wxString::const_iterator it = strText.begin(); it != strText.end(); ++it)
     {
-        char cByte;
-        if (!EncodeChar(*it, cByte))
+        uint8_t ui8Byte;
+        if (!EncodeCp1252Char(*it, ui8Byte))
             return false;
-        strOut.push_back(cByte);
+        strOut.push_back(static_cast<char>(ui8Byte));
     }
     strBytes += strOut;
     return true;

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+// The Windows-1252 byte of one character; false when it has none.
+bool EncodeCp1252Char(wxUniChar ch, uint8_t& ui8Byte);
+
 // Appends the Windows-1252 bytes of strText to strBytes.  Returns false, and
 // leaves strBytes as it was, when a character has no Windows-1252 byte.
 bool EncodeCp1252(const wxString& strText, std::string& strBytes);
