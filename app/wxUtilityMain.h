@@ -1,0 +1,246 @@
+// wxUtilityFrame: the generic main window of the utility.  It owns the clock
+// model, the PC serial port, the settings store, the notebook, menus, tool
+// bar and status bar, and runs device operations on one worker thread.  It
+// knows nothing of the pages: the device frame implements the page hooks.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/thread.h>
+#include <wx/string.h>
+#include <wx/arrstr.h>
+#include <wx/event.h>
+#include <cstdint>
+
+#include "Device.h"
+#include "serial_interface.h"
+
+class wxNotebook;
+class wxBookCtrlEvent;
+class wxMenuBar;
+class wxMenu;
+class wxMenuItem;
+class wxToolBar;
+class wxToolBarToolBase;
+class wxStatusBar;
+class wxBoxSizer;
+class wxConfigBase;
+class wxBitmap;
+class wxDialog;
+class wxGenericProgressDialog;
+
+// Bit set naming notebook pages in every page fan-out.  Any combination of
+// the bits is a valid value, so the operators below keep the type.
+enum TabMask : uint16_t
+{
+    eTAB_NONE          = 0x000,
+    eTAB_STATUS        = 0x001,
+    eTAB_VERSION       = 0x002,
+    eTAB_COM1          = 0x004,
+    eTAB_COM2          = 0x008,
+    eTAB_TIME          = 0x010,
+    eTAB_OUTPUTS       = 0x020,
+    eTAB_MISCELLANEOUS = 0x040,
+    eTAB_OPTION        = 0x080,
+    eTAB_SECURITY      = 0x100,
+    eTAB_PERFORMANCE   = 0x400,
+    eTAB_FAULTS        = 0x800,
+    eTAB_ALL           = 0xFFFF
+};
+
+inline TabMask operator|(TabMask a, TabMask b) { return TabMask(uint16_t(a) | uint16_t(b)); }
+inline TabMask operator&(TabMask a, TabMask b) { return TabMask(uint16_t(a) & uint16_t(b)); }
+inline TabMask& operator|=(TabMask& a, TabMask b) { return a = a | b; }
+
+// Sent by a COM page after it has shown one of its two serial-port warnings:
+// GetExtraLong 0 = high baud rate, 1 = data bits on the connected port;
+// GetInt 1 = the warning stays on, 0 = the user switched it off.
+// (The worker thread's event id, ID_WORKER_THREAD, comes from Device.h.)
+wxDECLARE_EVENT(wxEVT_WARNING_PREFERENCE_CHANGED, wxCommandEvent);
+
+// Decodes one of the PNG images compiled into the program (file name without
+// ".png").  The caller owns the bitmap; null when there is no such image or
+// it does not decode.
+wxBitmap* LoadResourcePngBitmap(const wxString& strName);
+
+class wxUtilityFrame : public wxFrame, public wxThreadHelper
+{
+public:
+    wxUtilityFrame(wxWindow* pParent, wxWindowID id = wxID_ANY,
+                   const wxString& strTitle = wxEmptyString);
+    virtual ~wxUtilityFrame();
+
+    // Page hooks, implemented by the device frame as fan-outs over the pages.
+    virtual void UpdateConnectionIcons() = 0;
+    virtual void ClearDialogValues(TabMask eTabs) = 0;
+    virtual void SetDialogValues(TabMask eTabs) = 0;
+    virtual bool GetDialogValues(TabMask eTabs) = 0;
+    virtual void CompareControlValues(wxArrayString& aRows) = 0;
+    virtual void EnableControls(bool bEnable, TabMask eTabs) = 0;
+    virtual TabMask ReadConfiguration(wxConfigBase* pConfig) = 0;
+    virtual TabMask WriteConfiguration(wxConfigBase* pConfig) = 0;
+
+    // The worker thread's body.
+    wxThread::ExitCode Entry() override;
+
+    // Settings store (read once while the window is built, written at close).
+    bool LoadConfig();
+    bool SaveConfig();
+
+    // Menus, tool bar and status bar.
+    void UpdateMenus(bool bEnable);
+    void UpdateSerialStatus(bool bNoPort);
+    void UpdatePasswordStatus();
+
+    // Opens a configuration file given on the command line or chosen by the
+    // user; returns true when the file was read into the pages.
+    bool OpenConfigurationFile(const wxString& strPath);
+
+    // Shows a password prompt as a modal dialog that a close request can
+    // cancel (it then ends with wxID_CANCEL).  Use it for every prompt shown
+    // while the worker is paused.
+    int ShowPasswordPrompt(wxDialog& dlg);
+
+    Device& GetDevice() { return m_Device; }
+    SerialInterface& GetSerialInterface() { return m_SerialInterface; }
+
+    // Window ids, allocated with wxNewId during static initialisation.
+    static const long ID_NOTEBOOK1;
+    static const long ID_MENU_OPEN;
+    static const long ID_MENU_SAVE;
+    static const long ID_MENU_QUIT;
+    static const long ID_MENU_READ;
+    static const long ID_MENU_WRITE;
+    static const long ID_MENU_VERIFY;
+    static const long ID_MENU_LEARN_MODE;
+    static const long ID_MENU_RELOCK;
+    static const long ID_MENU_UPLOAD_FIRMWARE;
+    static const long ID_MENU_SERIAL_PORT;
+    static const long ID_MENU_PREFERENCES;
+    static const long ID_MENU_FORGET_PASSWORD;
+    static const long ID_MENU_ABOUT;
+    static const long ID_STATUSBAR1;
+    static const long ID_TOOL_OPEN;
+    static const long ID_TOOL_SAVE;
+    static const long ID_TOOL_READ;
+    static const long ID_TOOL_WRITE;
+    static const long ID_TOOL_VERIFY;
+    static const long ID_TOOL_LEARN_MODE;
+    static const long ID_TOOL_RELOCK;
+    static const long ID_TOOL_UPLOAD_FIRMWARE;
+    static const long ID_TOOLBAR1;
+
+    // Values the device frame and the dialogs read and change; written to
+    // the settings store at close.
+    wxString m_strTitle;
+    wxString m_strVersion;
+    wxString m_strProductName;
+    wxString m_strDescription;
+    wxString m_strCopyright;
+    wxString m_strWebSite;
+    int m_nConfigFileVersion;
+
+protected:
+    // The cipher key's fixed part from the settings; must precede m_Device,
+    // which is built from it.
+    uint8_t m_aKeyFixedPart[10];
+
+public:
+    Device m_Device;
+
+protected:
+    bool m_bRelayoutPending;
+    wxConfigBase* m_pConfig;
+
+public:
+    SerialInterface m_SerialInterface;
+    wxGenericProgressDialog* m_pProgressDialog;
+
+    wxString m_strFileSavePath;
+    wxString m_strFileSaveName;
+    wxString m_strFirmwarePath;
+    wxString m_strFirmwareName;
+
+    int m_nWindowWidth;
+    int m_nWindowHeight;
+    int m_nWindowXPosition;
+    int m_nWindowYPosition;
+
+    bool m_bWarnHighBaudRate;
+    bool m_bWarnConnectedCOMPortDataBits;
+    bool m_bClearPasswordAfterEachOperation;
+    bool m_bDisplayOperationSuccessMessage;
+    bool m_bRememberPreviousAdministratorPassword;
+    bool m_bIgnoreSecondaryFirmwareReadErrors;
+    uint8_t m_nAfterWriteDeviceOperation;
+    bool m_bIgnoreCommunicationProtocolIncompatibilities;
+    bool m_bIgnoreFirmwareVersionIncompatibilities;
+
+    wxString m_strVerifyConfigPath;
+
+protected:
+    wxNotebook* m_pNotebook;
+    wxMenuBar* m_pMenuBar;
+    wxMenu* m_pFileMenu;
+    wxMenu* m_pDeviceMenu;
+    wxMenu* m_pSettingsMenu;
+    wxMenu* m_pHelpMenu;
+    wxToolBar* m_pToolBar;
+    wxStatusBar* m_pStatusBar;
+    wxBoxSizer* m_pBoxSizer;
+
+    wxMenuItem* m_pMenuOpen;
+    wxMenuItem* m_pMenuSave;
+    wxMenuItem* m_pMenuQuit;
+    wxMenuItem* m_pMenuRead;
+    wxMenuItem* m_pMenuWrite;
+    wxMenuItem* m_pMenuVerify;
+    wxMenuItem* m_pMenuLearnMode;
+    wxMenuItem* m_pMenuRelock;
+    wxMenuItem* m_pMenuUploadFirmware;
+    wxMenuItem* m_pMenuSerialPort;
+    wxMenuItem* m_pMenuPreferences;
+    wxMenuItem* m_pMenuForgetPassword;
+    wxMenuItem* m_pMenuAbout;
+
+    wxToolBarToolBase* m_pToolOpen;
+    wxToolBarToolBase* m_pToolSave;
+    wxToolBarToolBase* m_pToolRead;
+    wxToolBarToolBase* m_pToolWrite;
+    wxToolBarToolBase* m_pToolVerify;
+    wxToolBarToolBase* m_pToolLearnMode;
+    wxToolBarToolBase* m_pToolRelock;
+    wxToolBarToolBase* m_pToolUploadFirmware;
+
+    // Event handlers.
+    void OnThreadUpdate(wxThreadEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnUpdateForgetPassword(wxUpdateUIEvent& event);
+    void OnWarningPreferenceChanged(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnNotebookPageChanged(wxBookCtrlEvent& event);
+    void OnOpenConfiguration(wxCommandEvent& event);
+    void OnSaveConfiguration(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnOperation(wxCommandEvent& event);
+    void OnSerialPortSettings(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnForgetPassword(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+private:
+    void CreateMenus();
+    void CreateStatusBarFields();
+    void CreateToolBarTools();
+    void ApplyWindowGeometry();
+    // Cancels an open password prompt, lets a paused worker go on and waits
+    // (serving events) until the worker has ended and is joined.
+    void StopWorkerForClose();
+    void FinishClose();
+    void SetStatusFieldText(int nField, const wxString& strText);
+
+    wxDialog* m_pActivePrompt;
+    bool m_bClosing;
+
+    wxDECLARE_EVENT_TABLE();
+};
