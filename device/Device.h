@@ -191,6 +191,278 @@ public:
 // ==== END SECTION: core ====
 
 // ==== BEGIN SECTION: model (records, setters, formats, tables) ====
+    // ---- Configuration and status records (layouts in DeviceRecords.h) ----
+    // Each record has its valid flag; ResetConfiguration clears every flag and
+    // puts every record back to its default.  The setters below never touch a
+    // flag: the configuration-file readers set them themselves.
+
+    // Constants: the oldest firmware versions accepted and the choices the
+    // clock accepts.  Not touched by ResetConfiguration.
+    FirmwareVersion m_MinimumFirmwareVersion = {1, 16, 0};
+    FirmwareVersion m_MinimumPrimaryFirmwareVersion = {1, 16, 0};
+    FirmwareVersion m_MinimumSecondaryFirmwareVersion = {1, 13, 0};
+    const int32_t* m_pSupportedBaudRates = s_ai32SupportedBaudRates;
+    int m_nSupportedBaudRates = s_nSupportedBaudRates;
+    const int32_t* m_pSupportedBroadcastModes = s_ai32SupportedBroadcastModes;
+    int m_nSupportedBroadcastModes = s_nSupportedBroadcastModes;
+
+    // Identity and versions (read only).
+    bool m_bModelValid;   // the model response carried our model number
+    uint8_t m_ui8ModelVersion;                     bool m_bModelVersionValid;
+    char m_szSerialNumber[10];                     bool m_bSerialNumberValid;
+    FirmwareVersion m_FirmwareVersion;             bool m_bFirmwareVersionValid;
+    FirmwareVersion m_PrimaryFirmwareVersion;      bool m_bPrimaryFirmwareVersionValid;
+    FirmwareVersion m_SecondaryFirmwareVersion;
+    bool m_bSecondaryFirmwareVersionValid;
+    FirmwareVersion m_BootLoaderVersion;           bool m_bBootLoaderVersionValid;
+    char m_szVersionDate[12];                      bool m_bVersionDateValid;  // no NUL
+    GNSSReceiverInfo m_GNSSReceiverInfo;           bool m_bGNSSReceiverInfoValid;
+
+    // Front panel, local time and daylight saving.
+    uint8_t m_ui8LCDBacklight;                     bool m_bLCDBacklightValid;
+    uint8_t m_ui8CDisplayFormat;                   bool m_bCDisplayFormatValid;
+    uint8_t m_ui8KeylockMode;                      bool m_bKeylockModeValid;
+    int16_t m_i16LocalOffset;                      bool m_bLocalOffsetValid;
+    DSTConfig m_DST;                               bool m_bDSTValid;
+
+    // Serial ports and broadcast output, indexed by UartIndex.
+    ComPortSettings m_aComPortSettings[eUART_END_LIST];
+    bool m_abComPortSettingsValid[eUART_END_LIST];
+    // Clock port the PC is cabled to: 0 COM 1, 1 COM 2, 2 unknown (the
+    // response carries one byte).
+    int m_nConnectedComPort;                       bool m_bConnectedComPortValid;
+    BroadcastConfig m_aBroadcast[eUART_END_LIST];
+    bool m_abBroadcastValid[eUART_END_LIST];
+    // Windows-1252 text, NUL-terminated and zero-filled.
+    char m_aszCustomBroadcastString[eUART_END_LIST][CUSTOM_BROADCAST_STRING_FIELD];
+    bool m_abCustomBroadcastStringValid[eUART_END_LIST];
+
+    // Outputs (index PulseOutputIndex) and status relay.
+    PulseOutputConfig m_aPulseOutputs[ePULSE_OUTPUT_END_LIST];
+    bool m_abPulseOutputValid[ePULSE_OUTPUT_END_LIST];
+    uint8_t m_ui8RelayConfig;                      bool m_bRelayConfigValid;
+
+    // Reception, antenna, event input and out-of-lock detection.
+    GNSSSourceConfig m_GNSSSource;                 bool m_bGNSSSourceValid;
+    AntennaVoltageConfig m_AntennaVoltage;         bool m_bAntennaVoltageValid;
+    CableDelayConfig m_CableDelay;                 bool m_bCableDelayValid;
+    EventInputConfig m_EventInput;                 bool m_bEventInputValid;
+    uint16_t m_ui16OutOfLockTime;                  bool m_bOutOfLockTimeValid;
+
+    // Options board and power supply.
+    AuxBoardConfig m_AuxBoard;                     bool m_bAuxBoardValid;
+    int32_t m_i32AuxBoardTimeDeviation;            bool m_bAuxBoardTimeDeviationValid;
+    uint8_t m_ui8PowerSupply;                      bool m_bPowerSupplyValid;
+
+    // Security and spoofing.
+    uint8_t m_ui8SecurityLevel;                    bool m_bSecurityLevelValid;
+    bool m_bWriteSecurityLevel = false;   // send the level in the next write
+    // Pending new passwords: Windows-1252, zero-filled; empty = none pending.
+    uint8_t m_aui8NewAdministratorPassword[NEW_PASSWORD_FIELD];
+    uint8_t m_aui8NewOperatorPassword[NEW_PASSWORD_FIELD];
+    SpoofDetectionConfig m_SpoofDetection;         bool m_bSpoofDetectionValid;
+    uint32_t m_ui32SpoofAutoRelock;                bool m_bSpoofAutoRelockValid;
+    uint8_t m_ui8SpoofRelock;                      bool m_bSpoofRelockValid;
+    SpoofStatusRecord m_SpoofStatus;               bool m_bSpoofStatusValid;
+    uint16_t m_ui16SpoofState;                     bool m_bSpoofStateValid;
+
+    // Faults (one bit assignment for all four words).
+    uint16_t m_ui16FaultStatus;                    bool m_bFaultStatusValid;
+    uint16_t m_ui16FaultMask;                      bool m_bFaultMaskValid;
+    uint16_t m_ui16FaultLatch;                     bool m_bFaultLatchValid;
+    uint16_t m_ui16FaultClear;                     bool m_bFaultClearValid;
+
+    // Status and performance (read only).
+    DeviceTimeRecord m_DeviceTime;                 bool m_bDeviceTimeValid;
+    DeviceDateTime m_DeviceDateTime;          // follows m_DeviceTime
+    PositionLockRecord m_PositionLock;             bool m_bPositionLockValid;
+    PositionLearnRecord m_PositionLearn;           bool m_bPositionLearnValid;
+    PositionRecord m_Position;                     bool m_bPositionValid;
+    SignalToNoiseRecord m_SignalToNoise;           bool m_bSignalToNoiseValid;
+    AntennaStatusRecord m_AntennaStatus;           bool m_bAntennaStatusValid;
+    float m_afPowerSupplyVoltage[2];               bool m_bPowerSupplyVoltageValid;
+    float m_fTimeQuality;                          bool m_bTimeQualityValid;
+    float m_fAccuracyConfidenceFactor;             bool m_bAccuracyConfidenceFactorValid;
+    uint8_t m_ui8OscillatorType;                   bool m_bOscillatorTypeValid;
+    float m_afHoldoverTable[14];                   bool m_bHoldoverTableValid;
+    RunTimeRecord m_RunTime;                       bool m_bRunTimeValid;
+    SlewRateRecord m_SlewRate;                     bool m_bSlewRateValid;
+
+    // Puts every record above back to its default and clears every valid
+    // flag; the constants, m_bWriteSecurityLevel, the session password, the
+    // operation words and the firmware images are left alone.
+    void ResetConfiguration();
+
+    // ---- Validating setters: true when stored; a refusal changes nothing ----
+    // Arguments are taken wide and checked before narrowing, so that an
+    // out-of-range value is refused rather than wrapped into a valid one.
+    // Ports are UartIndex values, outputs PulseOutputIndex values.
+    void SetSerialInterface(SerialInterface* pSerialInterface);
+
+    bool SetLCDBacklightMode(long nMode);          // choice 0 Off, 1 On, 2 Auto
+    bool SetCDisplayFormat(long nFormat);          // 0..2
+    bool SetLocalOffset(long nMinutes);            // -720..720
+    bool SetDSTMode(long nMode);                   // 0..2
+    bool SetDSTStartMinute(long nMinute);          // 0..1439
+    bool SetDSTStopMinute(long nMinute);
+    bool SetDSTStartWeek(long nWeek);              // 0..5
+    bool SetDSTStopWeek(long nWeek);
+    bool SetDSTStartDayOfWeek(long nDay);          // 0..6
+    bool SetDSTStopDayOfWeek(long nDay);
+    bool SetDSTStartMonth(long nMonth);            // 0..11
+    bool SetDSTStopMonth(long nMonth);
+
+    bool SetOutOfLockTime(long nSeconds);          // 0..5940
+    bool SetCableDelay(long long nNanoseconds);    // 0..999999
+    // Volts to whole hundredths (a thousandth of a hundredth of tolerance
+    // absorbs binary rounding, so 1.05 V is 105); 100..600 accepted; NaN and
+    // infinities refused.
+    bool SetAntennaVoltage(double dVolts);
+    bool SetGNSSSourceMask(long nMask);            // any 8-bit mask
+    bool SetEventInputMode(long nMode);            // 0 PPS Deviation, 1 Event
+    bool SetEventInputTimeReference(long nRef);    // 0 UTC, 1 Local
+
+    bool SetAuxBoardType(long nType);              // 0..7
+    bool SetAuxBoardInputFrequency(long nValue);   // 0 60 Hz, 1 50 Hz
+    bool SetAuxBoardTimeReference(long nRef);      // 0 UTC, 1 Local
+    bool SetAuxBoardTimeDeviation(long long nMilliseconds);  // -999999..999999
+    // Seconds (as typed or read from a file) to whole milliseconds, rounded
+    // to the nearest; false for NaN, infinities and values beyond 32 bits.
+    static bool TimeDeviationSecondsToMilliseconds(double dSeconds, int32_t* pi32Milliseconds);
+    bool SetPowerSupply(long nValue);              // 1..3
+
+    bool SetComPortBaudRate(long nPort, long nIndex);   // index below m_nSupportedBaudRates
+    bool SetComPortDataBits(long nPort, long nIndex);   // 0..1
+    bool SetComPortParity(long nPort, long nIndex);     // 0..2
+    bool SetComPortStopBits(long nPort, long nIndex);   // 0..1
+    bool SetBroadcastMode(long nPort, long nMode);      // below m_nSupportedBroadcastModes
+    bool SetBroadcastTimeReference(long nPort, long nRef);  // 0 UTC, 1 Local
+    // At most 150 characters that all have a Windows-1252 byte (no NUL);
+    // stored NUL-terminated and zero-filled.  Anything else is refused.
+    bool SetCustomBroadcastString(long nPort, const wxString& strText);
+
+    bool SetRelayOnOutOfLock(bool bOn);
+    bool SetRelayOnFault(bool bOn);
+    bool SetRelayOnAlarm(bool bOn);
+    bool SetRelayOnStabilized(bool bOn);
+
+    bool SetPulseOutputMode(long nOutput, long nMode);           // 0..7
+    bool SetPulseOutputTimeReference(long nOutput, long nRef);   // 0 UTC, 1 Local
+    bool SetPulseOutputC37118(long nOutput, long nOn);           // 0 Off, 1 On
+    bool SetPulseOutputPolarity(long nOutput, long nNegative);   // 0 Positive, 1 Negative
+    // Hundredths of a second, within the range of the output's current mode.
+    bool SetPulseOutputTime(long nOutput, long long nHundredths);
+    bool SetPulseOutputWidth(long nOutput, long long nHundredths);
+
+    bool SetSecurityLevel(long nLevel);            // 0..5
+    // At most 15 printable ASCII characters; "" clears the pending password.
+    // The old bytes are wiped before the new ones are stored.
+    bool SetNewAdministratorPassword(const wxString& strPassword);
+    bool SetNewOperatorPassword(const wxString& strPassword);
+    // No range of their own: refused only when the value does not fit its
+    // field (enable 8 bits, threshold 16 bits, seconds 32 bits).
+    bool SetSpoofDetection(long nEnable, long nThreshold);
+    bool SetSpoofAutoRelock(long long nSeconds);
+    bool SetSpoofRelock(long nEnable);
+
+    bool SetFaultMask(long nWord);                 // 0..0xFFFE
+    bool SetFaultLatch(long nWord);                // 0..0xFFFE
+    bool SetFaultClearMask(long nWord);            // 0..0xFFFF
+
+    // ---- Choices and ranges for the pages ----
+    int GetSupportedBaudRate(int n) const;         // BaudRateIndex, -1 out of range
+    bool IsSupportedBaudRate(long nBitsPerSecond) const;
+    int GetSupportedBroadcastMode(int n) const;    // 19 out of range
+    static uint8_t LCDBacklightModeToValue(long nMode);
+    static uint8_t LCDBacklightValueToMode(long nValue);
+    // Mode PULSE_MODE_CURRENT takes the output's current mode.  The width
+    // range functions read *pui32Min == 0xFFFFFFFF on entry as "the period
+    // is in *pui32Max".
+    enum { PULSE_MODE_CURRENT = 11 };
+    bool GetPulseOutputTimeRange(uint32_t* pui32Min, uint32_t* pui32Max, long nOutput,
+                                 unsigned int uMode) const;
+    bool GetPulseOutputWidthRange(uint32_t* pui32Min, uint32_t* pui32Max, long nOutput,
+                                  unsigned int uMode) const;
+    bool CalcPulseOutputWidthRange(uint32_t* pui32Min, uint32_t* pui32Max, uint8_t ui8Output,
+                                   unsigned int uMode) const;
+
+    // ---- Formats ----
+    // "UTC %04d-%02d-%02d %02d:%02d:%02d" of m_DeviceDateTime.
+    wxString FormatDeviceTime() const;
+    // Byte 0 major, byte 1 minor, byte 2 build: "%02d.%02d" and "-%02d"
+    // when the build is not 0.
+    static wxString FormatVersion(uint32_t ui32Version);
+    static wxString FormatVersion(const FirmwareVersion& version);
+    // On/off words of the configuration files; see DeviceFormats.cpp.
+    static bool ParseEnabledText(const wxString& strText, uint8_t* pui8Value,
+                                 bool bCaseSensitive, uint8_t ui8Default);
+
+    // ---- Value tables: value -> text ("" when unknown) and text -> value
+    // (the table's size when unknown).  bRemoveSpaces drops the blanks of the
+    // table's texts (configuration files store them so).
+    static wxString GetHoldoverIntervalText(int nValue);
+    static int GetHoldoverIntervalFromText(const wxString& strText, bool bIgnoreCase = false,
+                                           bool bRemoveSpaces = false);
+    static wxString GetMonthText(int nValue);
+    static int GetMonthFromText(const wxString& strText, bool bIgnoreCase = false,
+                                bool bRemoveSpaces = false);
+    static wxString GetBroadcastModeText(int nValue);
+    static int GetBroadcastModeFromText(const wxString& strText, bool bIgnoreCase = false,
+                                        bool bRemoveSpaces = false);
+    static wxString GetOffOnText(int nValue);
+    static int GetOffOnFromText(const wxString& strText, bool bIgnoreCase = false,
+                                bool bRemoveSpaces = false);
+    static wxString GetEventInputModeText(int nValue);
+    static int GetEventInputModeFromText(const wxString& strText, bool bIgnoreCase = false,
+                                         bool bRemoveSpaces = false);
+    static wxString GetInputFrequencyText(int nValue);
+    static int GetInputFrequencyFromText(const wxString& strText, bool bIgnoreCase = false,
+                                         bool bRemoveSpaces = false);
+    static wxString GetPolarityText(int nValue);
+    static int GetPolarityFromText(const wxString& strText, bool bIgnoreCase = false,
+                                   bool bRemoveSpaces = false);
+    static wxString GetTimeReferenceText(int nValue);
+    static int GetTimeReferenceFromText(const wxString& strText, bool bIgnoreCase = false,
+                                        bool bRemoveSpaces = false);
+    static wxString GetModelVersionText(int nValue);
+    static int GetModelVersionFromText(const wxString& strText, bool bIgnoreCase = false,
+                                       bool bRemoveSpaces = false);
+    static wxString GetDSTModeText(int nValue);
+    static int GetDSTModeFromText(const wxString& strText, bool bIgnoreCase = false,
+                                  bool bRemoveSpaces = false);
+    static wxString GetOscillatorTypeText(int nValue);
+    static int GetOscillatorTypeFromText(const wxString& strText, bool bIgnoreCase = false,
+                                         bool bRemoveSpaces = false);
+    static wxString GetLCDBacklightText(int nValue);
+    static int GetLCDBacklightFromText(const wxString& strText, bool bIgnoreCase = false,
+                                       bool bRemoveSpaces = false);
+    static wxString GetCDisplayFormatText(int nValue);
+    static int GetCDisplayFormatFromText(const wxString& strText, bool bIgnoreCase = false,
+                                         bool bRemoveSpaces = false);
+    static wxString GetLockStateText(int nValue);
+    static int GetLockStateFromText(const wxString& strText, bool bIgnoreCase = false,
+                                    bool bRemoveSpaces = false);
+    static wxString GetPowerSupplyText(int nValue);
+    static int GetPowerSupplyFromText(const wxString& strText, bool bIgnoreCase = false,
+                                      bool bRemoveSpaces = false);
+    static wxString GetAntennaStatusText(int nValue);
+    static int GetAntennaStatusFromText(const wxString& strText, bool bIgnoreCase = false,
+                                        bool bRemoveSpaces = false);
+    static wxString GetWeekOfMonthText(int nValue);
+    static int GetWeekOfMonthFromText(const wxString& strText, bool bIgnoreCase = false,
+                                      bool bRemoveSpaces = false);
+    static wxString GetPositionModeText(int nValue);
+    static int GetPositionModeFromText(const wxString& strText, bool bIgnoreCase = false,
+                                       bool bRemoveSpaces = false);
+    static wxString GetDayOfWeekText(int nValue);
+    static int GetDayOfWeekFromText(const wxString& strText, bool bIgnoreCase = false,
+                                    bool bRemoveSpaces = false);
+    static wxString GetPulseModeText(int nValue);
+    static int GetPulseModeFromText(const wxString& strText, bool bIgnoreCase = false,
+                                    bool bRemoveSpaces = false);
+    static wxString GetAuxBoardTypeText(int nValue);
+    static int GetAuxBoardTypeFromText(const wxString& strText, bool bIgnoreCase = false,
+                                       bool bRemoveSpaces = false);
 // ==== END SECTION: model ====
 
 // ==== BEGIN SECTION: operations (response processing, read/verify/write) ====
@@ -215,8 +487,8 @@ public:
     // primary image through the clock's boot loader, and the secondary image
     // through the main processor.  True on success; on failure the event's
     // string holds the error text.
-    bool UploadVerifyXMegaFirmwareThread(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread);
-    bool UploadVerifyKVXFirmwareThread(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread);
+    bool UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread);
+    bool UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread);
 // ==== END SECTION: firmware ====
 
 private:
@@ -257,6 +529,22 @@ private:
 // ==== END SECTION: core private members ====
 
 // ==== BEGIN SECTION: model private members ====
+    // The clock's supported choices, fixed tables that the m_pSupported...
+    // members point at.
+    static const int32_t s_ai32SupportedBaudRates[];
+    static const int s_nSupportedBaudRates = 9;
+    static const int32_t s_ai32SupportedBroadcastModes[];
+    static const int s_nSupportedBroadcastModes = 10;
+
+    // Bit setters for a pulse output's mode byte and the relay word.
+    bool SetPulseOutputModeBit(long nOutput, long nValue, uint8_t ui8Bit);
+    bool SetRelayBit(bool bOn, uint8_t ui8Bit);
+    // Stores hundredths as whole seconds and hundredths.
+    static void SplitHundredths(uint32_t ui32Hundredths, uint32_t& ui32Seconds,
+                                uint8_t& ui8Hundredths);
+    // The output's stored pulse time in hundredths.
+    uint32_t GetPulseOutputTimeHundredths(uint8_t ui8Output) const;
+    bool SetNewPassword(uint8_t* pui8Field, const wxString& strPassword);
 // ==== END SECTION: model private members ====
 
 // ==== BEGIN SECTION: operations private members ====
@@ -264,10 +552,7 @@ private:
 
 // ==== BEGIN SECTION: firmware private members ====
     const FirmwareImage* FindFirmwareImage(uint8_t ui8Type) const;
-    void PostFirmwareProgress(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread,
-                              int nPercent, long lStatus, const wxString& strText);
-    void RepostFirmwareProgress(wxThreadEvent* pEvent, wxEvtHandler* pHandler, wxThread* pThread,
-                                wxLongLong& llLastReport);
+    bool AppendFirmwareImage(std::unique_ptr<FirmwareImage> pImage, wxString& strError);
 
     std::vector<std::unique_ptr<FirmwareImage>> m_aFirmwareImages;  // owned, in load (later sorted) order
 // ==== END SECTION: firmware private members ====
