@@ -466,6 +466,37 @@ public:
 // ==== END SECTION: model ====
 
 // ==== BEGIN SECTION: operations (response processing, read/verify/write) ====
+    // ---- Response processing (DeviceOperations.cpp) ----
+    // Checks one accepted response and stores it in its record, setting the
+    // record's valid flag.  ui8Source is the address that answered (0 main,
+    // 1 secondary processor), ui16Length the number of data bytes received.
+    // Returns eRESULT_OK, or a negative DeviceResult with the reason in
+    // strMessage (emptied first); a refused response leaves its record as it
+    // was.  A response shorter than its record is refused, never padded.
+    int ProcessResponse(uint8_t ui8Source, uint16_t ui16ResponseId, wxString& strMessage,
+                        const uint8_t* pPayload, uint16_t ui16Length);
+    // strMessage holds the name of what is checked on entry ("Firmware",
+    // "Primary Firmware", "Secondary Firmware"); on return it is empty when
+    // actual is compatible with minimum, else the refusal text.  bAllowZero
+    // accepts 0.0.0 (a clock that does not report a version).
+    static bool CheckVersionCompatible(const FirmwareVersion& actual,
+                                       const FirmwareVersion& minimum,
+                                       wxString& strMessage, bool bAllowZero);
+    // Whether the clock's GNSS receiver is the newer kind (Galileo capable).
+    bool HasNewGNSSReceiver() const;
+
+    // ---- Worker bodies (DeviceReadWrite.cpp) ----
+    // Read (or verify) every record, or write the configuration / send the
+    // special command the operation mode names.  Each runs a whole session
+    // (a read that follows a write in the same operation continues the
+    // write's session).  True on success; on failure the event's string holds
+    // the reason.  Event, handler and thread must all be given; the handler
+    // may implement ReadWriteOptions (ReadWriteOptions.h) for the user's
+    // preferences.
+    bool ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
+                                       wxThread* pThread);
+    bool WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
+                                        wxThread* pThread);
 // ==== END SECTION: operations ====
 
 // ==== BEGIN SECTION: firmware (images, primary and secondary upload) ====
@@ -548,6 +579,44 @@ private:
 // ==== END SECTION: model private members ====
 
 // ==== BEGIN SECTION: operations private members ====
+    // One transaction of the read or write table.  Response ids are each
+    // entry's own (not derived from the request id).
+    enum WriteCondition : uint8_t
+    {
+        eSEND_ALWAYS,
+        eSEND_WHEN_WRITE_SECURITY_LEVEL,   // m_bWriteSecurityLevel set
+        eSEND_WHEN_TIME_MONITOR_BOARD,     // option board type 4
+        eSEND_WHEN_FAULT_CLEAR,            // m_ui16FaultClear not 0
+        eSEND_WHEN_PASSWORD_PENDING        // first byte of the new password not 0
+    };
+    struct RequestTableEntry
+    {
+        uint8_t ui8Address;
+        uint16_t ui16RequestId;
+        uint8_t ui8RequestLength;
+        const uint8_t* pRequest;       // null when ui8RequestLength is 0
+        uint16_t ui16ResponseId;
+        uint16_t ui16ResponseLength;   // data bytes expected
+        WriteCondition eCondition;
+    };
+    // Built afresh for every operation, from the records as they stand.
+    std::vector<RequestTableEntry> BuildReadTable() const;
+    std::vector<RequestTableEntry> BuildWriteTable() const;
+    bool IsWriteEntrySent(const RequestTableEntry& entry) const;
+    // Before table entry k of n: percentage, text and status, then a clone
+    // of the event to the handler.
+    void ReportTableProgress(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
+                             wxThread* pThread, size_t k, size_t n, const wxString& strText);
+    // Restores the session password from a copy kept at the start of the
+    // operation and sets the authentication state from what is then held.
+    void RestoreSessionPassword(const wxString& strPassword);
+    wxString GetSessionPasswordText();
+    void EndOperationSession(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
+                             wxThread* pThread, int nResult);
+    // The stored bytes of a version response, then its compatibility check.
+    int StoreVersion(FirmwareVersion& version, bool& bValid, const uint8_t* pPayload,
+                     const FirmwareVersion& minimum, const wxString& strName,
+                     int nRefusal, bool bAllowZero, wxString& strMessage);
 // ==== END SECTION: operations private members ====
 
 // ==== BEGIN SECTION: firmware private members ====
