@@ -1,0 +1,839 @@
+// Device: the firmware image list and the two firmware worker operations,
+// the primary processor's upload through its boot loader and the secondary
+// board's upload through the main processor.
+#include "Device.h"
+#include "Cp1252.h"
+
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Image list
+
+bool Device::AppendFirmwareImage(std::unique_ptr<FirmwareImage> pImage, wxString& strError)
+{
+    if (!ValidateFirmwareTag(pImage.get()))
+    {
+        strError = _("Invalid firmware image");
+        return false;
+    }
+    // A secondary image without data would have the board erased and then
+    // nothing written, and still be reported as a success.
+    if (pImage->ui8Type == eFIRMWARE_SECONDARY && pImage->ui32DataSize == 0)
+    {
+        strError = _("Firmware image contains no data");
+        return false;
+    }
+    pImage->ui32PaddedDataSize = RoundUpFirmwareSize(
+        pImage->ui32DataSize, pImage->ui8Type == eFIRMWARE_PRIMARY ? kPrimaryPadding : kSecondaryPadding);
+    m_aFirmwareImages.push_back(std::move(pImage));
+    return true;
+}
+
+bool Device::LoadFirmwareFromHexFile(wxInputStream* pStream, const wxString& strEntryName, wxString& strError)
+{
+    if (!pStream)
+    {
+        strError = _("Invalid input stream");
+        return false;
+    }
+    std::unique_ptr<FirmwareImage> pImage(new FirmwareImage);
+    pImage->ui8Type = FirmwareTypeFromEntryName(strEntryName, m_ui16ModelNumber);
+    if (pImage->ui8Type == eFIRMWARE_NONE)
+    {
+        strError = _("Failed to load firmware");
+        return false;
+    }
+    if (!ParseIntelHex(*pStream, *pImage, strError))
+        return false;
+    return AppendFirmwareImage(std::move(pImage), strError);
+}
+
+bool Device::LoadFirmwareFromBinaryFile(wxInputStream* pStream, const wxString& strEntryName, wxString& strError)
+{
+    if (!pStream || strEntryName.empty())
+    {
+        strError = _("Empty input stream");
+        return false;
+    }
+    std::unique_ptr<FirmwareImage> pImage(new FirmwareImage);
+    pImage->ui8Type = FirmwareTypeFromEntryName(strEntryName, m_ui16ModelNumber);
+    if (pImage->ui8Type == eFIRMWARE_NONE)
+    {
+        strError = _("Failed to load firmware");
+        return false;
+    }
+    // Read in chunks: the length of a zip entry's stream need not be known,
+    // and a stream longer than any image is refused without reading it all.
+    std::vector<uint8_t> aData;
+    uint8_t aChunk[8192];
+    for (;;)
+    {
+        pStream->Read(aChunk, sizeof(aChunk));
+        const size_t nRead = pStream->LastRead();
+        if (nRead == 0)
+            break;
+        if (aData.size() + nRead > kFirmwareImageSizeLimit)
+        {
+            strError = _("Failed to load firmware");
+            return false;
+        }
+        aData.insert(aData.end(), aChunk, aChunk + nRead);
+    }
+    const wxStreamError err = pStream->GetLastError();
+    if ((err != wxSTREAM_NO_ERROR && err != wxSTREAM_EOF) || aData.empty())
+    {
+        strError = _("Failed to load firmware");
+        return false;
+    }
+    const uint32_t ui32Size = RoundUpFirmwareSize(uint32_t(aData.size()), kPrimaryPadding);
+    pImage->pui8Data = new uint8_t[ui32Size];
+    std::memset(pImage->pui8Data, 0xFF, ui32Size);
+    std::memcpy(pImage->pui8Data, aData.data(), aData.size());
+    pImage->ui32DataSize = uint32_t(aData.size());
+    pImage->ui32PaddedDataSize = ui32Size;
+    if (!ValidateFirmwareTag(pImage.get()))
+    {
+        strError = _("Invalid firmware image");
+        return false;
+    }
+    m_aFirmwareImages.push_back(std::move(pImage));
+    return true;
+}
+
+bool Device::ValidateFirmwareTag(FirmwareImage* pImage)
+{
+    return pImage && ScanFirmwareTag(*pImage, m_ui16ModelNumber);
+}
+
+void Device::ClearFirmwareList()
+{
+    m_aFirmwareImages.clear();
+}
+
+void Device::SortFirmwareImages()
+{
+    std::stable_sort(m_aFirmwareImages.begin(), m_aFirmwareImages.end(),
+                     [](const std::unique_ptr<FirmwareImage>& a, const std::unique_ptr<FirmwareImage>& b) {
+                         return CompareFirmwareImageTypes(a.get(), b.get()) < 0;
+                     });
+}
+
+unsigned int Device::GetFirmwareImageCount() const
+{
+    return static_cast<unsigned int>(m_aFirmwareImages.size());
+}
+
+bool Device::HasFirmwareImageTag(unsigned int n) const
+{
+    wxCHECK_MSG(n < m_aFirmwareImages.size(), false, "firmware image index out of range");
+    return m_aFirmwareImages[n]->bTagFound != 0;
+}
+
+uint32_t Device::GetFirmwareImageSize(unsigned int n) const
+{
+    wxCHECK_MSG(n < m_aFirmwareImages.size(), 0, "firmware image index out of range");
+    return m_aFirmwareImages[n]->ui32DataSize;
+}
+
+FirmwareVersion Device::GetFirmwareImageVersion(unsigned int n) const
+{
+    wxCHECK_MSG(n < m_aFirmwareImages.size(), FirmwareVersion(), "firmware image index out of range");
+    return m_aFirmwareImages[n]->ImageVersion;
+}
+
+uint8_t Device::GetFirmwareImageType(unsigned int n) const
+{
+    wxCHECK_MSG(n < m_aFirmwareImages.size(), eFIRMWARE_NONE, "firmware image index out of range");
+    return m_aFirmwareImages[n]->ui8Type;
+}
+
+const FirmwareImage* Device::FindFirmwareImage(uint8_t ui8Type) const
+{
+    for (const auto& pImage : m_aFirmwareImages)
+        if (pImage->ui8Type == ui8Type)
+            return pImage.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Upload operations
+
+namespace
+{
+
+// Boot-loader and secondary-board messages.
+enum : uint16_t
+{
+    eMSG_FAULT_STATUS = 67,
+    eMSG_FAULT_STATUS_RESPONSE = 324,
+    eMSG_FIRMWARE_VERSION = 30,
+    eMSG_FIRMWARE_VERSION_RESPONSE = 286,
+    eMSG_RECEIVER_INFO = 7,
+    eMSG_RECEIVER_INFO_RESPONSE = 263,
+    eMSG_BOOT_READ = 770,
+    eMSG_BOOT_READ_RESPONSE = 771,
+    eMSG_BOOT_WRITE = 772,
+    eMSG_BOOT_WRITE_STATUS = 773,
+    eMSG_BOOT_ENTER = 774,
+    eMSG_BOOT_LEAVE = 775,
+    eMSG_BOOT_HELLO = 776,
+    eMSG_BOOT_VERSION = 777,
+    eMSG_SECONDARY_STATUS = 778,
+    eMSG_SECONDARY_FINISH = 779,
+    eMSG_SECONDARY_WRITE_STATUS = 780,
+    eMSG_SECONDARY_STATUS_RESPONSE = 781,
+    eMSG_SECONDARY_READ = 782,
+    eMSG_SECONDARY_READ_RESPONSE = 783,
+    eMSG_SECONDARY_WRITE = 784,
+    eMSG_SECONDARY_ERASE = 785,
+    eMSG_ACK = 1024,
+    eMSG_NAK = 1025
+};
+
+constexpr uint8_t kMainProcessor = 0;
+constexpr uint16_t kFaultMissingBootLoader = 0x0800;
+constexpr uint32_t kPrimaryBlock = 128;
+constexpr uint32_t kSecondaryBlock = 16;
+constexpr uint32_t kSecondaryPollEvery = 1024;
+constexpr int kEraseMaxPolls = 150;
+constexpr int kWriteStatusMaxPolls = 20;
+constexpr long kBootLoaderBaudRate = 115200;
+
+void PutLE32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+uint32_t GetLE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// floor((b - 1) / B * 99), at most 99.
+int BlockPercent(uint32_t b, uint32_t B)
+{
+    const int n = int((uint64_t(b - 1) * 99) / B);
+    return n > 99 ? 99 : n;
+}
+
+// The worker context of one operation, with the time of its last report.
+struct Reporter
+{
+    ProgressEvent* pEvent;
+    wxEvtHandler* pEvtHandler;
+    wxThread* pThread;
+    std::chrono::steady_clock::time_point tLast = std::chrono::steady_clock::now();
+
+    bool Due() const
+    {
+        return std::chrono::steady_clock::now() - tLast > std::chrono::milliseconds(250);
+    }
+};
+
+// The shared mechanics of both operations: reports, reposts and exchanges
+// with the clock, each exchange checked for the answer's full length.
+class FirmwareSession
+{
+public:
+    FirmwareSession(Device& device, ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread,
+                    void (*pQueue)(ProgressEvent*, wxEvtHandler*, wxThread*),
+                    void (*pRepost)(ProgressEvent*, wxEvtHandler*, wxThread*,
+                                    std::chrono::steady_clock::time_point&))
+        : m_Device(device), m_Rep{pEvent, pEvtHandler, pThread}, m_pQueue(pQueue), m_pRepost(pRepost)
+    {
+    }
+
+    void Report(int nPercent, long lStatus, const wxString& strText)
+    {
+        if (!m_Rep.pEvent || !m_Rep.pEvtHandler)
+            return;
+        m_Rep.pEvent->SetString(strText);
+        m_Rep.pEvent->SetInt(nPercent);
+        m_Rep.pEvent->SetExtraLong(lStatus);
+        m_pQueue(m_Rep.pEvent, m_Rep.pEvtHandler, m_Rep.pThread);
+        m_Rep.tLast = std::chrono::steady_clock::now();
+    }
+
+    // A block's report goes out when 250 ms have passed, and always for the
+    // last block.
+    void ReportBlock(const wxString& strFormat, int nStep, int nTotal, uint32_t b, uint32_t B)
+    {
+        if (b == B || m_Rep.Due())
+            Report(BlockPercent(b, B), ePROGRESS_PERCENT, wxString::Format(strFormat, nStep, nTotal, b, B));
+    }
+
+    void RepostIfDue()
+    {
+        if (m_Rep.pEvent && m_Rep.pEvtHandler)
+            m_pRepost(m_Rep.pEvent, m_Rep.pEvtHandler, m_Rep.pThread, m_Rep.tLast);
+    }
+
+    // One request and its response.  A response with fewer data bytes than
+    // expected is not taken: what follows would read the frame's tail as data.
+    int Exchange(uint16_t ui16Id, const uint8_t* pRequest, uint16_t ui16Length, uint16_t ui16ResponseId,
+                 uint8_t* pResponse, uint16_t ui16ResponseLength, wxString& strError)
+    {
+        RepostIfDue();
+        uint8_t ui8Source = 0;
+        uint16_t ui16Id2 = ui16ResponseId;
+        uint16_t ui16Len = ui16ResponseLength;
+        int nResult = m_Device.Transact(kMainProcessor, ui16Id, pRequest, ui16Length, &ui8Source, &ui16Id2,
+                                        pResponse, &ui16Len, strError, m_Rep.pEvent, m_Rep.pEvtHandler,
+                                        m_Rep.pThread);
+        if (nResult == eRESULT_OK && ui16Len < ui16ResponseLength)
+            nResult = eRESULT_BAD_ARGUMENT;
+        return nResult;
+    }
+
+    // A request that awaits no answer.
+    int Send(uint16_t ui16Id, wxString& strError)
+    {
+        RepostIfDue();
+        return m_Device.Transact(kMainProcessor, ui16Id, nullptr, 0, nullptr, nullptr, nullptr, nullptr, strError,
+                                 m_Rep.pEvent, m_Rep.pEvtHandler, m_Rep.pThread);
+    }
+
+    ProgressEvent* Event() const { return m_Rep.pEvent; }
+    wxEvtHandler* Handler() const { return m_Rep.pEvtHandler; }
+    wxThread* Thread() const { return m_Rep.pThread; }
+
+private:
+    Device& m_Device;
+    Reporter m_Rep;
+    void (*m_pQueue)(ProgressEvent*, wxEvtHandler*, wxThread*);
+    void (*m_pRepost)(ProgressEvent*, wxEvtHandler*, wxThread*, std::chrono::steady_clock::time_point&);
+};
+
+// The session password as it stands, for putting back after a failed
+// authentication.
+struct PasswordCopy
+{
+    uint8_t aBytes[16] = {};
+    bool bTaken = false;
+    ~PasswordCopy() { std::memset(aBytes, 0, sizeof(aBytes)); }
+};
+
+}  // namespace
+
+bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
+{
+    FirmwareSession fs(*this, pEvent, pEvtHandler, pThread, &Device::QueueProgress, &Device::RepostProgressIfDue);
+    const uint16_t ui16Mode = GetOperationMode();
+    const bool bWrite = (ui16Mode & eOPERATION_WRITE) != 0;
+    const bool bVerify = (ui16Mode & eOPERATION_VERIFY) != 0;
+    const bool bSecondaryFollows = (GetOperationKind() & eKIND_SECONDARY_FIRMWARE) != 0;
+    int nTotal = bWrite ? (bVerify ? 3 : 2) : 2;
+    if (bSecondaryFollows)
+        nTotal = bWrite ? (bVerify ? 7 : 5) : 4;
+    const int nVerifyStep = bWrite ? 3 : 2;
+
+    // 1-3. Remember the line rate, announce, start from a clean state.
+    const long lRememberedRate = m_pSerialInterface ? m_pSerialInterface->GetBaudRate() : 0;
+    const wxString strPreparing = wxString::Format(_("Step %d of %d: Preparing to %s Primary Firmware\n"), 1,
+                                                   nTotal, bWrite ? "Write" : "Verify");
+    fs.Report(-1, ePROGRESS_INDETERMINATE, strPreparing);
+    wxString strError;
+    SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
+    PasswordCopy passwordCopy;
+
+    // 4. Session.
+    SetPhase(ePHASE_ESTABLISHING);
+    int nResult = EstablishCommunications(strPreparing, strError, pEvent, pEvtHandler, pThread);
+    SetPhase(ePHASE_CONNECTED);
+
+    const FirmwareImage* pImage = nullptr;
+    uint8_t aBuffer[4 + kPrimaryBlock];
+    if (nResult == eRESULT_OK)
+    {
+        // 5. The boot loader must be there before anything is started.
+        if (fs.Exchange(eMSG_FAULT_STATUS, nullptr, 0, eMSG_FAULT_STATUS_RESPONSE, aBuffer, 2, strError) !=
+            eRESULT_OK)
+        {
+            strError = _("Communication Error");
+            nResult = 0;
+        }
+        else if ((aBuffer[0] | (aBuffer[1] << 8)) & kFaultMissingBootLoader)
+        {
+            strError = _("Missing Bootloader");
+            nResult = 0;
+        }
+    }
+    if (nResult == eRESULT_OK)
+    {
+        // 6. The image.
+        pImage = FindFirmwareImage(eFIRMWARE_PRIMARY);
+        if (!pImage || !pImage->pui8Data || pImage->ui32PaddedDataSize == 0)
+        {
+            strError = _("Missing Firmware Image");
+            nResult = 0;
+        }
+    }
+    if (nResult == eRESULT_OK)
+    {
+        // 7. The running firmware's version (only asked, as the clock expects).
+        if (fs.Exchange(eMSG_FIRMWARE_VERSION, nullptr, 0, eMSG_FIRMWARE_VERSION_RESPONSE, aBuffer, 3,
+                        strError) != eRESULT_OK)
+        {
+            strError = _("Communication Error");
+            nResult = 0;
+        }
+    }
+    if (nResult == eRESULT_OK)
+    {
+        // 8-9. The receiver query; a clock that only knows its second form has
+        // the newer receiver, which needs a primary image of 1.0 or newer.
+        uint8_t aInfo[55];
+        int n = fs.Exchange(eMSG_RECEIVER_INFO, nullptr, 0, eMSG_RECEIVER_INFO_RESPONSE, aInfo, 25, strError);
+        if (n == eRESULT_NAK_5)
+        {
+            const uint8_t ui8Form = 0;
+            if (fs.Exchange(eMSG_RECEIVER_INFO, &ui8Form, 1, eMSG_RECEIVER_INFO_RESPONSE, aInfo, 55, strError) !=
+                eRESULT_OK)
+            {
+                strError = _("Communication Error");
+                nResult = 0;
+            }
+            else
+            {
+                const FirmwareVersion minimum{1, 0, 0};
+                wxString strCheck = "Primary Firmware";
+                if (!CheckVersionCompatible(pImage->ImageVersion, minimum, strCheck, false))
+                {
+                    strError = wxString::Format(
+                        _("Primary Firmware Image is not compatible with the clock's GNSS Receiver module.  "
+                          "Please upload a Primary Firmware Image that is version %s or newer."),
+                        wxString::Format("%02d.%02d", 1, 0));
+                    nResult = 0;
+                }
+            }
+        }
+        else if (n != eRESULT_OK)
+        {
+            strError = _("Communication Error");
+            nResult = 0;
+        }
+    }
+
+    if (nResult == eRESULT_OK)
+    {
+        // 10. Enter the boot loader: the clock goes silent, so only a receive
+        // time-out means it went.
+        {
+            wxCriticalSectionLocker lock(m_CriticalSection);
+            if (m_pSessionPassword)
+            {
+                std::memcpy(passwordCopy.aBytes, m_pSessionPassword, sizeof(passwordCopy.aBytes));
+                passwordCopy.bTaken = true;
+            }
+        }
+        strError.clear();
+        if (fs.Exchange(eMSG_BOOT_ENTER, nullptr, 0, eMSG_ACK, nullptr, 0, strError) != eRESULT_TIMEOUT)
+        {
+            strError = _("Failed to Enter Programming Mode");
+            nResult = 0;
+        }
+        else
+        {
+            strError.clear();
+            // 11.1 The boot loader speaks at 115200 whatever the session's rate.
+            const bool bSwitched = lRememberedRate != kBootLoaderBaudRate;
+            if (bSwitched)
+                m_pSerialInterface->SetBaudRate(kBootLoaderBaudRate);
+
+            // 11.2 First contact (answered with a NAK), then its version.
+            bool bFailed = false;
+            uint8_t aVersion[3];
+            if (fs.Exchange(eMSG_BOOT_HELLO, nullptr, 0, eMSG_NAK, aBuffer, 1, strError) != eRESULT_OK ||
+                fs.Exchange(eMSG_BOOT_HELLO, nullptr, 0, eMSG_BOOT_VERSION, aVersion, 3, strError) != eRESULT_OK)
+            {
+                strError = _("Failed to Enter Programming Mode");
+                bFailed = true;
+            }
+            else
+            {
+                std::memcpy(&m_BootLoaderVersion, aVersion, sizeof(m_BootLoaderVersion));
+            }
+
+            const uint32_t B = pImage->ui32PaddedDataSize / kPrimaryBlock;
+            // 11.3 Writing.
+            if (!bFailed && bWrite)
+            {
+                SetPhase(ePHASE_FIRMWARE_WRITING);
+                for (uint32_t b = 1; b <= B && !bFailed; ++b)
+                {
+                    const uint32_t ui32Address = (b - 1) * kPrimaryBlock;
+                    fs.ReportBlock(_("Step %d of %d: Writing Primary Firmware\nBlock %d of %d"), 2, nTotal, b, B);
+                    PutLE32(aBuffer, ui32Address);
+                    std::memcpy(aBuffer + 4, pImage->pui8Data + ui32Address, kPrimaryBlock);
+                    const bool bStatusBlock = (b - 1) % 4 == 3;
+                    uint8_t ui8Status = 0;
+                    const int n = bStatusBlock
+                        ? fs.Exchange(eMSG_BOOT_WRITE, aBuffer, sizeof(aBuffer), eMSG_BOOT_WRITE_STATUS, &ui8Status,
+                                      1, strError)
+                        : fs.Exchange(eMSG_BOOT_WRITE, aBuffer, sizeof(aBuffer), eMSG_ACK, nullptr, 0, strError);
+                    if (n != eRESULT_OK)
+                    {
+                        strError = _("Communication Error");
+                        bFailed = true;
+                    }
+                    else if (bStatusBlock && ui8Status != 3)
+                    {
+                        strError = _("Error Writing Firmware");
+                        bFailed = true;
+                    }
+                }
+                SetPhase(ePHASE_FIRMWARE_WRITTEN);
+            }
+            // 11.4 Verifying.
+            if (!bFailed && bVerify)
+            {
+                SetPhase(ePHASE_FIRMWARE_VERIFYING);
+                for (uint32_t b = 1; b <= B && !bFailed; ++b)
+                {
+                    const uint32_t ui32Address = (b - 1) * kPrimaryBlock;
+                    fs.ReportBlock(_("Step %d of %d: Verifying Primary Image\nBlock %d of %d"), nVerifyStep, nTotal,
+                                   b, B);
+                    uint8_t aAddress[4];
+                    PutLE32(aAddress, ui32Address);
+                    if (fs.Exchange(eMSG_BOOT_READ, aAddress, 4, eMSG_BOOT_READ_RESPONSE, aBuffer, sizeof(aBuffer),
+                                    strError) != eRESULT_OK)
+                    {
+                        strError = _("Communication Error");
+                        bFailed = true;
+                    }
+                    else if (GetLE32(aBuffer) != ui32Address)
+                    {
+                        strError = _("Unexpected address value");
+                        bFailed = true;
+                    }
+                    else
+                    {
+                        const uint8_t* pExpected = pImage->pui8Data + ui32Address;
+                        for (uint32_t i = 0; i < kPrimaryBlock; ++i)
+                        {
+                            if (aBuffer[4 + i] != pExpected[i])
+                            {
+                                strError = wxString::Format(_("Verify failed at address 0x%08x"),
+                                                            unsigned(ui32Address + i));
+                                bFailed = true;
+                                break;
+                            }
+                        }
+                    }
+                }
+                SetPhase(ePHASE_FIRMWARE_VERIFIED);
+            }
+            if (bFailed)
+                nResult = 0;
+
+            // 11.5 Leave the boot loader, whatever happened; its own result
+            // counts only when nothing failed before.
+            wxString strLeaveError;
+            const int nLeave = fs.Send(eMSG_BOOT_LEAVE, strLeaveError);
+            wxMilliSleep(100);
+            if (nResult == eRESULT_OK && nLeave != eRESULT_OK)
+            {
+                nResult = nLeave;
+                strError = strLeaveError.empty() ? wxString(_("Communication Error")) : strLeaveError;
+            }
+
+            // 11.6 Back to the session's rate.
+            if (bSwitched)
+            {
+                const long lRate = m_pSerialInterface->SetBaudRate(lRememberedRate);
+                if (nResult == eRESULT_OK && lRate != lRememberedRate)
+                {
+                    strError = _("There was a communication problem");
+                    nResult = 0;
+                }
+            }
+        }
+    }
+
+    // 12. End of the session.
+    bool bSendEnd;
+    if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
+    {
+        SetAuthState(eAUTH_SEND_PASSWORD);
+        if (passwordCopy.bTaken)
+            SetPassword(DecodeCp1252(passwordCopy.aBytes, strnlen(reinterpret_cast<const char*>(passwordCopy.aBytes),
+                                                                  sizeof(passwordCopy.aBytes))));
+        strError = _("Authentication Failed");
+        bSendEnd = false;
+    }
+    else
+    {
+        bSendEnd = !bSecondaryFollows;
+        if (bSendEnd)
+            wxSleep(1);
+    }
+    SetPhase(ePHASE_ENDING_SESSION);
+    EndSession(pEvent, pEvtHandler, pThread, bSendEnd);
+    SetPhase(ePHASE_SESSION_ENDED);
+
+    if (nResult != eRESULT_OK && pEvent)
+        pEvent->SetString(strError);
+    return nResult == eRESULT_OK;
+}
+
+bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
+{
+    FirmwareSession fs(*this, pEvent, pEvtHandler, pThread, &Device::QueueProgress, &Device::RepostProgressIfDue);
+    const uint16_t ui16Mode = GetOperationMode();
+    const bool bWrite = (ui16Mode & eOPERATION_WRITE) != 0;
+    const bool bVerify = (ui16Mode & eOPERATION_VERIFY) != 0;
+    const bool bAfterPrimary = (GetOperationKind() & eKIND_PRIMARY_FIRMWARE) != 0;
+    int nTotal, nFirst;
+    if (bAfterPrimary)
+    {
+        nTotal = bWrite ? (bVerify ? 7 : 5) : 4;
+        nFirst = bWrite ? (bVerify ? 4 : 3) : 3;
+    }
+    else
+    {
+        nTotal = bWrite ? (bVerify ? 4 : 3) : 2;
+        nFirst = 1;
+    }
+    const int nEraseStep = nFirst + 1;
+    const int nWriteStep = nFirst + 2;
+    const int nVerifyStep = bWrite ? nFirst + 3 : nFirst + 1;
+
+    // 1. Announce.
+    fs.Report(0, ePROGRESS_INDETERMINATE,
+              wxString::Format(_("Step %d of %d: Preparing to %s Secondary Firmware\n"), nFirst, nTotal,
+                               bWrite ? "Write" : "Verify"));
+
+    // 2. Session, with up to three attempts.
+    wxString strError;
+    int nResult = 0;
+    for (int nAttempt = 0; nAttempt < 3; ++nAttempt)
+    {
+        if (bAfterPrimary)
+            wxSleep(1);  // the main processor restarts after its boot loader
+        SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
+        const wxString strStatus = pEvent ? pEvent->GetString() : wxString();
+        nResult = EstablishCommunications(strStatus, strError, pEvent, pEvtHandler, pThread);
+        if (nResult == eRESULT_OK)
+            break;
+        strError = _("Communication Error");
+        EndSession(pEvent, pEvtHandler, pThread, false);
+    }
+    if (nResult != eRESULT_OK)
+    {
+        if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
+        {
+            SetAuthState(eAUTH_SEND_PASSWORD);
+            strError = _("Authentication Failed");
+        }
+        if (pEvent)
+            pEvent->SetString(strError);
+        if (nResult == eRESULT_AUTHENTICATION_FAILED)
+            ClearPassword();
+        return false;
+    }
+
+    // 3. The password as it stands, for step 9.
+    PasswordCopy passwordCopy;
+    {
+        wxCriticalSectionLocker lock(m_CriticalSection);
+        if (m_pSessionPassword)
+        {
+            std::memcpy(passwordCopy.aBytes, m_pSessionPassword, sizeof(passwordCopy.aBytes));
+            passwordCopy.bTaken = true;
+        }
+    }
+
+    bool bSessionUsable = true;
+    uint8_t ui8Status = 0;
+    // 4. The board must be ready.
+    if (fs.Exchange(eMSG_SECONDARY_STATUS, nullptr, 0, eMSG_SECONDARY_STATUS_RESPONSE, &ui8Status, 1, strError) !=
+            eRESULT_OK ||
+        ui8Status != 1)
+    {
+        strError = _("Communication Error");
+        nResult = 0;
+        bSessionUsable = false;
+    }
+    // 5. The image.
+    const FirmwareImage* pImage = nullptr;
+    if (bSessionUsable)
+    {
+        pImage = FindFirmwareImage(eFIRMWARE_SECONDARY);
+        if (m_aFirmwareImages.empty())
+            strError = _("Missing Firmware Image");
+        else if (!pImage)
+            strError = _("Missing Secondary Firmware Image");
+        else if (!pImage->pui8Data || pImage->ui32PaddedDataSize == 0)
+            strError = _("Invalid firmware image");
+        if (!pImage || !pImage->pui8Data || pImage->ui32PaddedDataSize == 0)
+        {
+            nResult = 0;
+            bSessionUsable = false;
+        }
+    }
+
+    if (bSessionUsable)
+    {
+        bool bFailed = false;
+        const uint32_t B = pImage->ui32PaddedDataSize / kSecondaryBlock;
+        uint8_t aBlock[4 + kSecondaryBlock];
+        // 6. Erase, then write.
+        if (bWrite)
+        {
+            fs.Report(-1, ePROGRESS_INDETERMINATE,
+                      wxString::Format(_("Step %d of %d: Preparing to Write Secondary Firmware\n"
+                                         "Erasing Secondary Flash Memory"),
+                                       nEraseStep, nTotal));
+            if (fs.Exchange(eMSG_SECONDARY_ERASE, nullptr, 0, eMSG_ACK, nullptr, 0, strError) != eRESULT_OK)
+            {
+                strError = _("Communication Error");
+                bFailed = true;
+            }
+            else
+            {
+                wxMilliSleep(50);
+                bool bReady = false;
+                for (int nPoll = 0; nPoll < kEraseMaxPolls && !bReady && !bFailed; ++nPoll)
+                {
+                    if (fs.Exchange(eMSG_SECONDARY_STATUS, nullptr, 0, eMSG_SECONDARY_STATUS_RESPONSE, &ui8Status, 1,
+                                    strError) != eRESULT_OK)
+                    {
+                        strError = _("Communication Error");
+                        bFailed = true;
+                    }
+                    else
+                        bReady = ui8Status == 1;
+                }
+                if (!bReady && !bFailed)
+                {
+                    strError = _("Failed to Erase Secondary Flash Memory");
+                    bFailed = true;
+                }
+            }
+            for (uint32_t b = 1; b <= B && !bFailed; ++b)
+            {
+                const uint32_t ui32Address = (b - 1) * kSecondaryBlock;
+                fs.ReportBlock(_("Step %d of %d: Writing Secondary Firmware\nBlock %d of %d"), nWriteStep, nTotal, b,
+                               B);
+                PutLE32(aBlock, ui32Address);
+                std::memcpy(aBlock + 4, pImage->pui8Data + ui32Address, kSecondaryBlock);
+                if (fs.Exchange(eMSG_SECONDARY_WRITE, aBlock, sizeof(aBlock), eMSG_ACK, nullptr, 0, strError) !=
+                    eRESULT_OK)
+                {
+                    strError = _("Communication Error");
+                    bFailed = true;
+                    break;
+                }
+                if ((ui32Address + kSecondaryBlock) % kSecondaryPollEvery != 0)
+                    continue;
+                bool bReady = false;
+                for (int nPoll = 0; nPoll < kWriteStatusMaxPolls && !bReady && !bFailed; ++nPoll)
+                {
+                    if (fs.Exchange(eMSG_SECONDARY_WRITE_STATUS, nullptr, 0, eMSG_SECONDARY_STATUS_RESPONSE,
+                                    &ui8Status, 1, strError) != eRESULT_OK)
+                    {
+                        strError = _("Communication Error");
+                        bFailed = true;
+                    }
+                    else
+                        bReady = ui8Status == 1;
+                }
+                if (!bReady && !bFailed)
+                {
+                    strError = _("Error Writing Firmware");
+                    bFailed = true;
+                }
+            }
+        }
+        // 7. Verify: every block must be read back and compared.
+        if (bVerify && !bFailed)
+        {
+            for (uint32_t b = 1; b <= B && !bFailed; ++b)
+            {
+                const uint32_t ui32Address = (b - 1) * kSecondaryBlock;
+                fs.ReportBlock(_("Step %d of %d: Verifying Secondary Firmware\nBlock %d of %d"), nVerifyStep, nTotal,
+                               b, B);
+                uint8_t aAddress[4];
+                PutLE32(aAddress, ui32Address);
+                if (fs.Exchange(eMSG_SECONDARY_READ, aAddress, 4, eMSG_SECONDARY_READ_RESPONSE, aBlock,
+                                sizeof(aBlock), strError) != eRESULT_OK)
+                {
+                    strError = wxString::Format(_("Verify failed: no answer for address 0x%08x"),
+                                                unsigned(ui32Address));
+                    bFailed = true;
+                }
+                else if (GetLE32(aBlock) != ui32Address)
+                {
+                    strError = _("Unexpected address value");
+                    bFailed = true;
+                }
+                else
+                {
+                    const uint8_t* pExpected = pImage->pui8Data + ui32Address;
+                    for (uint32_t i = 0; i < kSecondaryBlock; ++i)
+                    {
+                        if (aBlock[4 + i] != pExpected[i])
+                        {
+                            strError = wxString::Format(_("Verify failed at address 0x%08x"),
+                                                        unsigned(ui32Address + i));
+                            bFailed = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (bFailed)
+            nResult = 0;
+
+        // 8. Finish, whatever happened; its result counts only when nothing
+        // failed before.
+        wxString strFinishError;
+        int nFinish = fs.Exchange(eMSG_SECONDARY_FINISH, nullptr, 0, eMSG_SECONDARY_STATUS_RESPONSE, &ui8Status, 1,
+                                  strFinishError);
+        if (nFinish == eRESULT_OK && ui8Status != 0)
+        {
+            nFinish = 0;
+            strFinishError = _("Communication Error");
+        }
+        wxMilliSleep(100);
+        if (!bFailed)
+        {
+            nResult = nFinish;
+            strError = nFinish == eRESULT_OK ? wxString()
+                       : strFinishError.empty() ? wxString(_("Communication Error")) : strFinishError;
+        }
+    }
+
+    // 9. A failed authentication puts the held password back for the next try.
+    if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
+    {
+        SetAuthState(eAUTH_SEND_PASSWORD);
+        if (passwordCopy.bTaken)
+            SetPassword(DecodeCp1252(passwordCopy.aBytes, strnlen(reinterpret_cast<const char*>(passwordCopy.aBytes),
+                                                                  sizeof(passwordCopy.aBytes))));
+        strError = _("Authentication Failed");
+    }
+    // 10. End without 530: the board's work is done, the main processor
+    // carries on.
+    EndSession(pEvent, pEvtHandler, pThread, false);
+
+    // 11.
+    if (nResult != eRESULT_OK)
+    {
+        if (pEvent)
+            pEvent->SetString(strError);
+        if (nResult == eRESULT_AUTHENTICATION_FAILED)
+            ClearPassword();
+    }
+    return nResult == eRESULT_OK;
+}
