@@ -1,0 +1,470 @@
+#include "PageHelpers.h"
+
+#include <wx/intl.h>
+#include <wx/window.h>
+#include <wx/control.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/choice.h>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// Sizing
+
+void SizeControlToStrings(wxWindow* pControl, const wxArrayString& astrSamples)
+{
+    wxCHECK_RET(pControl != nullptr, "SizeControlToStrings: no control");
+
+    int nMaxWidth = 0;
+    int nMaxHeight = 0;
+    for (const wxString& strSample : astrSamples)
+    {
+        int nWidth = 0;
+        int nHeight = 0;
+        pControl->GetTextExtent(strSample, &nWidth, &nHeight);
+        nMaxWidth = std::max(nMaxWidth, nWidth);
+        nMaxHeight = std::max(nMaxHeight, nHeight);
+    }
+
+    if (wxStaticText* pStatic = wxDynamicCast(pControl, wxStaticText))
+    {
+        // A static text sizes itself to its label, so pad the label until it
+        // is as large as the sample.  A static text that does not resize
+        // itself (or a font whose blank is narrower than measured) must not
+        // keep us here, so the padding is bounded by what the sample can
+        // possibly need.
+        int nBlankWidth = 0;
+        int nLineHeight = 0;
+        pStatic->GetTextExtent(" ", &nBlankWidth, nullptr);
+        pStatic->GetTextExtent("X", nullptr, &nLineHeight);
+        const int nMaxBlanks = nMaxWidth / std::max(nBlankWidth, 1) + 2;
+        const int nMaxLines = nMaxHeight / std::max(nLineHeight, 1) + 2;
+
+        wxString strLabel;
+        pStatic->SetLabel(strLabel);
+        int nCurrentWidth = 0;
+        int nCurrentHeight = pStatic->GetSize().GetHeight();
+        for (int nBlanks = 0; nCurrentWidth < nMaxWidth && nBlanks < nMaxBlanks; ++nBlanks)
+        {
+            strLabel += ' ';
+            pStatic->SetLabel(strLabel);
+            const wxSize size = pStatic->GetSize();
+            nCurrentWidth = size.GetWidth();
+            nCurrentHeight = size.GetHeight();
+        }
+        for (int nLines = 0; nCurrentHeight < nMaxHeight && nLines < nMaxLines; ++nLines)
+        {
+            strLabel += '\n';
+            pStatic->SetLabel(strLabel);
+            nCurrentHeight = pStatic->GetSize().GetHeight();
+        }
+    }
+    else if (wxControl* pCtrl = wxDynamicCast(pControl, wxControl))
+    {
+        pCtrl->SetSize(pCtrl->GetSizeFromTextSize(nMaxWidth, nMaxHeight));
+    }
+    else
+    {
+        pControl->SetSize(pControl->ClientToWindowSize(wxSize(nMaxWidth, nMaxHeight)));
+    }
+
+    pControl->SetMinSize(pControl->GetSize());
+}
+
+void SizeControlToString(wxWindow* pControl, const wxString& strSample)
+{
+    wxArrayString astrSamples;
+    astrSamples.Add(strSample);
+    SizeControlToStrings(pControl, astrSamples);
+}
+
+void MatchControlHeight(wxWindow* pCompanion, wxWindow* pTextControl, const wxString& strSample)
+{
+    if (pCompanion == nullptr || pTextControl == nullptr)
+        return;
+
+    if (!strSample.empty())
+        SizeControlToString(pTextControl, strSample);
+
+    const wxPoint textPosition = pTextControl->GetPosition();
+    const wxSize textSize = pTextControl->GetSize();
+    const wxPoint companionPosition = pCompanion->GetPosition();
+    const wxSize companionSize = pCompanion->GetSize();
+
+    pCompanion->Move(textPosition.x + textSize.GetWidth(), companionPosition.y);
+    pCompanion->SetSize(companionSize.GetWidth(), textSize.GetHeight());
+
+    const wxSize finalSize = pCompanion->GetSize();
+    pCompanion->SetMinSize(finalSize);
+    pCompanion->SetMaxSize(finalSize);
+}
+
+// ---------------------------------------------------------------------------
+// Verify rows
+
+namespace
+{
+// The verify grid splits rows at tabs and drops empty tokens, so a field must
+// be neither empty nor hold a tab of its own.
+wxString VerifyCell(const wxString& strValue)
+{
+    wxString strCell(strValue);
+    strCell.Replace("\t", " ");
+    if (strCell.empty())
+        strCell = " ";
+    return strCell;
+}
+} // namespace
+
+wxString VerifyDifferenceRow::Format() const
+{
+    return wxString::Format(_("%s\t%s\t%s"), VerifyCell(strName), VerifyCell(strProgramValue),
+                            VerifyCell(strDeviceValue));
+}
+
+bool AddVerifyDifference(wxArrayString& aRows, const wxString& strName,
+                         const wxString& strProgramValue, const wxString& strDeviceValue,
+                         bool bCaseSensitive)
+{
+    if (strProgramValue.length() == strDeviceValue.length() &&
+        strProgramValue.IsSameAs(strDeviceValue, bCaseSensitive))
+        return true;
+
+    const VerifyDifferenceRow row{strName, strProgramValue, strDeviceValue};
+    aRows.Add(row.Format());
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Time texts
+
+namespace
+{
+enum class FieldResult
+{
+    eNOT_READ,    // empty, not a number, or beyond 32 bits: skipped
+    eREAD,
+    eNEGATIVE     // a number below zero: no time field may hold one
+};
+
+// One field as an unsigned decimal number: leading white space and one sign
+// are allowed, every further character must be a digit.
+FieldResult ConvertField(const wxString& strField, uint64_t* pValue)
+{
+    size_t nPos = 0;
+    const size_t nLength = strField.length();
+    while (nPos < nLength && wxIsspace(strField[nPos]))
+        ++nPos;
+
+    bool bNegative = false;
+    if (nPos < nLength && (strField[nPos] == '+' || strField[nPos] == '-'))
+    {
+        bNegative = (strField[nPos] == '-');
+        ++nPos;
+    }
+
+    if (nPos == nLength)
+        return FieldResult::eNOT_READ;
+
+    uint64_t ui64Value = 0;
+    for (; nPos < nLength; ++nPos)
+    {
+        const wxUniChar ch = strField[nPos];
+        if (ch < '0' || ch > '9')
+            return FieldResult::eNOT_READ;
+        ui64Value = ui64Value * 10 + static_cast<uint64_t>(ch.GetValue() - '0');
+        if (ui64Value > UINT32_MAX)
+            return FieldResult::eNOT_READ;
+    }
+
+    if (bNegative && ui64Value != 0)
+        return FieldResult::eNEGATIVE;
+
+    *pValue = ui64Value;
+    return FieldResult::eREAD;
+}
+
+enum class TimeParseResult
+{
+    eNOTHING_READ,
+    eREAD,
+    eOUT_OF_RANGE
+};
+
+TimeParseResult ParseTimeTextChecked(wxString strText, bool* pbPositive, uint32_t* pSeconds,
+                                     uint16_t* pFraction, uint8_t nFractionDigits)
+{
+    static const uint64_t aui64Weights[] = {1, 60, 3600, 86400};
+    const size_t nFieldChars = 8;
+
+    strText.Trim(true).Trim(false);
+
+    if (pbPositive != nullptr)
+    {
+        const bool bNegative = strText.StartsWith("-");
+        if (bNegative)
+            strText.erase(0, 1);
+        *pbPositive = !bNegative;
+    }
+
+    if (strText.empty())
+        return TimeParseResult::eNOTHING_READ;
+
+    bool bFractionRead = false;
+    size_t nFractionLength = 0;
+    uint64_t ui64Fraction = 0;
+    bool bTimeRead = false;
+    uint64_t ui64Seconds = 0;
+
+    // Step 0: the fraction after the last '.'.
+    const int nDot = strText.Find('.', true);
+    if (nDot != wxNOT_FOUND)
+    {
+        const wxString strField = strText.Mid(nDot + 1, nFractionDigits);
+        strText.Truncate(nDot);
+        nFractionLength = strField.length();
+        switch (ConvertField(strField, &ui64Fraction))
+        {
+        case FieldResult::eREAD:
+            bFractionRead = true;
+            break;
+        case FieldResult::eNEGATIVE:
+            return TimeParseResult::eOUT_OF_RANGE;
+        case FieldResult::eNOT_READ:
+            break;
+        }
+    }
+
+    // Steps 1 to 4: seconds, minutes, hours and days, each left of the last
+    // ':'.  Whatever stands left of a fifth field is ignored.
+    for (size_t nStep = 0; nStep < WXSIZEOF(aui64Weights) && !strText.empty(); ++nStep)
+    {
+        wxString strField;
+        const int nColon = strText.Find(':', true);
+        if (nColon != wxNOT_FOUND)
+        {
+            strField = strText.Mid(nColon + 1);
+            strText.Truncate(nColon);
+        }
+        else
+        {
+            strField = strText;
+            strText.clear();
+        }
+
+        uint64_t ui64Value = 0;
+        switch (ConvertField(strField.Left(nFieldChars), &ui64Value))
+        {
+        case FieldResult::eREAD:
+            bTimeRead = true;
+            ui64Seconds += ui64Value * aui64Weights[nStep];
+            break;
+        case FieldResult::eNEGATIVE:
+            return TimeParseResult::eOUT_OF_RANGE;
+        case FieldResult::eNOT_READ:
+            break;
+        }
+    }
+
+    // Scale the fraction to nFractionDigits digits: with two digits ".5" is 50
+    // hundredths and ".05" is 5.
+    if (bFractionRead)
+    {
+        for (size_t n = nFractionLength; n < nFractionDigits; ++n)
+        {
+            ui64Fraction *= 10;
+            if (ui64Fraction > UINT16_MAX)
+                return TimeParseResult::eOUT_OF_RANGE;
+        }
+        if (ui64Fraction > UINT16_MAX)
+            return TimeParseResult::eOUT_OF_RANGE;
+    }
+    if (bTimeRead && ui64Seconds > UINT32_MAX)
+        return TimeParseResult::eOUT_OF_RANGE;
+
+    if (bFractionRead && pFraction != nullptr)
+        *pFraction = static_cast<uint16_t>(ui64Fraction);
+    if (bTimeRead && pSeconds != nullptr)
+        *pSeconds = static_cast<uint32_t>(ui64Seconds);
+
+    return (bFractionRead || bTimeRead) ? TimeParseResult::eREAD : TimeParseResult::eNOTHING_READ;
+}
+} // namespace
+
+bool ParseTimeText(wxString strText, bool* pbPositive, uint32_t* pSeconds, uint16_t* pFraction,
+                   uint8_t nFractionDigits)
+{
+    return ParseTimeTextChecked(strText, pbPositive, pSeconds, pFraction, nFractionDigits) ==
+           TimeParseResult::eREAD;
+}
+
+wxString FormatTime(uint32_t ui32Seconds, uint16_t ui16Fraction, bool bPositive, bool bShowSign,
+                    bool bDays, bool bSeconds, int nFractionDigits, bool bColon)
+{
+    const int nDays = static_cast<int>(ui32Seconds / 86400);
+    const int nHours = static_cast<int>((ui32Seconds / 3600) % 24);
+    const int nMinutes = static_cast<int>((ui32Seconds / 60) % 60);
+    const int nSecs = static_cast<int>(ui32Seconds % 60);
+
+    wxString strTime;
+    if (bShowSign)
+        strTime += wxString::Format("%c", bPositive ? '+' : '-');
+    if (bDays)
+        strTime += wxString::Format(bColon ? wxString("%03d:") : _("%3d days "), nDays);
+    strTime += wxString::Format(bColon ? wxString("%02d:%02d") : _("%2d hours %2d minutes"), nHours,
+                                nMinutes);
+    if (bSeconds)
+        strTime += wxString::Format(bColon ? ":%02d" : " %2d", nSecs);
+    if (nFractionDigits > 0)
+    {
+        const wxString strFraction =
+            wxString::Format("%0*u", nFractionDigits, static_cast<unsigned>(ui16Fraction))
+                .Left(static_cast<size_t>(nFractionDigits));
+        strTime += wxString::Format(".%s", strFraction);
+    }
+    if (!bColon && bSeconds)
+        strTime += _(" seconds");
+    return strTime;
+}
+
+// ---------------------------------------------------------------------------
+// Programmable pulse output
+
+bool PulseModeHasPolarity(unsigned nMode)
+{
+    return (nMode >= 1 && nMode <= 4) || nMode == 6 || nMode == 7;
+}
+
+bool PulseModeHasTime(unsigned nMode)
+{
+    return nMode >= 1 && nMode <= 4;
+}
+
+bool PulseModeHasWidth(unsigned nMode)
+{
+    return nMode >= 1 && nMode <= 3;
+}
+
+bool PulseModeHasTimeReference(unsigned nMode)
+{
+    return (nMode >= 1 && nMode <= 6) || nMode == 8;
+}
+
+bool PulseModeHasC37(unsigned nMode)
+{
+    return nMode == 5 || nMode == 8;
+}
+
+wxString PulseTimeLabel(unsigned nMode, bool bUnits, bool bBlanks, bool bNewLine, bool bFraction)
+{
+    const wxString strFraction = bFraction ? ".ss" : "";
+    wxString strLabel;
+    switch (nMode)
+    {
+    case 1:
+        strLabel = _("Seconds Per Pulse\n(seconds)");
+        break;
+    case 2:
+        strLabel = _("Seconds After Hour\n(seconds)");
+        break;
+    case 3:
+        strLabel = wxString::Format(_("Pulse Time\n(hh:mm:ss%s)"), strFraction);
+        break;
+    case 4:
+        strLabel = wxString::Format(_("Trigger Time\n(day:hh:mm:ss%s)"), strFraction);
+        break;
+    default:
+        return wxString();
+    }
+
+    if (!bUnits)
+        strLabel = strLabel.BeforeFirst('\n');
+    if (!bNewLine)
+        strLabel.Replace("\n", " ");
+    if (!bBlanks)
+        strLabel.Replace(" ", "");
+    return strLabel;
+}
+
+uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime)
+{
+    if (pControl == nullptr)
+        return 0;
+
+    const uint8_t nFractionDigits = (bTime && (nMode == 1 || nMode == 2)) ? 0 : 2;
+    const wxString strText = pControl->GetValue();
+    uint32_t ui32Seconds = 0;
+    uint16_t ui16Fraction = 0;
+    switch (ParseTimeTextChecked(strText, nullptr, &ui32Seconds, &ui16Fraction, nFractionDigits))
+    {
+    case TimeParseResult::eNOTHING_READ:
+        return 0;
+    case TimeParseResult::eOUT_OF_RANGE:
+        return TIME_TEXT_OUT_OF_RANGE;
+    case TimeParseResult::eREAD:
+        break;
+    }
+
+    // A trigger time counts its days from 1, so day 0 lies before any time
+    // the clock can take.
+    int64_t i64Seconds = ui32Seconds;
+    if (nMode == 4 && strText.Find(':') != wxNOT_FOUND)
+        i64Seconds -= 86400;
+    if (i64Seconds < 0)
+        return TIME_TEXT_OUT_OF_RANGE;
+
+    const int64_t i64Hundredths = i64Seconds * 100 + ui16Fraction;
+    if (i64Hundredths > static_cast<int64_t>(UINT32_MAX))
+        return TIME_TEXT_OUT_OF_RANGE;
+    return static_cast<uint32_t>(i64Hundredths);
+}
+
+void SetTimeText(wxTextCtrl* pControl, uint32_t ui32Hundredths, int nMode)
+{
+    if (pControl == nullptr)
+        return;
+
+    wxString strText;
+    switch (nMode)
+    {
+    case -1:
+        strText = wxString::Format("%0.02f", ui32Hundredths / 100.0);
+        break;
+    case 3:
+        strText = FormatTime(ui32Hundredths / 100, static_cast<uint16_t>(ui32Hundredths % 100), true,
+                             false, false, true, 2, true);
+        break;
+    case 4:
+    {
+        // Shown with the day counted from 1.
+        const uint64_t ui64Shown = static_cast<uint64_t>(ui32Hundredths) + 8640000;
+        strText = FormatTime(static_cast<uint32_t>(ui64Shown / 100),
+                             static_cast<uint16_t>(ui64Shown % 100), true, false, true, true, 2, true);
+        break;
+    }
+    default:
+        strText = wxString::Format("%u", ui32Hundredths / 100);
+        break;
+    }
+    pControl->SetValue(strText);
+}
+
+// ---------------------------------------------------------------------------
+// Choices
+
+void FillChoiceRange(wxChoice* pChoice, const std::function<wxString(int)>& fmtFn, int nEnd,
+                     int nSelection, int nStart, int nStep)
+{
+    if (pChoice == nullptr || !fmtFn)
+        return;
+
+    if (nStep > 0)
+    {
+        for (int64_t v = nStart; v < nEnd; v += nStep)
+            pChoice->Append(fmtFn(static_cast<int>(v)));
+    }
+
+    if (nSelection >= -1 && nSelection < static_cast<int>(pChoice->GetCount()))
+        pChoice->SetSelection(nSelection);
+}

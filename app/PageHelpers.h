@@ -1,0 +1,112 @@
+// Free helpers shared by the notebook pages: fixed sizes for value fields,
+// verify difference rows, time texts, the programmable-pulse output and
+// choice filling.  None of them keeps state or shows a message; all run on
+// the GUI thread.
+#pragma once
+
+#include <wx/string.h>
+#include <wx/arrstr.h>
+#include <cstdint>
+#include <functional>
+
+class wxWindow;
+class wxTextCtrl;
+class wxChoice;
+
+// ---------------------------------------------------------------------------
+// Sizing
+
+// Gives the control the size of the widest and tallest string (measured with
+// the control's own font) and makes that its minimum size.  A static text is
+// padded with blanks and new-lines until it is that large, so the layout does
+// not jump when a value arrives.
+void SizeControlToStrings(wxWindow* pControl, const wxArrayString& astrSamples);
+void SizeControlToString(wxWindow* pControl, const wxString& strSample);
+
+// Places the companion (a spin button) right of the text control, with the
+// text control's height, and fixes its size.  The text control is first sized
+// to the sample when the sample is not empty.
+void MatchControlHeight(wxWindow* pCompanion, wxWindow* pTextControl, const wxString& strSample);
+
+// ---------------------------------------------------------------------------
+// Verify rows
+
+// One difference found by Verify Device: the setting's name, the program's
+// text and the device's text.  As text it is the three fields joined by tab
+// characters, an empty field written as a single blank, so that splitting at
+// tabs always yields exactly three non-empty cells.
+struct VerifyDifferenceRow
+{
+    wxString strName;
+    wxString strProgramValue;
+    wxString strDeviceValue;
+
+    // The row text.  Tabs inside a field become blanks, so a device text that
+    // holds a tab cannot shift the cells.
+    wxString Format() const;
+};
+
+// Appends a row to aRows unless the two texts are equal.  Returns true when
+// they are equal (nothing added), false when a row was appended.
+bool AddVerifyDifference(wxArrayString& aRows, const wxString& strName,
+                         const wxString& strProgramValue, const wxString& strDeviceValue,
+                         bool bCaseSensitive);
+
+// ---------------------------------------------------------------------------
+// Time texts
+
+// Reads [-][[[days:]hours:]minutes:]seconds[.fraction] from the right.
+// pbPositive receives the sign (a leading '-' is removed), pSeconds the sum of
+// the fields read (days x 86400 + hours x 3600 + minutes x 60 + seconds),
+// pFraction the fraction scaled to nFractionDigits digits.  Unreadable fields
+// are skipped; returns true when at least one field was read.
+//
+// A text whose value does not fit (a negative field, a total beyond 32 bits,
+// a fraction beyond 16 bits) is refused as a whole: the result is false and
+// nothing is stored but the sign.  Each field is cut to 8 characters.
+bool ParseTimeText(wxString strText, bool* pbPositive, uint32_t* pSeconds, uint16_t* pFraction,
+                   uint8_t nFractionDigits);
+
+// Writes a count of seconds (and a fraction) as [sign][ddd:]hh:mm[:ss][.ff]
+// in the colon form, or as words ("%3d days %2d hours %2d minutes %2d.ff
+// seconds") otherwise.  Hours are taken modulo 24.
+wxString FormatTime(uint32_t ui32Seconds, uint16_t ui16Fraction, bool bPositive, bool bShowSign,
+                    bool bDays, bool bSeconds, int nFractionDigits, bool bColon);
+
+// ---------------------------------------------------------------------------
+// Programmable pulse output
+
+bool PulseModeHasPolarity(unsigned nMode);
+bool PulseModeHasTime(unsigned nMode);
+bool PulseModeHasWidth(unsigned nMode);
+bool PulseModeHasTimeReference(unsigned nMode);
+bool PulseModeHasC37(unsigned nMode);
+
+// The name of the time field of a pulse mode: with units on a second line
+// (bUnits, bNewLine), with or without blanks (configuration-file keys have
+// none) and with or without the ".ss" fraction.  Empty for modes without a
+// time field.
+wxString PulseTimeLabel(unsigned nMode, bool bUnits, bool bBlanks, bool bNewLine, bool bFraction);
+
+// GetTimeFromText's answer for a text whose value does not fit 32 bits (or
+// lies before day 1 of a trigger time).  It is above every pulse time and
+// width range, so the Device setters refuse it.
+constexpr uint32_t TIME_TEXT_OUT_OF_RANGE = 0xFFFFFFFFu;
+
+// The pulse time (bTime) or width of the control's text in hundredths of a
+// second.  An unreadable text or a null control gives 0; a value that does not
+// fit gives TIME_TEXT_OUT_OF_RANGE.  In mode 4 a text with ':' counts days
+// from 1.
+uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime);
+
+// Shows hundredths of a second in the control as the mode wants it; mode -1
+// is the width field.  Does nothing for a null control.
+void SetTimeText(wxTextCtrl* pControl, uint32_t ui32Hundredths, int nMode);
+
+// ---------------------------------------------------------------------------
+// Choices
+
+// Appends fmtFn(v) for v = nStart, nStart + nStep, ... while v < nEnd, then
+// selects item nSelection.  A step that is not positive appends nothing.
+void FillChoiceRange(wxChoice* pChoice, const std::function<wxString(int)>& fmtFn, int nEnd,
+                     int nSelection, int nStart, int nStep);
