@@ -233,9 +233,10 @@ private:
     void CreateStatusBarFields();
     void CreateToolBarTools();
     void ApplyWindowGeometry();
-    // Cancels an open password prompt, lets a paused worker go on and waits
-    // (serving events) until the worker has ended and is joined.
-    void StopWorkerForClose();
+    // Lets a worker paused for a password go on as cancelled and waits until
+    // it has ended and is joined; with bServeEvents the GUI keeps dispatching
+    // events meanwhile.
+    void StopWorkerForClose(bool bServeEvents);
     void FinishClose();
     void SetStatusFieldText(int nField, const wxString& strText);
 

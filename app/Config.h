@@ -1,0 +1,83 @@
+// The program's own settings: where they live, every key and every default.
+// The main frame reads them once at start-up and writes them once at close;
+// everything else goes through the frame's members.
+#pragma once
+
+#include <wx/string.h>
+#include <cstdint>
+
+class wxConfigBase;
+
+namespace Config
+{
+// Store location: a text file "<vendor>/<application>" in the user's XDG
+// configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config).
+extern const char* const VENDOR_NAME;        // "Halvoro"
+extern const char* const APPLICATION_NAME;   // "5293Utility"
+
+wxString GetConfigFolder();
+wxString GetSettingsFilePath(const wxString& strApplication = APPLICATION_NAME);
+
+// Opens the settings store of an application (creating its folder when
+// needed).  The caller owns it; deleting it writes the file.  Never null.
+wxConfigBase* CreateStore(const wxString& strApplication = APPLICATION_NAME);
+
+// Keys, all at the top level of the store, in the order they are read.
+extern const char* const KEY_SERIAL_PORT;
+extern const char* const KEY_BAUD_RATE;
+extern const char* const KEY_DATA_BITS;
+extern const char* const KEY_PARITY;
+extern const char* const KEY_STOP_BITS;
+extern const char* const KEY_FILE_SAVE_PATH;
+extern const char* const KEY_FILE_SAVE_NAME;
+extern const char* const KEY_FIRMWARE_PATH;
+extern const char* const KEY_FIRMWARE_NAME;
+extern const char* const KEY_VERIFY_CONFIG_PATH;
+extern const char* const KEY_WINDOW_WIDTH;
+extern const char* const KEY_WINDOW_HEIGHT;
+extern const char* const KEY_WINDOW_X_POSITION;
+extern const char* const KEY_WINDOW_Y_POSITION;
+extern const char* const KEY_WARN_HIGH_BAUD_RATE;
+extern const char* const KEY_WARN_CONNECTED_COM_PORT_DATA_BITS;
+extern const char* const KEY_CLEAR_PASSWORD_AFTER_EACH_OPERATION;
+extern const char* const KEY_DISPLAY_OPERATION_SUCCESS_MESSAGE;
+extern const char* const KEY_REMEMBER_PREVIOUS_ADMINISTRATOR_PASSWORD;
+extern const char* const KEY_IGNORE_SECONDARY_FIRMWARE_READ_ERRORS;
+extern const char* const KEY_AFTER_WRITE_DEVICE_OPERATION;
+extern const char* const KEY_IGNORE_COMMUNICATION_PROTOCOL_INCOMPATIBILITIES;
+extern const char* const KEY_IGNORE_FIRMWARE_VERSION_INCOMPATIBILITIES;
+extern const char* const KEY_VERSION;
+// Read only, never written back: the cipher key's fixed part, 20 hex digits.
+extern const char* const KEY_KEY_FIXED_PART;
+
+// Defaults of the preferences (missing keys read as these).
+constexpr bool DEFAULT_WARN_HIGH_BAUD_RATE = true;
+constexpr bool DEFAULT_WARN_CONNECTED_COM_PORT_DATA_BITS = true;
+constexpr bool DEFAULT_CLEAR_PASSWORD_AFTER_EACH_OPERATION = false;
+constexpr bool DEFAULT_DISPLAY_OPERATION_SUCCESS_MESSAGE = true;
+constexpr bool DEFAULT_REMEMBER_PREVIOUS_ADMINISTRATOR_PASSWORD = false;
+constexpr bool DEFAULT_IGNORE_SECONDARY_FIRMWARE_READ_ERRORS = false;
+constexpr uint8_t DEFAULT_AFTER_WRITE_DEVICE_OPERATION = 0;
+constexpr bool DEFAULT_IGNORE_COMMUNICATION_PROTOCOL_INCOMPATIBILITIES = false;
+constexpr bool DEFAULT_IGNORE_FIRMWARE_VERSION_INCOMPATIBILITIES = false;
+// A window geometry key that is missing.
+constexpr int GEOMETRY_MISSING = -1;
+
+// Fold-back rules.
+// Window geometry is stored as text; like the C library's integer reading
+// it takes the leading (optionally signed) decimal digits, 0 when there are
+// none; out-of-range values saturate.  A negative value becomes 0.
+int ParseGeometryValue(const wxString& strValue);
+// Below 1 -> 0 (nothing), 1 -> 1 (verify), above 1 -> 2 (read).
+uint8_t FoldAfterWriteDeviceOperation(long lValue);
+// A firmware archive name is kept only when it ends in ".zip" (any case); a
+// name without a dot is compared whole.
+bool IsFirmwareArchiveName(const wxString& strName);
+
+// Reads the cipher key's fixed part from the store into aKey; a missing or
+// malformed value gives the build default.  The value is never logged.
+void ReadKeyFixedPart(wxConfigBase* pConfig, uint8_t aKey[10]);
+// The same from an application's store at its usual place.
+void ReadKeyFixedPart(const wxString& strApplication, uint8_t aKey[10]);
+}
