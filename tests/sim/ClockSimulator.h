@@ -319,6 +319,7 @@ private:
     SimRole m_passwordAtLevelRole = SimRole::None;
     std::vector<SimPasswordChange> m_passwordChanges;
     std::vector<uint16_t> m_commands;
+    std::vector<SimRequest> m_writes;
     bool m_receiverFirstForm = false;
     SimRecordStore m_store;
     RequestHandler m_handler;

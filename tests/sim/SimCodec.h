@@ -60,12 +60,18 @@ public:
     explicit SimFrameParser(bool strictProgramModel = false) : m_strict(strictProgramModel) {}
     Result Feed(uint8_t byte);
     const std::vector<uint8_t>& Frame() const { return m_frame; }
-    bool Idle() const { return m_frame.empty(); }
-    void Reset() { m_frame.clear(); }
+    bool Idle() const { return m_frame.empty() || m_done; }
+    void Reset()
+    {
+        m_frame.clear();
+        m_expected = 0;
+        m_done = false;
+    }
 
 private:
     Result Refuse(uint8_t byte);
     bool m_strict;
     std::vector<uint8_t> m_frame;
     size_t m_expected = 0;  // total frame length once the length is known
+    bool m_done = false;    // Frame() holds a finished frame
 };
