@@ -505,6 +505,12 @@ public:
     bool LoadFirmwareFromHexFile(wxInputStream* pStream, const wxString& strEntryName, wxString& strError);
     bool LoadFirmwareFromBinaryFile(wxInputStream* pStream, const wxString& strEntryName, wxString& strError);
     bool ValidateFirmwareTag(FirmwareImage* pImage);
+    // Loads the firmware zip archive at strPath (one or two HEX entries, each
+    // read from the zip stream itself), sorts the images and adds the kind
+    // bit of each image's type to the operation kind.  False with the text to
+    // show in strMessage, and an empty image list, when the archive is
+    // refused.  The file dialog and the message box are the caller's.
+    bool LoadFirmwareArchive(const wxString& strPath, wxString& strMessage);
     void ClearFirmwareList();
     void SortFirmwareImages();
     // Accessors of image n; n must be below GetFirmwareImageCount().
@@ -622,6 +628,10 @@ private:
 // ==== BEGIN SECTION: firmware private members ====
     const FirmwareImage* FindFirmwareImage(uint8_t ui8Type) const;
     bool AppendFirmwareImage(std::unique_ptr<FirmwareImage> pImage, wxString& strError);
+    // The session password's 16 bytes, kept across the boot loader and put
+    // back after a failed authentication; false (and zeros) when none is held.
+    bool CopySessionPassword(uint8_t aCopy[16]);
+    void RestoreSessionPassword(const uint8_t aCopy[16]);
 
     std::vector<std::unique_ptr<FirmwareImage>> m_aFirmwareImages;  // owned, in load (later sorted) order
 // ==== END SECTION: firmware private members ====

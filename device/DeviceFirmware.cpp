@@ -5,7 +5,10 @@
 #include "Cp1252.h"
 
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/utils.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,6 +107,85 @@ bool Device::LoadFirmwareFromBinaryFile(wxInputStream* pStream, const wxString& 
     }
     m_aFirmwareImages.push_back(std::move(pImage));
     return true;
+}
+
+bool Device::LoadFirmwareArchive(const wxString& strPath, wxString& strMessage)
+{
+    ClearFirmwareList();
+    strMessage.clear();
+    bool bResult = false;
+    {
+        // The toolkit would log its own reports of a missing or broken file
+        // (in the window, as extra message boxes); the message says it all.
+        wxLogNull noLog;
+        wxFFileInputStream file(strPath, "rb");
+        const wxString strExtension = strPath.Find('.', true) == wxNOT_FOUND ? wxString() : strPath.AfterLast('.');
+        if (strExtension.CmpNoCase("zip") != 0)
+        {
+            strMessage = _("Unrecognized Firmware File");
+        }
+        else
+        {
+            // A file that is not a zip archive shows no entries.
+            std::unique_ptr<wxZipInputStream> pZip;
+            int nEntries = 0;
+            if (file.IsOk())
+            {
+                pZip.reset(new wxZipInputStream(file));
+                nEntries = pZip->GetTotalEntries();
+            }
+            if (nEntries > 2)
+            {
+                strMessage = wxString::Format(_("Zip file contains too many files (%d)"), nEntries);
+            }
+            else if (nEntries < 1)
+            {
+                strMessage = _("Zip file contains no firmware files");
+            }
+            else
+            {
+                // Each entry is read straight from the archive stream: its name
+                // only selects the image type and never becomes a location.
+                bResult = true;
+                for (std::unique_ptr<wxZipEntry> pEntry(pZip->GetNextEntry()); pEntry;
+                     pEntry.reset(pZip->GetNextEntry()))
+                {
+                    if (!LoadFirmwareFromHexFile(pZip.get(), pEntry->GetName(), strMessage))
+                    {
+                        bResult = false;
+                        break;
+                    }
+                }
+                // An archive whose directory promised entries that cannot be
+                // read is damaged, whatever was loaded before.
+                if (bResult && pZip->GetLastError() == wxSTREAM_READ_ERROR)
+                {
+                    bResult = false;
+                    strMessage = _("Firmware archive file is damaged");
+                }
+            }
+        }
+    }
+    if (!strMessage.empty())
+    {
+        ClearFirmwareList();
+        return false;
+    }
+    SortFirmwareImages();
+    for (const auto& pImage : m_aFirmwareImages)
+    {
+        if (pImage->ui8Type == eFIRMWARE_PRIMARY)
+            SetOperationKind(eKIND_PRIMARY_FIRMWARE, true);
+        else if (pImage->ui8Type == eFIRMWARE_SECONDARY)
+            SetOperationKind(eKIND_SECONDARY_FIRMWARE, true);
+    }
+    if ((GetOperationKind() & eKIND_FIRMWARE_MASK) == 0)
+    {
+        strMessage = _("Error in firmware archive file");
+        ClearFirmwareList();
+        return false;
+    }
+    return bResult;
 }
 
 bool Device::ValidateFirmwareTag(FirmwareImage* pImage)
@@ -324,6 +406,21 @@ struct PasswordCopy
 
 }  // namespace
 
+bool Device::CopySessionPassword(uint8_t aCopy[16])
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    std::memset(aCopy, 0, 16);
+    if (!m_pSessionPassword)
+        return false;
+    std::memcpy(aCopy, m_pSessionPassword, 16);
+    return true;
+}
+
+void Device::RestoreSessionPassword(const uint8_t aCopy[16])
+{
+    SetPassword(DecodeCp1252(aCopy, strnlen(reinterpret_cast<const char*>(aCopy), 16)));
+}
+
 bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
 {
     FirmwareSession fs(*this, pEvent, pEvtHandler, pThread, &Device::QueueProgress, &Device::RepostProgressIfDue);
@@ -427,14 +524,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
     {
         // 10. Enter the boot loader: the clock goes silent, so only a receive
         // time-out means it went.
-        {
-            wxCriticalSectionLocker lock(m_CriticalSection);
-            if (m_pSessionPassword)
-            {
-                std::memcpy(passwordCopy.aBytes, m_pSessionPassword, sizeof(passwordCopy.aBytes));
-                passwordCopy.bTaken = true;
-            }
-        }
+        passwordCopy.bTaken = CopySessionPassword(passwordCopy.aBytes);
         strError.clear();
         if (fs.Exchange(eMSG_BOOT_ENTER, nullptr, 0, eMSG_ACK, nullptr, 0, strError) != eRESULT_TIMEOUT)
         {
@@ -565,8 +655,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
     {
         SetAuthState(eAUTH_SEND_PASSWORD);
         if (passwordCopy.bTaken)
-            SetPassword(DecodeCp1252(passwordCopy.aBytes, strnlen(reinterpret_cast<const char*>(passwordCopy.aBytes),
-                                                                  sizeof(passwordCopy.aBytes))));
+            RestoreSessionPassword(passwordCopy.aBytes);
         strError = _("Authentication Failed");
         bSendEnd = false;
     }
@@ -643,14 +732,7 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
 
     // 3. The password as it stands, for step 9.
     PasswordCopy passwordCopy;
-    {
-        wxCriticalSectionLocker lock(m_CriticalSection);
-        if (m_pSessionPassword)
-        {
-            std::memcpy(passwordCopy.aBytes, m_pSessionPassword, sizeof(passwordCopy.aBytes));
-            passwordCopy.bTaken = true;
-        }
-    }
+    passwordCopy.bTaken = CopySessionPassword(passwordCopy.aBytes);
 
     bool bSessionUsable = true;
     uint8_t ui8Status = 0;
@@ -819,8 +901,7 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
     {
         SetAuthState(eAUTH_SEND_PASSWORD);
         if (passwordCopy.bTaken)
-            SetPassword(DecodeCp1252(passwordCopy.aBytes, strnlen(reinterpret_cast<const char*>(passwordCopy.aBytes),
-                                                                  sizeof(passwordCopy.aBytes))));
+            RestoreSessionPassword(passwordCopy.aBytes);
         strError = _("Authentication Failed");
     }
     // 10. End without 530: the board's work is done, the main processor
