@@ -1,0 +1,480 @@
+// Device worker bodies: reading (or verifying) the clock's whole
+// configuration and status, writing the configuration back, and the special
+// commands (learn mode, demo learn mode, re-lock).
+#include "Device.h"
+#include "Cp1252.h"
+#include "ReadWriteOptions.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string.h>
+
+// The records are sent and stored as they lie in memory; the protocol is
+// little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are copied to the wire as they lie in memory");
+
+namespace
+{
+
+// Special commands, each sent alone instead of the write table.
+constexpr uint16_t MSG_START_LEARN = 518;
+constexpr uint16_t MSG_RESUME_DEMO_LEARN = 519;
+constexpr uint16_t MSG_RELOCK = 572;
+constexpr uint16_t MSG_SET_ADMIN_PASSWORD = 512;
+constexpr uint16_t MSG_SET_OPERATOR_PASSWORD = 513;
+
+constexpr uint16_t SPECIAL_COMMAND_BITS =
+    eOPERATION_START_LEARN | eOPERATION_RESUME_DEMO_LEARN | eOPERATION_RELOCK;
+
+constexpr size_t WRITE_TABLE_COM1_ENTRY = 27;
+constexpr size_t WRITE_TABLE_COM2_ENTRY = 28;
+
+// The one request byte some read requests carry (which port, which output,
+// or the parameter the clock echoes).
+const uint8_t s_aui8RequestByte[2] = {0, 1};
+
+uint16_t SpecialCommandOf(uint16_t ui16Mode)
+{
+    if (ui16Mode & eOPERATION_START_LEARN)
+        return MSG_START_LEARN;
+    if (ui16Mode & eOPERATION_RESUME_DEMO_LEARN)
+        return MSG_RESUME_DEMO_LEARN;
+    if (ui16Mode & eOPERATION_RELOCK)
+        return MSG_RELOCK;
+    return 0;
+}
+
+bool IsAuthenticationResult(int nResult)
+{
+    return nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED;
+}
+
+void WipeText(wxString& str)
+{
+    for (wxString::iterator it = str.begin(); it != str.end(); ++it)
+        *it = wxUniChar(0u);
+    str.clear();
+}
+
+const ReadWriteOptions* OptionsOf(wxEvtHandler* pEvtHandler)
+{
+    return dynamic_cast<const ReadWriteOptions*>(pEvtHandler);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tables
+
+std::vector<Device::RequestTableEntry> Device::BuildReadTable() const
+{
+    const uint8_t* const p0 = &s_aui8RequestByte[0];
+    const uint8_t* const p1 = &s_aui8RequestByte[1];
+    // address, request, request length, request byte, response, response length
+    return {
+        {0, 38, 0, nullptr, 294, 2, eSEND_ALWAYS},    // protocol version (checked only)
+        {0, 3, 0, nullptr, 259, 3, eSEND_ALWAYS},     // m_FirmwareVersion
+        {0, 30, 0, nullptr, 286, 3, eSEND_ALWAYS},    // m_PrimaryFirmwareVersion
+        {1, 30, 0, nullptr, 286, 3, eSEND_ALWAYS},    // m_SecondaryFirmwareVersion
+        {0, 1, 0, nullptr, 257, 1, eSEND_ALWAYS},     // m_ui8ModelVersion
+        {0, 2, 0, nullptr, 258, 10, eSEND_ALWAYS},    // m_szSerialNumber
+        {0, 4, 0, nullptr, 260, 1, eSEND_ALWAYS},     // m_ui8OscillatorType
+        {0, 5, 0, nullptr, 261, 56, eSEND_ALWAYS},    // m_afHoldoverTable
+        {0, 6, 1, p0, 262, 2, eSEND_ALWAYS},          // m_GNSSSource
+        {0, 7, 1, p0, 263, 55, eSEND_ALWAYS},         // m_GNSSReceiverInfo
+        {0, 8, 0, nullptr, 264, 12, eSEND_ALWAYS},    // m_szVersionDate
+        {0, 11, 0, nullptr, 267, 1, eSEND_ALWAYS},    // m_ui8LCDBacklight
+        {0, 12, 0, nullptr, 268, 1, eSEND_ALWAYS},    // m_ui8KeylockMode
+        {0, 13, 0, nullptr, 269, 2, eSEND_ALWAYS},    // m_i16LocalOffset
+        {0, 14, 0, nullptr, 270, 11, eSEND_ALWAYS},   // m_DST
+        {0, 15, 0, nullptr, 271, 2, eSEND_ALWAYS},    // m_ui16OutOfLockTime
+        {0, 16, 0, nullptr, 272, 4, eSEND_ALWAYS},    // m_fTimeQuality
+        {0, 17, 1, p0, 273, 5, eSEND_ALWAYS},         // m_CableDelay
+        {0, 18, 0, nullptr, 274, 4, eSEND_ALWAYS},    // m_EventInput
+        {0, 19, 0, nullptr, 275, 8, eSEND_ALWAYS},    // m_aBroadcast, both ports
+        {0, 20, 1, p1, 276, 12, eSEND_ALWAYS},        // m_aPulseOutputs, programmable output
+        {0, 20, 1, p0, 276, 12, eSEND_ALWAYS},        // m_aPulseOutputs, IRIG-B output
+        {0, 21, 0, nullptr, 277, 2, eSEND_ALWAYS},    // m_AuxBoard
+        {0, 9, 1, p0, 265, 5, eSEND_ALWAYS},          // m_aComPortSettings, COM 1
+        {0, 9, 1, p1, 265, 5, eSEND_ALWAYS},          // m_aComPortSettings, COM 2
+        {0, 22, 0, nullptr, 278, 1, eSEND_ALWAYS},    // m_ui8SecurityLevel
+        {0, 23, 0, nullptr, 279, 151, eSEND_ALWAYS},  // m_aszCustomBroadcastString, COM 1
+        {0, 24, 0, nullptr, 280, 151, eSEND_ALWAYS},  // m_aszCustomBroadcastString, COM 2
+        {0, 25, 0, nullptr, 281, 1, eSEND_ALWAYS},    // m_ui8RelayConfig
+        {0, 26, 0, nullptr, 282, 8, eSEND_ALWAYS},    // m_SlewRate
+        {0, 78, 0, nullptr, 335, 4, eSEND_ALWAYS},    // m_fAccuracyConfidenceFactor
+        {1, 28, 0, nullptr, 284, 22, eSEND_ALWAYS},   // m_RunTime
+        {0, 31, 0, nullptr, 287, 1, eSEND_ALWAYS},    // m_ui8CDisplayFormat
+        {0, 32, 0, nullptr, 288, 8, eSEND_ALWAYS},    // m_afPowerSupplyVoltage
+        {0, 33, 1, p0, 289, 10, eSEND_ALWAYS},        // m_AntennaStatus
+        {0, 34, 0, nullptr, 290, 5, eSEND_ALWAYS},    // m_AntennaVoltage
+        {0, 39, 0, nullptr, 295, 16, eSEND_ALWAYS},   // m_Position
+        {1, 73, 0, nullptr, 330, 9, eSEND_ALWAYS},    // m_PositionLearn
+        {0, 40, 0, nullptr, 296, 2, eSEND_ALWAYS},    // m_PositionLock
+        {0, 48, 0, nullptr, 304, 1, eSEND_ALWAYS},    // m_ui8PowerSupply
+        {0, 37, 0, nullptr, 293, 18, eSEND_ALWAYS},   // m_DeviceTime, m_DeviceDateTime
+        {0, 72, 0, nullptr, 329, 4, eSEND_ALWAYS},    // m_i32AuxBoardTimeDeviation
+        {0, 67, 0, nullptr, 324, 2, eSEND_ALWAYS},    // m_ui16FaultStatus
+        {0, 50, 0, nullptr, 306, 2, eSEND_ALWAYS},    // m_ui16FaultMask
+        {0, 66, 0, nullptr, 323, 2, eSEND_ALWAYS},    // m_ui16FaultLatch
+        {0, 75, 0, nullptr, 332, 2, eSEND_ALWAYS},    // m_ui16SpoofState
+        {0, 87, 0, nullptr, 344, 4, eSEND_ALWAYS},    // m_SpoofStatus
+        {0, 84, 0, nullptr, 341, 3, eSEND_ALWAYS},    // m_SpoofDetection
+        {0, 85, 0, nullptr, 342, 4, eSEND_ALWAYS},    // m_ui32SpoofAutoRelock
+        {0, 86, 0, nullptr, 343, 1, eSEND_ALWAYS},    // m_ui8SpoofRelock
+        {0, 98, 1, p0, 355, 5, eSEND_ALWAYS},         // m_SignalToNoise
+    };
+}
+
+std::vector<Device::RequestTableEntry> Device::BuildWriteTable() const
+{
+    // Each record goes out exactly as it lies in the mirror.
+    static_assert(sizeof(m_GNSSSource) == 2 && sizeof(m_aBroadcast) == 8 &&
+                  sizeof(m_aszCustomBroadcastString[0]) == 151 && sizeof(m_i16LocalOffset) == 2 &&
+                  sizeof(m_DST) == 11 && sizeof(m_ui16OutOfLockTime) == 2 &&
+                  sizeof(m_aPulseOutputs[0]) == 12 && sizeof(m_ui8RelayConfig) == 1 &&
+                  sizeof(m_ui8LCDBacklight) == 1 && sizeof(m_ui8CDisplayFormat) == 1 &&
+                  sizeof(m_AntennaVoltage) == 5 && sizeof(m_CableDelay) == 5 &&
+                  sizeof(m_EventInput) == 4 && sizeof(m_AuxBoard) == 2 &&
+                  sizeof(m_ui8SecurityLevel) == 1 && sizeof(m_ui8PowerSupply) == 1 &&
+                  sizeof(m_i32AuxBoardTimeDeviation) == 4 && sizeof(m_ui16FaultClear) == 2 &&
+                  sizeof(m_ui16FaultMask) == 2 && sizeof(m_ui16FaultLatch) == 2 &&
+                  sizeof(m_SpoofDetection) == 3 && sizeof(m_ui32SpoofAutoRelock) == 4 &&
+                  sizeof(m_ui8SpoofRelock) == 1 && sizeof(m_aui8NewAdministratorPassword) == 16 &&
+                  sizeof(m_aui8NewOperatorPassword) == 16 && sizeof(m_aComPortSettings[0]) == 5,
+                  "write payloads must match the protocol's record sizes");
+
+    auto Entry = [](uint16_t ui16Id, const void* pRecord, uint8_t ui8Length,
+                    WriteCondition eCondition = eSEND_ALWAYS) {
+        return RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Id, ui8Length,
+                                 static_cast<const uint8_t*>(pRecord), FRAME_ID_ACK, 0, eCondition};
+    };
+    return {
+        Entry(517, &m_GNSSSource, 2),
+        Entry(528, m_aBroadcast, 8),
+        Entry(531, m_aszCustomBroadcastString[eUART_COM1], 151),
+        Entry(532, m_aszCustomBroadcastString[eUART_COM2], 151),
+        Entry(523, &m_i16LocalOffset, 2),
+        Entry(524, &m_DST, 11),
+        Entry(525, &m_ui16OutOfLockTime, 2),
+        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_IRIGB], 12),
+        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_PROGRAMMABLE], 12),
+        Entry(533, &m_ui8RelayConfig, 1),
+        Entry(520, &m_ui8LCDBacklight, 1),
+        Entry(521, &m_ui8CDisplayFormat, 1),
+        Entry(537, &m_AntennaVoltage, 5),
+        Entry(526, &m_CableDelay, 5),
+        Entry(527, &m_EventInput, 4),
+        Entry(538, &m_AuxBoard, 2),
+        Entry(539, &m_ui8SecurityLevel, 1, eSEND_WHEN_WRITE_SECURITY_LEVEL),
+        Entry(544, &m_ui8PowerSupply, 1),
+        Entry(564, &m_i32AuxBoardTimeDeviation, 4, eSEND_WHEN_TIME_MONITOR_BOARD),
+        Entry(560, &m_ui16FaultClear, 2, eSEND_WHEN_FAULT_CLEAR),
+        Entry(546, &m_ui16FaultMask, 2),
+        Entry(561, &m_ui16FaultLatch, 2),
+        Entry(569, &m_SpoofDetection, 3),
+        Entry(570, &m_ui32SpoofAutoRelock, 4),
+        Entry(571, &m_ui8SpoofRelock, 1),
+        Entry(MSG_SET_ADMIN_PASSWORD, m_aui8NewAdministratorPassword, 16, eSEND_WHEN_PASSWORD_PENDING),
+        Entry(MSG_SET_OPERATOR_PASSWORD, m_aui8NewOperatorPassword, 16, eSEND_WHEN_PASSWORD_PENDING),
+        Entry(515, &m_aComPortSettings[eUART_COM1], 5),
+        Entry(515, &m_aComPortSettings[eUART_COM2], 5),
+    };
+}
+
+bool Device::IsWriteEntrySent(const RequestTableEntry& entry) const
+{
+    switch (entry.eCondition)
+    {
+    case eSEND_WHEN_WRITE_SECURITY_LEVEL:
+        return m_bWriteSecurityLevel;
+    case eSEND_WHEN_TIME_MONITOR_BOARD:
+        return m_AuxBoard.ui8Type == 4;
+    case eSEND_WHEN_FAULT_CLEAR:
+        return m_ui16FaultClear != 0;
+    case eSEND_WHEN_PASSWORD_PENDING:
+        return entry.pRequest != nullptr && entry.pRequest[0] != 0;
+    case eSEND_ALWAYS:
+        break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers shared by both bodies
+
+void Device::ReportTableProgress(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread,
+                                 size_t k, size_t n, const wxString& strText)
+{
+    pEvent->SetInt(static_cast<int>(std::min<size_t>(99, 99 * k / n)));
+    pEvent->SetString(strText);
+    pEvent->SetExtraLong(ePROGRESS_PERCENT);
+    QueueProgress(pEvent, pEvtHandler, pThread);
+}
+
+wxString Device::GetSessionPasswordText()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    if (m_pSessionPassword == nullptr)
+        return wxString();
+    return DecodeCp1252(m_pSessionPassword, strnlen(reinterpret_cast<const char*>(m_pSessionPassword), 16));
+}
+
+void Device::RestoreSessionPassword(const wxString& strPassword)
+{
+    SetPassword(strPassword);   // an empty copy leaves the held password alone
+    SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
+}
+
+void Device::EndOperationSession(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread,
+                                 int nResult)
+{
+    const int nPhase = GetPhase();
+    // A session whose start was refused for the password has nothing to end.
+    const bool bSendEnd = nPhase == ePHASE_CONNECTED ? !IsAuthenticationResult(nResult)
+                                                     : nPhase > ePHASE_CONNECTED;
+    SetPhase(ePHASE_ENDING_SESSION);
+    EndSession(pEvent, pEvtHandler, pThread, bSendEnd);
+    SetPhase(ePHASE_SESSION_ENDED);
+}
+
+// ---------------------------------------------------------------------------
+// Read and verify
+
+bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
+                                           wxThread* pThread)
+{
+    wxCHECK_MSG(pEvent != nullptr, false, "pEvent != __null");
+    wxCHECK_MSG(pEvtHandler != nullptr, false, "pEvtHandler != __null");
+    wxCHECK_MSG(pThread != nullptr, false, "pThread != __null");
+
+    const ReadWriteOptions* pOptions = OptionsOf(pEvtHandler);
+    wxString strError;
+    int nResult = eRESULT_OK;
+
+    SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
+    const uint16_t ui16Mode = GetOperationMode();
+    if (ui16Mode & eOPERATION_WRITE)
+    {
+        // The write before this read left the session open; give the clock
+        // time to settle its new settings.
+        wxMilliSleep(1000);
+    }
+    else
+    {
+        SetPhase(ePHASE_ESTABLISHING);
+        nResult = EstablishCommunications(wxString(), strError, pEvent, pEvtHandler, pThread);
+        SetPhase(ePHASE_CONNECTED);
+    }
+
+    if (nResult == eRESULT_OK)
+    {
+        wxString strPasswordCopy = GetSessionPasswordText();
+        SetPhase(ePHASE_READING);
+
+        const wxString strText = wxString::Format(_("%s Device Configuration"),
+                                                  (ui16Mode & eOPERATION_READ) ? "Reading" : "Verifying");
+        const std::vector<RequestTableEntry> aTable = BuildReadTable();
+        uint8_t aui8Response[256];
+        bool bComplete = true;
+        for (size_t k = 0; k < aTable.size(); ++k)
+        {
+            const RequestTableEntry& entry = aTable[k];
+            ReportTableProgress(pEvent, pEvtHandler, pThread, k, aTable.size(), strText);
+
+            uint8_t ui8Source = FRAME_ADDRESS_PC;
+            uint16_t ui16Id = entry.ui16ResponseId;
+            uint16_t ui16Length = entry.ui16ResponseLength;
+            std::memset(aui8Response, 0, sizeof(aui8Response));
+            const int nTransact = Transact(entry.ui8Address, entry.ui16RequestId, entry.pRequest,
+                                           entry.ui8RequestLength, &ui8Source, &ui16Id, aui8Response,
+                                           &ui16Length, strError, pEvent, pEvtHandler, pThread);
+            if (nTransact == eRESULT_OK)
+            {
+                strError.clear();
+                nResult = ProcessResponse(ui8Source, ui16Id, strError, aui8Response,
+                                          std::min<uint16_t>(ui16Length, entry.ui16ResponseLength));
+                if (nResult != eRESULT_OK)
+                {
+                    bComplete = false;
+                    break;
+                }
+            }
+            else if (pOptions != nullptr && pOptions->GetIgnoreSecondaryFirmwareReadErrors())
+            {
+                strError.clear();
+            }
+            else
+            {
+                nResult = nTransact;
+                bComplete = false;
+                break;
+            }
+        }
+
+        if (bComplete)
+            SetPhase(ePHASE_READ_DONE);
+        if (IsAuthenticationResult(nResult))
+            RestoreSessionPassword(strPasswordCopy);
+        WipeText(strPasswordCopy);
+    }
+
+    EndOperationSession(pEvent, pEvtHandler, pThread, nResult);
+
+    if (IsAuthenticationResult(nResult))
+    {
+        strError = nResult == eRESULT_PASSWORD_CANCELLED ? "Authentication Required" : "Authentication Failed";
+        ClearPassword();
+        SetAuthState(eAUTH_NONE);
+    }
+    if (nResult != eRESULT_OK)
+        pEvent->SetString(strError);
+    SetPhase(ePHASE_IDLE);
+    return nResult == eRESULT_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Write and the special commands
+
+bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
+                                            wxThread* pThread)
+{
+    wxCHECK_MSG(pEvent != nullptr, false, "pEvent != __null");
+    wxCHECK_MSG(pEvtHandler != nullptr, false, "pEvtHandler != __null");
+    wxCHECK_MSG(pThread != nullptr, false, "pThread != __null");
+
+    const ReadWriteOptions* pOptions = OptionsOf(pEvtHandler);
+    const uint16_t ui16Mode = GetOperationMode();
+    const uint16_t ui16Special = SpecialCommandOf(ui16Mode);
+    wxString strError;
+    wxString strPasswordCopy;
+
+    SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
+    SetPhase(ePHASE_ESTABLISHING);
+    int nResult = EstablishCommunications(wxString(), strError, pEvent, pEvtHandler, pThread);
+    SetPhase(ePHASE_CONNECTED);
+
+    bool bContinueSession = false;
+    if (nResult == eRESULT_OK)
+    {
+        strPasswordCopy = GetSessionPasswordText();
+        SetPhase(ePHASE_WRITING);
+
+        const std::vector<RequestTableEntry> aTable = BuildWriteTable();
+        const size_t nEntries = ui16Special != 0 ? 1 : aTable.size();
+        // The port the PC is cabled to goes last: its new settings change the
+        // PC's side of the link too.
+        const bool bCom1Last = m_nConnectedComPort == eUART_COM1;
+        const wxString strText = "Writing Device Configuration";
+
+        for (size_t k = 0; k < nEntries; ++k)
+        {
+            ReportTableProgress(pEvent, pEvtHandler, pThread, k, nEntries, strText);
+
+            RequestTableEntry entry;
+            if (ui16Special != 0)
+                entry = RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Special, 0, nullptr, FRAME_ID_ACK, 0, eSEND_ALWAYS};
+            else
+            {
+                size_t nIndex = k;
+                if (bCom1Last && k == WRITE_TABLE_COM1_ENTRY)
+                    nIndex = WRITE_TABLE_COM2_ENTRY;
+                else if (bCom1Last && k == WRITE_TABLE_COM2_ENTRY)
+                    nIndex = WRITE_TABLE_COM1_ENTRY;
+                entry = aTable[nIndex];
+                if (!IsWriteEntrySent(entry))
+                    continue;
+            }
+
+            // A new password travels enciphered under the key of the moment.
+            uint8_t aui8Block[NEW_PASSWORD_FIELD];
+            const bool bPassword = entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD ||
+                                   entry.ui16RequestId == MSG_SET_OPERATOR_PASSWORD;
+            if (bPassword)
+            {
+                std::memcpy(aui8Block, entry.pRequest, sizeof(aui8Block));
+                wxCriticalSectionLocker lock(m_CriticalSection);
+                Encrypt(aui8Block);
+                entry.pRequest = aui8Block;
+            }
+
+            uint8_t ui8Source = FRAME_ADDRESS_PC;
+            uint16_t ui16Id = entry.ui16ResponseId;
+            uint16_t ui16Length = 0;
+            nResult = Transact(entry.ui8Address, entry.ui16RequestId, entry.pRequest, entry.ui8RequestLength,
+                               &ui8Source, &ui16Id, nullptr, &ui16Length, strError, pEvent, pEvtHandler,
+                               pThread);
+            if (bPassword)
+                explicit_bzero(aui8Block, sizeof(aui8Block));
+
+            if (nResult == eRESULT_OK)
+            {
+                if (entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD)
+                {
+                    const uint8_t* pNew = m_aui8NewAdministratorPassword;
+                    wxString strNew = DecodeCp1252(pNew, strnlen(reinterpret_cast<const char*>(pNew),
+                                                                 NEW_PASSWORD_FIELD));
+                    SetPassword(strNew);
+                    WipeText(strNew);
+                    SetAuthState(eAUTH_ADMIN_PASSWORD_CHANGED, true);
+                }
+            }
+            else if (nResult == eRESULT_PASSWORD_CANCELLED && m_ui8SessionSecurityLevel == 0)
+            {
+                // At security level 0 only this step needs the password:
+                // skip it and go on.
+                RestoreSessionPassword(strPasswordCopy);
+                strError.clear();
+                nResult = eRESULT_OK;
+            }
+            else if (nResult == eRESULT_TIMEOUT && entry.ui16RequestId == MSG_RELOCK)
+            {
+                // The clock may start re-locking before it answers.
+                strError.clear();
+                nResult = eRESULT_OK;
+            }
+            else
+                break;
+        }
+
+        SetPhase(ePHASE_WRITE_DONE);
+        if (IsAuthenticationResult(nResult))
+        {
+            SetAuthState(eAUTH_SEND_PASSWORD);
+            SetPassword(strPasswordCopy);
+            WipeText(strPasswordCopy);
+        }
+        bContinueSession = nResult == eRESULT_OK && ui16Special == 0 &&
+                           (GetOperationKind() & eKIND_CONFIGURATION) != 0 &&
+                           (ui16Mode & (eOPERATION_READ | eOPERATION_VERIFY)) != 0;
+    }
+
+    if (!bContinueSession)
+    {
+        EndOperationSession(pEvent, pEvtHandler, pThread, nResult);
+        if (IsAuthenticationResult(nResult))
+        {
+            strError = nResult == eRESULT_PASSWORD_CANCELLED ? "Authentication Required" : "Authentication Failed";
+            ClearPassword();
+            SetAuthState(eAUTH_NONE);
+            SetAuthState(0, true);
+        }
+        if (nResult != eRESULT_OK)
+            pEvent->SetString(strError);
+    }
+
+    if (nResult == eRESULT_OK && pOptions != nullptr && pOptions->GetRememberPreviousAdministratorPassword() &&
+        (GetAuthState(true) & eAUTH_ADMIN_PASSWORD_CHANGED) != 0)
+    {
+        // Bulk password change: the next clock still knows the old password.
+        SetPassword(strPasswordCopy);
+        SetAuthState(0, true);
+    }
+    WipeText(strPasswordCopy);
+    SetPhase(ePHASE_IDLE);
+    return nResult == eRESULT_OK;
+}
