@@ -124,10 +124,13 @@ const uint8_t* LoadKeyFixedPart(const wxString& strTitle, uint8_t* pKey)
     return pKey;
 }
 
-// The width a status field needs for a text, as the status bar measures it.
+// The width a status field needs for a text: the text as the status bar
+// measures it, plus the field's inner margins, without which the last
+// characters are cut off.
 int StatusTextWidth(wxStatusBar* pStatusBar, const wxString& strText)
 {
-    return pStatusBar->GetTextExtent(strText).GetWidth();
+    const int nFieldMargins = 2 * pStatusBar->GetBorderX() + 10;
+    return pStatusBar->GetTextExtent(strText).GetWidth() + nFieldMargins;
 }
 }
 
@@ -403,6 +406,8 @@ void wxUtilityFrame::CreateToolBarTools()
         _("Upload Firmware"), _("Upload Firmware"));
     m_pToolBar->Realize();
     SetToolBar(m_pToolBar);
+    // The window is never narrower than its tool bar, so no tool is hidden.
+    m_pBoxSizer->SetMinSize(wxSize(m_pToolBar->GetBestSize().GetWidth(), -1));
 }
 
 void wxUtilityFrame::ApplyWindowGeometry()
