@@ -66,6 +66,12 @@ wxArrayString& CandidatePaths()
     return s_aPaths;
 }
 
+bool& SystemPortScan()
+{
+    static bool s_bEnabled = true;
+    return s_bEnabled;
+}
+
 // ---------------------------------------------------------------------------
 // The POSIX port layer.  Every call reports a result code; errno holds the
 // cause of an ePORT_ERR_FAIL.
@@ -375,14 +381,28 @@ void SerialInterface::ClearCandidatePortPaths()
     CandidatePaths().Clear();
 }
 
+void SerialInterface::SetSystemPortScan(bool bEnabled)
+{
+    std::lock_guard<std::mutex> lock(CandidateMutex());
+    SystemPortScan() = bEnabled;
+}
+
 int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
 {
     wxCHECK_MSG(!IsOpen(), GetNumberOfAvailableSerialPorts(), "the port must be closed for enumeration");
     m_aAvailableSerialPortPaths.Clear();
 
     wxArrayString aCandidates;
+    bool bScanSystem;
+    {
+        std::lock_guard<std::mutex> lock(CandidateMutex());
+        bScanSystem = SystemPortScan();
+        aCandidates = CandidatePaths();
+    }
     for (const char* pszPattern : kPortPatterns)
     {
+        if (!bScanSystem)
+            break;
         glob_t globbed{};
         if (::glob(pszPattern, 0, nullptr, &globbed) == 0)
         {
@@ -390,11 +410,6 @@ int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
                 aCandidates.Add(wxString(globbed.gl_pathv[i], wxConvFile));
         }
         ::globfree(&globbed);
-    }
-    {
-        std::lock_guard<std::mutex> lock(CandidateMutex());
-        for (const wxString& strPath : CandidatePaths())
-            aCandidates.Add(strPath);
     }
 
     for (const wxString& strPath : aCandidates)

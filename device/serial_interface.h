@@ -114,11 +114,14 @@ public:
     wxString GetSerialPortName() const;
     wxString GetSerialPortPath() const;
 
-    // Test hooks: extra device paths (e.g. a pseudo-terminal's slave) that
-    // enumeration tries besides the serial device nodes.  Shared by all
-    // instances.
+    // Test hooks, shared by all instances: extra device paths (e.g. a
+    // pseudo-terminal's slave) that enumeration tries besides the serial
+    // device nodes, and a switch that leaves the machine's own serial device
+    // nodes out of enumeration (on by default), so that tests never touch a
+    // real port such as a virtual machine's console.
     static void AddCandidatePortPath(const wxString& strPath);
     static void ClearCandidatePortPaths();
+    static void SetSystemPortScan(bool bEnabled);
 
     // ---- Settings (take effect at the next open) -------------------------
     bool SetBaudRateIndex(int nIndex);
