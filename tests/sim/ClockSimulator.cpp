@@ -1,7 +1,10 @@
 #include "ClockSimulator.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +18,74 @@
 using Clock = std::chrono::steady_clock;
 using simcodec::kBlockLength;
 using simcodec::kTailLength;
+
+// Linux pseudo-terminals force CS8 and clear PARENB in whatever the program
+// sets, so on a pty neither the program nor the simulator could see the data
+// bits and parity that were asked for, and a program that reads its settings
+// back would take the port for one that cannot do 7 bits or parity.  The test
+// executables therefore see tcsetattr and tcgetattr through this tap: on pty
+// slaves it remembers the requested data bits and parity and reports them
+// back, as a real UART would.  It lives in this file so that it is linked
+// wherever the simulator is.
+namespace
+{
+constexpr tcflag_t kForcedByPty = CSIZE | PARENB;
+std::mutex g_tapMutex;
+std::map<dev_t, tcflag_t>& TappedFlags()
+{
+    static std::map<dev_t, tcflag_t> flags;
+    return flags;
+}
+
+bool IsPtySlave(int fd, dev_t& device)
+{
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    device = st.st_rdev;
+    return major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;  // Unix98 pty slaves
+}
+}  // namespace
+
+extern "C" int tcsetattr(int fd, int optionalActions, const struct termios* t) __THROW
+{
+    using Real = int (*)(int, int, const struct termios*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "tcsetattr"));
+    if (!real)
+    {
+        errno = ENOSYS;
+        return -1;
+    }
+    int r = real(fd, optionalActions, t);
+    dev_t device;
+    if (r == 0 && t && IsPtySlave(fd, device))
+    {
+        std::lock_guard<std::mutex> lock(g_tapMutex);
+        TappedFlags()[device] = t->c_cflag & kForcedByPty;
+    }
+    return r;
+}
+
+extern "C" int tcgetattr(int fd, struct termios* t) __THROW
+{
+    using Real = int (*)(int, struct termios*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "tcgetattr"));
+    if (!real)
+    {
+        errno = ENOSYS;
+        return -1;
+    }
+    int r = real(fd, t);
+    dev_t device;
+    if (r == 0 && t && IsPtySlave(fd, device))
+    {
+        std::lock_guard<std::mutex> lock(g_tapMutex);
+        auto it = TappedFlags().find(device);
+        if (it != TappedFlags().end())
+            t->c_cflag = (t->c_cflag & ~kForcedByPty) | it->second;
+    }
+    return r;
+}
 
 namespace
 {
@@ -162,7 +233,8 @@ SimLineSettings ClockSimulator::PcLineSettings() const
     if (tcgetattr(m_slave, &t) != 0)
         return s;
     s.baud = SpeedToBaud(cfgetospeed(&t));
-    switch (t.c_cflag & CSIZE)
+    const tcflag_t cflag = t.c_cflag;
+    switch (cflag & CSIZE)
     {
     case CS5:
         s.dataBits = 5;
@@ -177,8 +249,8 @@ SimLineSettings ClockSimulator::PcLineSettings() const
         s.dataBits = 8;
         break;
     }
-    s.parity = (t.c_cflag & PARENB) ? ((t.c_cflag & PARODD) ? 'O' : 'E') : 'N';
-    s.stopBits = (t.c_cflag & CSTOPB) ? 2 : 1;
+    s.parity = (cflag & PARENB) ? ((cflag & PARODD) ? 'O' : 'E') : 'N';
+    s.stopBits = (cflag & CSTOPB) ? 2 : 1;
     return s;
 }
 
