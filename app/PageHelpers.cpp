@@ -145,7 +145,7 @@ enum class FieldResult
 {
     eNOT_READ,    // empty, not a number, or beyond 32 bits: skipped
     eREAD,
-    eNEGATIVE     // a number below zero: no time field may hold one
+    eNEGATIVE     // a number with a minus sign: no time field may hold one
 };
 
 // One field as an unsigned decimal number: leading white space and one sign
@@ -178,7 +178,9 @@ FieldResult ConvertField(const wxString& strField, uint64_t* pValue)
             return FieldResult::eNOT_READ;
     }
 
-    if (bNegative && ui64Value != 0)
+    // A time field is never negative; "-0" would silently drop the sign of
+    // the whole text.
+    if (bNegative)
         return FieldResult::eNEGATIVE;
 
     *pValue = ui64Value;

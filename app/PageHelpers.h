@@ -61,8 +61,8 @@ bool AddVerifyDifference(wxArrayString& aRows, const wxString& strName,
 // pFraction the fraction scaled to nFractionDigits digits.  Unreadable fields
 // are skipped; returns true when at least one field was read.
 //
-// A text whose value does not fit (a negative field, a total beyond 32 bits,
-// a fraction beyond 16 bits) is refused as a whole: the result is false and
+// A text whose value does not fit (a field with a minus sign, a total beyond
+// 32 bits, a fraction beyond 16 bits) is refused as a whole: the result is false and
 // nothing is stored but the sign.  Each field is cut to 8 characters.
 bool ParseTimeText(wxString strText, bool* pbPositive, uint32_t* pSeconds, uint16_t* pFraction,
                    uint8_t nFractionDigits);
