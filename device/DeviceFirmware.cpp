@@ -373,7 +373,18 @@ public:
                                         m_Rep.pThread);
         if (nResult == eRESULT_OK && ui16Len < ui16ResponseLength)
             nResult = eRESULT_BAD_ARGUMENT;
+        m_nLastResult = nResult;
         return nResult;
+    }
+
+    // The result a failed step ends the operation with: 0, except that a
+    // cancelled or failed password exchange keeps its code, so that the
+    // operation's end puts the password state right.
+    int FailureResult() const
+    {
+        return (m_nLastResult == eRESULT_PASSWORD_CANCELLED || m_nLastResult == eRESULT_AUTHENTICATION_FAILED)
+                   ? m_nLastResult
+                   : 0;
     }
 
     // A request that awaits no answer.
@@ -391,6 +402,7 @@ public:
 private:
     Device& m_Device;
     Reporter m_Rep;
+    int m_nLastResult = eRESULT_OK;
     void (*m_pQueue)(ProgressEvent*, wxEvtHandler*, wxThread*);
     void (*m_pRepost)(ProgressEvent*, wxEvtHandler*, wxThread*, std::chrono::steady_clock::time_point&);
 };
@@ -623,7 +635,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                 SetPhase(ePHASE_FIRMWARE_VERIFIED);
             }
             if (bFailed)
-                nResult = 0;
+                nResult = fs.FailureResult();
 
             // 11.5 Leave the boot loader, whatever happened; its own result
             // counts only when nothing failed before.
@@ -742,7 +754,7 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
         ui8Status != 1)
     {
         strError = _("Communication Error");
-        nResult = 0;
+        nResult = fs.FailureResult();
         bSessionUsable = false;
     }
     // 5. The image.
@@ -875,7 +887,7 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
             }
         }
         if (bFailed)
-            nResult = 0;
+            nResult = fs.FailureResult();
 
         // 8. Finish, whatever happened; its result counts only when nothing
         // failed before.
