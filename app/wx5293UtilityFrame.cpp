@@ -4,6 +4,10 @@
 #include <wx/notebook.h>
 #include <wx/imaglist.h>
 #include <wx/sizer.h>
+#include <wx/gdicmn.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "StatusTab.h"
 #include "PerformanceTab.h"
@@ -55,12 +59,46 @@ wx5293UtilityFrame::wx5293UtilityFrame(wxWindow* pParent, wxWindowID id, const w
     m_strWebSite = "https://www.halvoro.example";
     m_nConfigFileVersion = 3;
 
+    // The generic frame placed the window for its size without pages.
+    const wxRect placed = GetRect();
+    int nScreenWidth = 0;
+    int nScreenHeight = 0;
+    wxDisplaySize(&nScreenWidth, &nScreenHeight);
+    const bool bCentred = std::abs(2 * placed.x + placed.width - nScreenWidth) <= 2 &&
+                          std::abs(2 * placed.y + placed.height - nScreenHeight) <= 2;
+
     CreatePages();
 
     // The window opens at the size that fits the full notebook, and can not
     // be made smaller than that.
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
+    KeepOnScreen(bCentred, nScreenWidth, nScreenHeight);
+}
+
+void wx5293UtilityFrame::KeepOnScreen(bool bCentre, int nScreenWidth, int nScreenHeight)
+{
+    // The pages make the window larger than it was when it was placed: a
+    // window centred for its smaller size is centred again, and any other
+    // is moved back inside the screen as its position was clamped before.
+    const wxRect rect = GetRect();
+    int nX = rect.x;
+    int nY = rect.y;
+    if (bCentre)
+    {
+        Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+        GetPosition(&nX, &nY);
+    }
+    else
+    {
+        if (nX + rect.width > nScreenWidth)
+            nX = std::max(0, nScreenWidth - rect.width);
+        if (nY + rect.height > nScreenHeight)
+            nY = std::max(0, nScreenHeight - rect.height);
+        Move(nX, nY);
+    }
+    m_nWindowXPosition = nX;
+    m_nWindowYPosition = nY;
 }
 
 void wx5293UtilityFrame::CreatePages()

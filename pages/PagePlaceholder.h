@@ -15,6 +15,8 @@ inline void BuildPagePlaceholder(wxPanel* pPage, const wxString& strTitle)
     pSizer->AddStretchSpacer();
     pSizer->Add(pText, 0, wxALIGN_CENTRE | wxALL, 40);
     pSizer->AddStretchSpacer();
+    // Roughly the size of a finished page, so the window shows every tab.
+    pSizer->SetMinSize(wxSize(900, 460));
     pPage->SetSizer(pSizer);
     pSizer->SetSizeHints(pPage);
 }

@@ -163,6 +163,15 @@ TEST_F(DeviceFrameTest, TextsAndVersion)
     EXPECT_GE(m_pFrame->GetClientSize().GetWidth(), minimum.GetWidth());
     EXPECT_GE(m_pFrame->GetClientSize().GetHeight(), minimum.GetHeight());
     EXPECT_GT(minimum.GetWidth(), 0);
+
+    // The pages make the window larger than it was when the generic frame
+    // placed it; it still lies wholly on the screen.
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    const wxRect window = m_pFrame->GetRect();
+    EXPECT_TRUE(screen.Contains(window)) << window.x << "," << window.y << " " << window.width
+                                         << "x" << window.height;
+    EXPECT_EQ(window.x, m_pFrame->m_nWindowXPosition);
+    EXPECT_EQ(window.y, m_pFrame->m_nWindowYPosition);
 }
 
 TEST_F(DeviceFrameTest, EachHookCallsThePagesInItsOwnOrder)
