@@ -253,6 +253,22 @@ bool PathToSystem(const wxString& strPath, wxCharBuffer& buffer)
     return buffer.data() != nullptr && buffer.length() != 0;
 }
 
+// Whether a port can be opened for our exclusive use.  The probe leaves the
+// port exactly as it was: a device node may be in use by something that does
+// not lock it (a console, a daemon), whose line settings and queued data must
+// survive our enumeration.
+bool ProbePort(const wxString& strPath)
+{
+    wxCharBuffer systemPath;
+    int nFd = -1;
+    if (!PathToSystem(strPath, systemPath) || PortOpen(systemPath.data(), nFd) != ePORT_OK)
+        return false;
+    termios tio{};
+    const bool bTerminal = ::tcgetattr(nFd, &tio) == 0;
+    PortClose(nFd);
+    return bTerminal;
+}
+
 // Compares two digit runs as numbers of any length.
 int CompareDigitRuns(const wxString& strA, const wxString& strB)
 {
@@ -418,11 +434,8 @@ int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
             break;
         if (m_aAvailableSerialPortPaths.Index(strPath) != wxNOT_FOUND)
             continue;   // each port is opened once
-        if (Open(strPath, eBAUDRATE_115200, eDATABITS_8, ePARITY_NONE, eSTOPBITS_1) >= 0)
-        {
+        if (ProbePort(strPath))
             m_aAvailableSerialPortPaths.Add(strPath);
-            Close(true);
-        }
     }
     m_aAvailableSerialPortPaths.Sort(ComparePortNames);
 

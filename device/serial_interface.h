@@ -100,8 +100,9 @@ public:
     SerialInterface& operator=(const SerialInterface&) = delete;
 
     // ---- Port list -------------------------------------------------------
-    // Opens and closes every candidate device node once (115200 8N1) and
-    // keeps those that opened, in natural order; returns their count.  With
+    // Opens and closes every candidate device node once (without changing
+    // its settings) and keeps the terminals that opened, in natural order;
+    // returns their count.  With
     // bSelectFirst and at least one port, port 0 is selected; otherwise the
     // selection is left as it was.  The port must be closed.
     int EnumerateSerialPorts(bool bSelectFirst);

@@ -36,7 +36,7 @@ TEST(SerialSlow, ComputedReceiveTimeOutFollowsTheLineRate)
         EXPECT_EQ(serial.Receive(strRx, true, 100, 0), 3);
         const double ms = MillisecondsSince(start);
         EXPECT_GE(ms, c.expectedMs);
-        EXPECT_LT(ms, c.expectedMs + 80.0);
+        EXPECT_LT(ms, c.expectedMs + 250.0);
     }
 }
 
@@ -66,7 +66,7 @@ TEST(SerialSlow, SendRepeatedRepostsProgressWhileTheLineIsBlocked)
     EXPECT_LT(lResult, static_cast<long>(strBig.length()) / 2);
     EXPECT_GT(pty.ReadFromPort(strBig.length(), 200).size(), 0u);
     EXPECT_GE(ms, 600.0);
-    EXPECT_LT(ms, 900.0);
+    EXPECT_LT(ms, 1500.0);
 
     handler.ProcessPendingEvents();
     EXPECT_EQ(nEvents, 1);

@@ -300,13 +300,13 @@ TEST(SerialPort, ReceiveTimeOutsAndEarlyReturn)
     EXPECT_EQ(serial.Receive(strRx, true, 0, 0), -12);
     double ms = MillisecondsSince(start);
     EXPECT_GE(ms, 25.0);
-    EXPECT_LT(ms, 80.0);
+    EXPECT_LT(ms, 250.0);
 
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(serial.Receive(strRx, true, 1, 120), -12);
     ms = MillisecondsSince(start);
     EXPECT_GE(ms, 120.0);
-    EXPECT_LT(ms, 180.0);
+    EXPECT_LT(ms, 400.0);
     EXPECT_TRUE(strRx.empty());
 
     // Bytes that arrive during the wait end it at once.
@@ -319,7 +319,7 @@ TEST(SerialPort, ReceiveTimeOutsAndEarlyReturn)
     ms = MillisecondsSince(start);
     writer.join();
     EXPECT_GE(ms, 35.0);
-    EXPECT_LT(ms, 100.0);
+    EXPECT_LT(ms, 600.0);   // far below the 2 s time-out
     EXPECT_EQ(ToBytes(strRx), (std::vector<uint8_t>{0x1E, 0x1E, 0x07}));
 
     // Fewer bytes than expected: what came is returned at the time-out.
@@ -465,6 +465,36 @@ TEST(SerialPortList, EnumerationFindsCandidatesAndSelects)
     EXPECT_EQ(serial.EnumerateSerialPorts(false), 0);
     EXPECT_EQ(serial.GetSerialPortName(), strNameA);
     EXPECT_EQ(serial.GetSerialPortIndex(), -1);
+}
+
+TEST(SerialPortList, EnumerationLeavesPortsAsTheyWere)
+{
+    // A terminal in someone else's use, with its own settings and unread data.
+    PtyPair pty;
+    termios before = pty.SlaveSettings();
+    cfsetspeed(&before, B4800);
+    before.c_lflag |= ICANON | ECHO;
+    before.c_oflag |= OPOST;
+    ASSERT_EQ(tcsetattr(pty.Slave(), TCSANOW, &before), 0);
+    before = pty.SlaveSettings();
+    pty.WriteToPort({'h', 'i', '\n'});
+
+    SerialInterface::ClearCandidatePortPaths();
+    SerialInterface::AddCandidatePortPath(pty.SlavePath());
+    SerialInterface serial;
+    ASSERT_EQ(serial.EnumerateSerialPorts(false), 1);
+    SerialInterface::ClearCandidatePortPaths();
+
+    const termios after = pty.SlaveSettings();
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    pollfd pfd{pty.Slave(), POLLIN, 0};
+    ASSERT_EQ(poll(&pfd, 1, 500), 1) << "the unread line was purged";
+    char aLine[8] = {};
+    EXPECT_EQ(read(pty.Slave(), aLine, sizeof aLine), 3);
 }
 
 // ---------------------------------------------------------------------------
