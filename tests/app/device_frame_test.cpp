@@ -8,8 +8,6 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/textfile.h>
 #include <wx/wfstream.h>
 
@@ -17,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "wx5293UtilityFrame.h"
 #include "ConfigGroups.h"
 #include "StatusTab.h"
@@ -32,28 +31,20 @@
 
 namespace
 {
-// Answers every message box with OK and keeps its text.
-class MessageRecorder : public wxModalDialogHook
+// The texts and captions of the message boxes shown so far.
+std::vector<wxString> Messages()
 {
-public:
-    MessageRecorder() { Register(); }
-    ~MessageRecorder() override { Unregister(); }
+    std::vector<wxString> astrMessages;
+    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+        astrMessages.push_back(record.strMessage);
+    return astrMessages;
+}
 
-    std::vector<wxString> m_astrMessages;
-    std::vector<wxString> m_astrCaptions;
-
-protected:
-    int Enter(wxDialog* pDialog) override
-    {
-        if (wxMessageDialogBase* pBox = dynamic_cast<wxMessageDialogBase*>(pDialog))
-        {
-            m_astrMessages.push_back(pBox->GetMessage());
-            m_astrCaptions.push_back(pBox->GetTitle());
-        }
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
+void ExpectMessageCaptions()
+{
+    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+        EXPECT_EQ("Message", record.strCaption) << record.strMessage;
+}
 
 const std::map<int, const char*> PAGE_NAMES = {
     {eTAB_STATUS, "Status"},   {eTAB_VERSION, "Version"},       {eTAB_COM1, "COM 1"},
@@ -63,12 +54,13 @@ const std::map<int, const char*> PAGE_NAMES = {
 
 typedef std::vector<std::string> Calls;
 
-class DeviceFrameTest : public ::testing::Test
+class DeviceFrameTest : public GuiTest::GuiTestBase
 {
 protected:
     void SetUp() override
     {
-        m_pFrame = new wx5293UtilityFrame(nullptr);
+        GuiTest::GuiTestBase::SetUp();
+        m_pFrame = GuiTest::StartMainWindow();
         m_pNotebook = wxDynamicCast(m_pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook);
         ASSERT_NE(nullptr, m_pNotebook);
         m_pFrame->SetPageCallObserver([this](TabMask eTab, const wxString& strOperation) {
@@ -81,8 +73,9 @@ protected:
         if (m_pFrame != nullptr)
         {
             m_pFrame->SetPageCallObserver(nullptr);
-            m_pFrame->Close(true);
+            EXPECT_TRUE(GuiTest::CloseWindow(m_pFrame));
         }
+        GuiTest::GuiTestBase::TearDown();
     }
 
     static Calls Expect(const std::string& strOperation, const std::vector<const char*>& apszPages)
@@ -107,7 +100,6 @@ protected:
             wxRemoveFile(strPath);
     }
 
-    MessageRecorder m_Messages;
     wx5293UtilityFrame* m_pFrame = nullptr;
     wxNotebook* m_pNotebook = nullptr;
     Calls m_aCalls;
@@ -164,14 +156,41 @@ TEST_F(DeviceFrameTest, TextsAndVersion)
     EXPECT_GE(m_pFrame->GetClientSize().GetHeight(), minimum.GetHeight());
     EXPECT_GT(minimum.GetWidth(), 0);
 
-    // The pages make the window larger than it was when the generic frame
-    // placed it; it still lies wholly on the screen.
+}
+
+class WindowPlacementTest : public GuiTest::GuiTestBase
+{
+};
+
+// The pages make the window larger than it was when the generic frame placed
+// it; it still lies wholly on the screen, centred on a first start.
+TEST_F(WindowPlacementTest, FittedWindowStaysOnTheScreen)
+{
     const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
-    const wxRect window = m_pFrame->GetRect();
-    EXPECT_TRUE(screen.Contains(window)) << window.x << "," << window.y << " " << window.width
-                                         << "x" << window.height;
-    EXPECT_EQ(window.x, m_pFrame->m_nWindowXPosition);
-    EXPECT_EQ(window.y, m_pFrame->m_nWindowYPosition);
+    const std::map<wxString, wxString> nearCorner = {
+        {"WindowXPosition", wxString::Format("%d", screen.width - 50)},
+        {"WindowYPosition", wxString::Format("%d", screen.height - 50)},
+        {"WindowWidth", "100"},
+        {"WindowHeight", "100"}};
+    for (int nRun = 0; nRun < 2; ++nRun)
+    {
+        SCOPED_TRACE(nRun == 0 ? "first start" : "stored position near the corner");
+        if (nRun == 1)
+            GuiTest::WriteSettings(nearCorner);
+        wx5293UtilityFrame* pFrame = GuiTest::StartMainWindow();
+        const wxRect window = pFrame->GetRect();
+        EXPECT_TRUE(screen.Contains(window)) << window.x << "," << window.y << " "
+                                             << window.width << "x" << window.height;
+        if (nRun == 0)
+        {
+            // GTK adds the menu bar's height only once the window is shown.
+            EXPECT_NEAR(screen.width, 2 * window.x + window.width, 2);
+            EXPECT_NEAR(screen.height, 2 * window.y + window.height, 50);
+        }
+        EXPECT_EQ(window.x, pFrame->m_nWindowXPosition);
+        EXPECT_EQ(window.y, pFrame->m_nWindowYPosition);
+        EXPECT_TRUE(GuiTest::CloseWindow(pFrame));
+    }
 }
 
 TEST_F(DeviceFrameTest, EachHookCallsThePagesInItsOwnOrder)
@@ -222,7 +241,7 @@ TEST_F(DeviceFrameTest, StoppingHooksFollowTheirOrder)
     ASSERT_LE(m_aCalls.size(), aGetOrder.size());
     EXPECT_TRUE(std::equal(m_aCalls.begin(), m_aCalls.end(), aGetOrder.begin()));
     EXPECT_EQ(bGot, m_aCalls.size() == aGetOrder.size());
-    m_Messages.m_astrMessages.clear();
+    GuiTest::ClearDialogs();
 
     m_aCalls.clear();
     const Calls aReadOrder = Expect("ReadConfiguration", {"Faults", "COM 1", "COM 2", "Time",
@@ -316,7 +335,7 @@ TEST_F(DeviceFrameTest, PagesAskTheFrameForTheBoardType)
 // ---------------------------------------------------------------------------
 // Configuration groups
 
-class ConfigGroupsTest : public ::testing::Test
+class ConfigGroupsTest : public GuiTest::GuiTestBase
 {
 protected:
     ConfigGroupsTest()
@@ -345,7 +364,6 @@ protected:
         return strText;
     }
 
-    MessageRecorder m_Messages;
     wxString m_strPath;
 };
 
@@ -368,7 +386,7 @@ TEST_F(ConfigGroupsTest, WriterWritesAbsoluteGroupsAndChoiceTextsWithoutBlanks)
         EXPECT_TRUE(writer.IsOk());
         pConfig->Flush();
     }
-    EXPECT_TRUE(m_Messages.m_astrMessages.empty());
+    EXPECT_TRUE(Messages().empty());
 
     std::unique_ptr<wxFileConfig> pConfig = OpenFileConfig(m_strPath);
     EXPECT_EQ("Time&FrequencyMonitor1PPS", pConfig->Read("/COM1/BroadcastMode", ""));
@@ -427,9 +445,8 @@ TEST_F(ConfigGroupsTest, KeysAfterAFailedWriteAreSkippedAndReported)
     const std::vector<wxString> expected = {"There was an error saving the Spoof Limit value",
                                             "There was an error saving the Spoof Auto Terminate value",
                                             "There was an error saving the Spoof Re-lock value"};
-    EXPECT_EQ(expected, m_Messages.m_astrMessages);
-    for (const wxString& strCaption : m_Messages.m_astrCaptions)
-        EXPECT_EQ("Message", strCaption);
+    EXPECT_EQ(expected, Messages());
+    ExpectMessageCaptions();
     EXPECT_TRUE(config.HasEntry("/Spoof/Enable"));
     EXPECT_FALSE(config.HasEntry("/Spoof/AutoRelock"));
     EXPECT_FALSE(config.HasEntry("/Spoof/Relock"));
@@ -484,19 +501,19 @@ TEST_F(ConfigGroupsTest, ReaderReportsTheFirstProblem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.message);
-        m_Messages.m_astrMessages.clear();
+        GuiTest::ClearDialogs();
         ConfigGroupReader reader(pConfig.get());
         if (wxString(c.message) != "Error reading 'Antenna' section")
         {
             ASSERT_TRUE(reader.SelectGroup("Spoof"));
         }
         EXPECT_FALSE(c.read(reader));
-        ASSERT_EQ(1u, m_Messages.m_astrMessages.size());
-        EXPECT_EQ(wxString(c.message), m_Messages.m_astrMessages[0]);
-        EXPECT_EQ("Message", m_Messages.m_astrCaptions.back());
+        ASSERT_EQ(1u, Messages().size());
+        EXPECT_EQ(wxString(c.message), Messages()[0]);
+        ExpectMessageCaptions();
     }
 
-    m_Messages.m_astrMessages.clear();
+    GuiTest::ClearDialogs();
     ConfigGroupReader reader(pConfig.get());
     ASSERT_TRUE(reader.SelectGroup("/Spoof"));
     bool bEnable = false;
@@ -508,7 +525,7 @@ TEST_F(ConfigGroupsTest, ReaderReportsTheFirstProblem)
     EXPECT_EQ(12, nThreshold);
     EXPECT_TRUE(reader.ReadDouble("Delay", &dDelay));
     EXPECT_DOUBLE_EQ(1.25, dDelay);
-    EXPECT_TRUE(m_Messages.m_astrMessages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ConfigGroupsTest, ValuesAreReadVerbatim)

@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/tokenzr.h>
 
+#include "GuiTestSupport.h"
 #include "PageHelpers.h"
 
 namespace
@@ -245,17 +246,14 @@ TEST(AddVerifyDifference, AppendsInCallOrder)
 // ---------------------------------------------------------------------------
 // Helpers on controls
 
-class ControlsTest : public ::testing::Test
+class ControlsTest : public GuiTest::GuiTestBase
 {
 protected:
     void SetUp() override
     {
+        GuiTest::GuiTestBase::SetUp();
         m_pFrame = new wxFrame(nullptr, wxID_ANY, "page helpers");
         m_pFrame->Show();
-    }
-    void TearDown() override
-    {
-        m_pFrame->Destroy();
     }
     wxFrame* m_pFrame = nullptr;
 };
