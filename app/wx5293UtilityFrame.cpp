@@ -363,3 +363,10 @@ void wx5293UtilityFrame::UpdateBroadcastModeChoices()
         if (pPage != nullptr)
             pPage->UpdateBroadcastModeChoice(true);
 }
+
+wx5293UtilityFrame* wx5293UtilityFrame::FromPage(wxWindow* pPage)
+{
+    // A page's parent is the notebook, and the notebook's parent the frame.
+    wxWindow* pNotebook = pPage != nullptr ? pPage->GetParent() : nullptr;
+    return dynamic_cast<wx5293UtilityFrame*>(pNotebook != nullptr ? pNotebook->GetParent() : nullptr);
+}

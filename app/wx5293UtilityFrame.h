@@ -41,6 +41,10 @@ public:
     int GetSelectedBoardType(uint8_t ui8Unused = 0);
     void UpdateBroadcastModeChoices();
 
+    // The frame that holds a notebook page, or null when the page is not (or
+    // not yet) in the frame's notebook.
+    static wx5293UtilityFrame* FromPage(wxWindow* pPage);
+
     // For tests: called with the page's bit and the operation's name just
     // before the frame calls a page operation.
     typedef std::function<void(TabMask eTab, const wxString& strOperation)> PageCallObserver;

@@ -138,7 +138,10 @@ TEST_F(DeviceFrameTest, CreatesTheElevenPagesInNotebookOrder)
     EXPECT_NE(nullptr, dynamic_cast<SecurityTab*>(m_pNotebook->GetPage(10)));
 
     // The pages call back into the frame as their parent's parent.
-    EXPECT_EQ(m_pFrame, m_pNotebook->GetPage(9)->GetParent()->GetParent());
+    EXPECT_EQ(m_pFrame, wx5293UtilityFrame::FromPage(m_pNotebook->GetPage(9)));
+    EXPECT_EQ(m_pFrame, wx5293UtilityFrame::FromPage(m_pNotebook->GetPage(4)));
+    EXPECT_EQ(nullptr, wx5293UtilityFrame::FromPage(nullptr));
+    EXPECT_EQ(nullptr, wx5293UtilityFrame::FromPage(m_pNotebook));
 }
 
 TEST_F(DeviceFrameTest, TextsAndVersion)
