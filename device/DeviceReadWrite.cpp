@@ -6,7 +6,6 @@
 #include "ReadWriteOptions.h"
 
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -58,6 +57,15 @@ void WipeText(wxString& str)
     for (wxString::iterator it = str.begin(); it != str.end(); ++it)
         *it = wxUniChar(0u);
     str.clear();
+}
+
+// The bodies run only on the frame's worker, which always passes all three.
+bool HasWorkerContext(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
+{
+    wxCHECK_MSG(pEvent != nullptr, false, "pEvent != __null");
+    wxCHECK_MSG(pEvtHandler != nullptr, false, "pEvtHandler != __null");
+    wxCHECK_MSG(pThread != nullptr, false, "pThread != __null");
+    return true;
 }
 
 const ReadWriteOptions* OptionsOf(wxEvtHandler* pEvtHandler)
@@ -248,9 +256,8 @@ void Device::EndOperationSession(ProgressEvent* pEvent, wxEvtHandler* pEvtHandle
 bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
                                            wxThread* pThread)
 {
-    wxCHECK_MSG(pEvent != nullptr, false, "pEvent != __null");
-    wxCHECK_MSG(pEvtHandler != nullptr, false, "pEvtHandler != __null");
-    wxCHECK_MSG(pThread != nullptr, false, "pThread != __null");
+    if (!HasWorkerContext(pEvent, pEvtHandler, pThread))
+        return false;
 
     const ReadWriteOptions* pOptions = OptionsOf(pEvtHandler);
     wxString strError;
@@ -343,9 +350,8 @@ bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* 
 bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
                                             wxThread* pThread)
 {
-    wxCHECK_MSG(pEvent != nullptr, false, "pEvent != __null");
-    wxCHECK_MSG(pEvtHandler != nullptr, false, "pEvtHandler != __null");
-    wxCHECK_MSG(pThread != nullptr, false, "pThread != __null");
+    if (!HasWorkerContext(pEvent, pEvtHandler, pThread))
+        return false;
 
     const ReadWriteOptions* pOptions = OptionsOf(pEvtHandler);
     const uint16_t ui16Mode = GetOperationMode();
