@@ -54,6 +54,30 @@ bool IsIndexIn(int nIndex, int nEnd)
     return nIndex >= 0 && nIndex < nEnd;
 }
 
+// Lookups in the tables above; out-of-range input gives "", 0 or -1.
+template <size_t N>
+wxString TableText(const char* const (&aTexts)[N], int nIndex)
+{
+    return IsIndexIn(nIndex, static_cast<int>(N)) ? wxString(aTexts[nIndex]) : wxString();
+}
+
+template <size_t N>
+long TableValue(const long (&aValues)[N], int nIndex)
+{
+    return IsIndexIn(nIndex, static_cast<int>(N)) ? aValues[nIndex] : 0;
+}
+
+template <size_t N>
+int TableIndex(const long (&aValues)[N], long lValue)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        if (aValues[i] == lValue)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 std::mutex& CandidateMutex()
 {
     static std::mutex s_mutex;
@@ -616,13 +640,13 @@ long SerialInterface::SetBaudRate(long lBaudRate)
 
 wxString SerialInterface::ConvertToBaudRateString(int nIndex)
 {
-    return IsIndexIn(nIndex, eBAUDRATE_END_LIST) ? wxString(kBaudRateTexts[nIndex]) : wxString();
+    return TableText(kBaudRateTexts, nIndex);
 }
 
 long SerialInterface::ConvertToBaudRateLong(int nIndex)
 {
     long lRate = -1;
-    if (!IsIndexIn(nIndex, eBAUDRATE_END_LIST) || !ConvertToBaudRateString(nIndex).ToLong(&lRate))
+    if (!ConvertToBaudRateString(nIndex).ToLong(&lRate))
         return -1;
     return lRate;
 }
@@ -639,27 +663,22 @@ int SerialInterface::ConvertToBaudRateIndex(long lBaudRate)
 
 wxString SerialInterface::ConvertToDataBitsString(int nIndex)
 {
-    return IsIndexIn(nIndex, eDATABITS_END_LIST) ? wxString(kDataBitsTexts[nIndex]) : wxString();
+    return TableText(kDataBitsTexts, nIndex);
 }
 
 long SerialInterface::ConvertToDataBitsLong(int nIndex)
 {
-    return IsIndexIn(nIndex, eDATABITS_END_LIST) ? kDataBitsValues[nIndex] : 0;
+    return TableValue(kDataBitsValues, nIndex);
 }
 
 int SerialInterface::ConvertToDataBitsIndex(long lDataBits)
 {
-    for (int i = 0; i < eDATABITS_END_LIST; ++i)
-    {
-        if (kDataBitsValues[i] == lDataBits)
-            return i;
-    }
-    return -1;
+    return TableIndex(kDataBitsValues, lDataBits);
 }
 
 wxString SerialInterface::ConvertToParityString(int nIndex)
 {
-    return IsIndexIn(nIndex, ePARITY_END_LIST) ? wxString(kParityTexts[nIndex]) : wxString();
+    return TableText(kParityTexts, nIndex);
 }
 
 int SerialInterface::ConvertToParityIndex(const wxString& strParity, bool bCaseSensitive)
@@ -675,22 +694,17 @@ int SerialInterface::ConvertToParityIndex(const wxString& strParity, bool bCaseS
 
 wxString SerialInterface::ConvertToStopBitsString(int nIndex)
 {
-    return IsIndexIn(nIndex, eSTOPBITS_END_LIST) ? wxString(kStopBitsTexts[nIndex]) : wxString();
+    return TableText(kStopBitsTexts, nIndex);
 }
 
 long SerialInterface::ConvertToStopBitsLong(int nIndex)
 {
-    return IsIndexIn(nIndex, eSTOPBITS_END_LIST) ? kStopBitsValues[nIndex] : 0;
+    return TableValue(kStopBitsValues, nIndex);
 }
 
 int SerialInterface::ConvertToStopBitsIndex(long lStopBits)
 {
-    for (int i = 0; i < eSTOPBITS_END_LIST; ++i)
-    {
-        if (kStopBitsValues[i] == lStopBits)
-            return i;
-    }
-    return -1;
+    return TableIndex(kStopBitsValues, lStopBits);
 }
 
 wxString SerialInterface::ConvertToFramingString(int nDataBitsIndex, int nParityIndex, int nStopBitsIndex)
