@@ -1,6 +1,7 @@
 #include "wxUtilityMain.h"
 
 #include <wx/aboutdlg.h>
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bitmap.h>
 #include <wx/config.h>
@@ -24,6 +25,9 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "Config.h"
 
@@ -170,7 +174,9 @@ wxUtilityFrame::wxUtilityFrame(wxWindow* pParent, wxWindowID /*id*/, const wxStr
       m_pToolVerify(nullptr), m_pToolLearnMode(nullptr), m_pToolRelock(nullptr),
       m_pToolUploadFirmware(nullptr),
       m_pActivePrompt(nullptr),
-      m_bClosing(false)
+      m_bClosing(false),
+      m_CloseRetryTimer(this),
+      m_bShownOnce(false)
 {
     // The program reports its own failures in message boxes; library log
     // windows (settings file, images) would only confuse the user.
@@ -293,6 +299,54 @@ wxUtilityFrame::wxUtilityFrame(wxWindow* pParent, wxWindowID /*id*/, const wxStr
     }
 
     m_Device.SetSerialInterface(&m_SerialInterface);
+
+    Bind(wxEVT_TIMER, &wxUtilityFrame::OnCloseRetryTimer, this, m_CloseRetryTimer.GetId());
+    Bind(wxEVT_SHOW, &wxUtilityFrame::OnFirstShow, this);
+}
+
+void wxUtilityFrame::OnFirstShow(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown() || m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    CallAfter(&wxUtilityFrame::PlaceAfterFirstShow, GetRect());
+}
+
+void wxUtilityFrame::PlaceAfterFirstShow(wxRect rectBefore)
+{
+    if (GetSize() == rectBefore.GetSize())
+        return;
+    int nScreenWidth = 0;
+    int nScreenHeight = 0;
+    wxDisplaySize(&nScreenWidth, &nScreenHeight);
+    PlaceOnScreen(std::abs(2 * rectBefore.x + rectBefore.width - nScreenWidth) <= 2 &&
+                  std::abs(2 * rectBefore.y + rectBefore.height - nScreenHeight) <= 2);
+}
+
+void wxUtilityFrame::PlaceOnScreen(bool bCentre)
+{
+    int nScreenWidth = 0;
+    int nScreenHeight = 0;
+    wxDisplaySize(&nScreenWidth, &nScreenHeight);
+    const wxRect rect = GetRect();
+    int nX = rect.x;
+    int nY = rect.y;
+    if (bCentre)
+    {
+        Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+        GetPosition(&nX, &nY);
+    }
+    else
+    {
+        if (nX + rect.width > nScreenWidth)
+            nX = std::max(0, nScreenWidth - rect.width);
+        if (nY + rect.height > nScreenHeight)
+            nY = std::max(0, nScreenHeight - rect.height);
+        Move(nX, nY);
+    }
+    m_nWindowXPosition = nX;
+    m_nWindowYPosition = nY;
 }
 
 wxUtilityFrame::~wxUtilityFrame()
@@ -787,13 +841,14 @@ void wxUtilityFrame::OnClose(wxCloseEvent& event)
 {
     // A close request while a password prompt is open arrives inside the
     // prompt's own modal loop, with the prompt handler (and the paused
-    // worker) waiting below us.  Cancel the prompt so that handler answers
-    // "cancelled" and resumes the worker, and close once it has unwound.
-    if (m_pActivePrompt && m_pActivePrompt->IsModal())
+    // worker) waiting below us.  Cancel the prompt, so that handler answers
+    // "cancelled" and resumes the worker, and close once it has returned.
+    if (m_pActivePrompt)
     {
-        m_pActivePrompt->EndModal(wxID_CANCEL);
+        if (m_pActivePrompt->IsModal())
+            m_pActivePrompt->EndModal(wxID_CANCEL);
         if (!m_bClosing)
-            CallAfter([this]() { Close(true); });
+            ScheduleClose();
         if (event.CanVeto())
             event.Veto();
         return;
@@ -805,9 +860,34 @@ void wxUtilityFrame::OnClose(wxCloseEvent& event)
             event.Veto();
         return;
     }
+    if (IsInsideNestedLoop())
+    {
+        ScheduleClose();
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
     m_bClosing = true;
     StopWorkerForClose(true);
     FinishClose();
+}
+
+bool wxUtilityFrame::IsInsideNestedLoop() const
+{
+    const wxEventLoopBase* pActive = wxEventLoopBase::GetActive();
+    const wxEventLoopBase* pMain = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
+    return pActive && pMain && pActive != pMain;
+}
+
+void wxUtilityFrame::ScheduleClose()
+{
+    if (!m_CloseRetryTimer.IsRunning())
+        m_CloseRetryTimer.StartOnce(20);
+}
+
+void wxUtilityFrame::OnCloseRetryTimer(wxTimerEvent& /*event*/)
+{
+    Close(true);
 }
 
 void wxUtilityFrame::StopWorkerForClose(bool bServeEvents)
@@ -846,6 +926,12 @@ void wxUtilityFrame::StopWorkerForClose(bool bServeEvents)
     }
     pThread->Wait();
     // The thread object stays with the helper, which deletes it.
+
+    // Reports the worker queued just before it ended (its final event above
+    // all) are handled before the window goes, so the operation ends as it
+    // would have without the close.
+    if (bServeEvents && wxTheApp)
+        wxTheApp->ProcessPendingEvents();
 }
 
 void wxUtilityFrame::FinishClose()

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 #include <wx/arrstr.h>
 #include <wx/event.h>
+#include <wx/timer.h>
 #include <cstdint>
 
 #include "Device.h"
@@ -211,6 +212,11 @@ protected:
     wxToolBarToolBase* m_pToolRelock;
     wxToolBarToolBase* m_pToolUploadFirmware;
 
+    // Centres the window on the screen, or else moves it back inside the
+    // screen (never resizing it); the position is kept in m_nWindowXPosition
+    // and m_nWindowYPosition.
+    void PlaceOnScreen(bool bCentre);
+
     // Event handlers.
     void OnThreadUpdate(wxThreadEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -238,10 +244,23 @@ private:
     // events meanwhile.
     void StopWorkerForClose(bool bServeEvents);
     void FinishClose();
+    // Closing destroys the window, which must not happen while a modal loop
+    // (a prompt, a message box) still runs on top of one of our handlers:
+    // the close is then retried shortly, until it can run at the top level.
+    bool IsInsideNestedLoop() const;
+    void ScheduleClose();
+    void OnCloseRetryTimer(wxTimerEvent& event);
+    // GTK knows the final height of some controls (the notebook's tabs) only
+    // once the window is shown, so the window may grow then: it is placed
+    // again, centred when it was centred, else kept inside the screen.
+    void OnFirstShow(wxShowEvent& event);
+    void PlaceAfterFirstShow(wxRect rectBefore);
     void SetStatusFieldText(int nField, const wxString& strText);
 
     wxDialog* m_pActivePrompt;
     bool m_bClosing;
+    wxTimer m_CloseRetryTimer;
+    bool m_bShownOnce;
 
     wxDECLARE_EVENT_TABLE();
 };
