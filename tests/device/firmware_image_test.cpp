@@ -3,6 +3,7 @@
 // malformed inputs the loader must refuse.
 #include "Device.h"
 #include "FirmwareImage.h"
+#include "firmware_test_data.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -22,12 +23,6 @@ namespace
 {
 
 const std::string kDataDir = std::string(TEST_DATA_DIR) + "/firmware/";
-
-std::string ReadFile(const std::string& name)
-{
-    std::ifstream in(kDataDir + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The bytes make_firmware_data.sh gives its binaries: byte i is
 // (i * 7 + seed) mod 256, with the tag block written over them.
@@ -90,7 +85,7 @@ TEST(FirmwareHex, ObjcopyImagesLoadToTheirBinaries)
     {
         SCOPED_TRACE(c.file);
         Parsed p;
-        Parse(ReadFile(c.file), p);
+        Parse(ReadFirmwareData(c.file), p);
         ASSERT_TRUE(p.ok) << p.error;
         const uint32_t end = c.base + uint32_t(c.binary.size());
         EXPECT_EQ(p.image.ui32DataSize, end);
@@ -141,7 +136,7 @@ TEST(FirmwareHex, DeviceLoadsByNameAndTag)
         SCOPED_TRACE(std::string(c.file) + " as " + c.entry);
         Device d;
         wxString error = "untouched";
-        const bool ok = LoadText(d, ReadFile(c.file), c.entry, error);
+        const bool ok = LoadText(d, ReadFirmwareData(c.file), c.entry, error);
         ASSERT_EQ(ok, c.ok) << error;
         if (!ok)
         {
@@ -195,7 +190,7 @@ TEST(FirmwareHex, MalformedRecordsAreRefused)
         SCOPED_TRACE(c.text);
         Device d;
         wxString error;
-        ASSERT_TRUE(LoadText(d, ReadFile("m5293.hex"), "m5293.hex", error)) << error;
+        ASSERT_TRUE(LoadText(d, ReadFirmwareData("m5293.hex"), "m5293.hex", error)) << error;
         error.clear();
         EXPECT_FALSE(LoadText(d, c.text, "5293_kvx.hex", error));
         EXPECT_EQ(error, c.error);
@@ -219,7 +214,7 @@ TEST(FirmwareHex, SegmentBaseAndIgnoredRecordTypes)
 
 TEST(FirmwareHex, ByteOrderMarks)
 {
-    const std::string hex = ReadFile("m5293.hex");
+    const std::string hex = ReadFirmwareData("m5293.hex");
     std::string utf8 = "\xEF\xBB\xBF" + hex;
     std::string utf16le = "\xFF\xFE";
     for (char c : hex)
@@ -323,7 +318,7 @@ TEST(FirmwareArchive, LoadsAndSortsEntries)
 
 TEST(FirmwareArchive, DamagedArchiveLeavesNoImages)
 {
-    std::string zip = ReadFile("both.zip");
+    std::string zip = ReadFirmwareData("both.zip");
     // Corrupt the compressed data of the second entry (it begins after the
     // first entry's local header and data; the middle of the file is inside
     // it).

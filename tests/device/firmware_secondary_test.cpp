@@ -4,6 +4,7 @@
 #include "FirmwareImage.h"
 #include "OperationRunner.h"
 #include "SimFirmware.h"
+#include "firmware_test_data.h"
 
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
@@ -17,49 +18,14 @@
 namespace
 {
 
-std::string ReadData(const std::string& name)
-{
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/firmware/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The memory image the loader builds from a HEX file, cut to the bytes an
-// upload sends.
-std::vector<uint8_t> ImageBytes(const std::string& hexFile, uint32_t padded)
-{
-    const std::string text = ReadData(hexFile);
-    wxMemoryInputStream in(text.data(), text.size());
-    FirmwareImage image;
-    wxString error;
-    if (!ParseIntelHex(in, image, error))
-        return {};
-    return std::vector<uint8_t>(image.pui8Data, image.pui8Data + padded);
-}
-
-bool LoadImage(Device& device, const std::string& hexFile, const wxString& entry)
-{
-    const std::string text = ReadData(hexFile);
-    wxMemoryInputStream in(text.data(), text.size());
-    wxString error;
-    return device.LoadFirmwareFromHexFile(&in, entry, error);
-}
-
-bool HasReport(const OperationRunner& run, const wxString& text)
-{
-    for (const ProgressReport& r : run.Reports())
-        if (r.strText == text)
-            return true;
-    return false;
-}
-
 class SecondaryFirmware : public ::testing::Test
 {
 public:
     SecondaryFirmware() : fw(run.sim)
     {
         // 2000 bytes of data: 2048 bytes sent as 128 blocks.
-        EXPECT_TRUE(LoadImage(run.device, "5293_kvx.hex", "5293_kvx.hex"));
-        image = ImageBytes("5293_kvx.hex", 2048);
+        EXPECT_TRUE(LoadFirmwareData(run.device, "5293_kvx.hex", "5293_kvx.hex"));
+        image = FirmwareImageBytes("5293_kvx.hex", 2048);
         run.device.SetOperationKind(eKIND_SECONDARY_FIRMWARE);
         run.device.SetOperationMode(eOPERATION_WRITE | eOPERATION_VERIFY);
     }
@@ -145,7 +111,7 @@ TEST_F(SecondaryFirmware, FailuresCarryTheirText)
          eOPERATION_WRITE, "Communication Error", 0},
         {"no secondary image", [](SecondaryFirmware& t) {
              t.run.device.ClearFirmwareList();
-             LoadImage(t.run.device, "primary_1k.hex", "m5293.hex");
+             LoadFirmwareData(t.run.device, "primary_1k.hex", "m5293.hex");
          },
          eOPERATION_WRITE, "Missing Secondary Firmware Image", 0},
         {"no image", [](SecondaryFirmware& t) { t.run.device.ClearFirmwareList(); },
@@ -163,7 +129,7 @@ TEST_F(SecondaryFirmware, FailuresCarryTheirText)
         fw.CorruptReadBack(0xFFFFFFFF);
         fw.SetReadBackAddressOffset(0);
         run.device.ClearFirmwareList();
-        ASSERT_TRUE(LoadImage(run.device, "5293_kvx.hex", "5293_kvx.hex"));
+        ASSERT_TRUE(LoadFirmwareData(run.device, "5293_kvx.hex", "5293_kvx.hex"));
         const int finishesBefore = fw.Finishes();
 
         c.setup(*this);
@@ -188,10 +154,10 @@ TEST_F(SecondaryFirmware, EraseGivesUpAfter150Polls)
 TEST_F(SecondaryFirmware, UntaggedImage)
 {
     run.device.ClearFirmwareList();
-    ASSERT_TRUE(LoadImage(run.device, "secondary_untagged.hex", "5293_kvx.hex"));
+    ASSERT_TRUE(LoadFirmwareData(run.device, "secondary_untagged.hex", "5293_kvx.hex"));
     run.device.SetOperationMode(eOPERATION_WRITE | eOPERATION_VERIFY);
     ASSERT_TRUE(Upload()) << run.strFinalText;
-    EXPECT_EQ(fw.SecondaryFlash(1024), ImageBytes("secondary_untagged.hex", 1024));
+    EXPECT_EQ(fw.SecondaryFlash(1024), FirmwareImageBytes("secondary_untagged.hex", 1024));
     EXPECT_EQ(fw.WriteStatusPollBlocks(), (std::vector<int>{64}));
 }
 

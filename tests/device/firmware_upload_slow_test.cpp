@@ -6,6 +6,7 @@
 #include "FirmwareImage.h"
 #include "OperationRunner.h"
 #include "SimFirmware.h"
+#include "firmware_test_data.h"
 
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
@@ -20,39 +21,6 @@
 
 namespace
 {
-
-std::string ReadData(const std::string& name)
-{
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/firmware/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<uint8_t> ImageBytes(const std::string& hexFile, uint32_t padded)
-{
-    const std::string text = ReadData(hexFile);
-    wxMemoryInputStream in(text.data(), text.size());
-    FirmwareImage image;
-    wxString error;
-    if (!ParseIntelHex(in, image, error))
-        return {};
-    return std::vector<uint8_t>(image.pui8Data, image.pui8Data + padded);
-}
-
-bool LoadImage(Device& device, const std::string& hexFile, const wxString& entry)
-{
-    const std::string text = ReadData(hexFile);
-    wxMemoryInputStream in(text.data(), text.size());
-    wxString error;
-    return device.LoadFirmwareFromHexFile(&in, entry, error);
-}
-
-bool HasReport(const OperationRunner& run, const wxString& text)
-{
-    for (const ProgressReport& r : run.Reports())
-        if (r.strText == text)
-            return true;
-    return false;
-}
 
 std::vector<uint16_t> Ids(const ClockSimulator& sim)
 {
@@ -73,8 +41,8 @@ struct PrimaryUpload
 {
     explicit PrimaryUpload(long lBaudRate = 115200) : run(lBaudRate), fw(run.sim)
     {
-        EXPECT_TRUE(LoadImage(run.device, "primary_1k.hex", "m5293.hex"));
-        image = ImageBytes("primary_1k.hex", 1024);
+        EXPECT_TRUE(LoadFirmwareData(run.device, "primary_1k.hex", "m5293.hex"));
+        image = FirmwareImageBytes("primary_1k.hex", 1024);
         run.device.SetOperationKind(eKIND_PRIMARY_FIRMWARE);
         run.device.SetOperationMode(eOPERATION_WRITE | eOPERATION_VERIFY);
     }
@@ -191,7 +159,7 @@ TEST(PrimaryFirmware, RefusedBeforeTheBootLoader)
         {"boot loader missing", [](PrimaryUpload& t) { t.fw.SetBootLoaderMissing(true); }, "Missing Bootloader"},
         {"no primary image", [](PrimaryUpload& t) {
              t.run.device.ClearFirmwareList();
-             LoadImage(t.run.device, "5293_kvx.hex", "5293_kvx.hex");
+             LoadFirmwareData(t.run.device, "5293_kvx.hex", "5293_kvx.hex");
          },
          "Missing Firmware Image"},
         {"fault word unanswered", [](PrimaryUpload& t) { t.run.sim.AddFault(67, 0, SimFault::NakCode(2), 1); },
@@ -227,12 +195,12 @@ TEST(PrimaryFirmware, RefusedBeforeTheBootLoader)
 TEST(PrimaryFirmware, PrimaryThenSecondaryInOneRun)
 {
     PrimaryUpload t;
-    ASSERT_TRUE(LoadImage(t.run.device, "5293_kvx.hex", "5293_kvx.hex"));
+    ASSERT_TRUE(LoadFirmwareData(t.run.device, "5293_kvx.hex", "5293_kvx.hex"));
     t.run.device.SetOperationKind(eKIND_PRIMARY_FIRMWARE | eKIND_SECONDARY_FIRMWARE);
     ASSERT_TRUE(t.run.RunSequence({&Device::UploadVerifyXMegaFirmwareThread, &Device::UploadVerifyKVXFirmwareThread}))
         << t.run.strFinalText;
     EXPECT_EQ(t.fw.PrimaryFlash(1024), t.image);
-    EXPECT_EQ(t.fw.SecondaryFlash(2048), ImageBytes("5293_kvx.hex", 2048));
+    EXPECT_EQ(t.fw.SecondaryFlash(2048), FirmwareImageBytes("5293_kvx.hex", 2048));
     EXPECT_EQ(t.run.sim.SessionEnds(), 0);
     for (const char* text : {"Step 1 of 7: Preparing to Write Primary Firmware\n",
                              "Step 2 of 7: Writing Primary Firmware\nBlock 8 of 8",
@@ -250,8 +218,8 @@ TEST(SecondaryFirmwareSlow, UnreadableBlockFailsTheVerify)
 {
     OperationRunner run;
     SimFirmware fw(run.sim);
-    ASSERT_TRUE(LoadImage(run.device, "5293_kvx.hex", "5293_kvx.hex"));
-    fw.SetSecondaryFlash(ImageBytes("5293_kvx.hex", 2048));
+    ASSERT_TRUE(LoadFirmwareData(run.device, "5293_kvx.hex", "5293_kvx.hex"));
+    fw.SetSecondaryFlash(FirmwareImageBytes("5293_kvx.hex", 2048));
     fw.DropReply(782, 5);
     run.device.SetOperationKind(eKIND_SECONDARY_FIRMWARE);
     run.device.SetOperationMode(eOPERATION_VERIFY);
