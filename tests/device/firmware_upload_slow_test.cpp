@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,41 +97,53 @@ TEST(PrimaryFirmware, WriteThenVerifyAtAnotherLineRate)
 }
 
 // Failures inside the boot loader: each has its text, 775 is still sent and
-// the line rate restored; a failed write skips the verify.
-TEST(PrimaryFirmware, FailuresInTheBootLoader)
+// the line rate restored; a failed write skips the verify.  One test per
+// case, so that ctest runs these slow cases side by side.
+struct BootLoaderFailure
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(PrimaryUpload&)> setup;
-        const char* text;
-        size_t verifyReads;
-    };
-    const Case cases[] = {
-        {"write status 2 on block 4", [](PrimaryUpload& t) { t.fw.SetWriteStatus(2, 0x180); },
-         "Error Writing Firmware", 0},
-        {"block without answer", [](PrimaryUpload& t) { t.fw.DropReply(772, 3); }, "Communication Error", 0},
-        {"corrupted read-back", [](PrimaryUpload& t) { t.fw.CorruptReadBack(0x1A3); },
-         "Verify failed at address 0x000001a3", 4},
-        {"wrong read-back address", [](PrimaryUpload& t) { t.fw.SetReadBackAddressOffset(-128); },
-         "Unexpected address value", 1},
-        {"no first contact", [](PrimaryUpload& t) { t.fw.DropReply(776, 1); }, "Failed to Enter Programming Mode",
-         0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        PrimaryUpload t(57600);
-        c.setup(t);
-        EXPECT_FALSE(t.Upload());
-        EXPECT_EQ(t.run.strFinalText, c.text);
-        const std::vector<uint16_t> ids = Ids(t.run.sim);
-        EXPECT_EQ(Count(ids, 775), 1u);
-        EXPECT_EQ(Count(ids, 770), c.verifyReads);
-        EXPECT_EQ(t.run.serial.GetBaudRate(), 57600);
-        EXPECT_EQ(ids.back(), 530);
-    }
+    const char* name;
+    std::function<void(PrimaryUpload&)> setup;
+    const char* text;
+    size_t verifyReads;
+};
+
+void PrintTo(const BootLoaderFailure& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+class PrimaryFirmwareFailure : public ::testing::TestWithParam<BootLoaderFailure>
+{
+};
+
+TEST_P(PrimaryFirmwareFailure, InTheBootLoader)
+{
+    const BootLoaderFailure& c = GetParam();
+    PrimaryUpload t(57600);
+    c.setup(t);
+    EXPECT_FALSE(t.Upload());
+    EXPECT_EQ(t.run.strFinalText, c.text);
+    const std::vector<uint16_t> ids = Ids(t.run.sim);
+    EXPECT_EQ(Count(ids, 775), 1u);
+    EXPECT_EQ(Count(ids, 770), c.verifyReads);
+    EXPECT_EQ(t.run.serial.GetBaudRate(), 57600);
+    EXPECT_EQ(ids.back(), 530);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrimaryFirmwareFailure,
+    ::testing::Values(
+        BootLoaderFailure{"WriteStatus2OnBlock4", [](PrimaryUpload& t) { t.fw.SetWriteStatus(2, 0x180); },
+                          "Error Writing Firmware", 0},
+        BootLoaderFailure{"BlockWithoutAnswer", [](PrimaryUpload& t) { t.fw.DropReply(772, 3); },
+                          "Communication Error", 0},
+        BootLoaderFailure{"CorruptedReadBack", [](PrimaryUpload& t) { t.fw.CorruptReadBack(0x1A3); },
+                          "Verify failed at address 0x000001a3", 4},
+        BootLoaderFailure{"WrongReadBackAddress", [](PrimaryUpload& t) { t.fw.SetReadBackAddressOffset(-128); },
+                          "Unexpected address value", 1},
+        BootLoaderFailure{"NoFirstContact", [](PrimaryUpload& t) { t.fw.DropReply(776, 1); },
+                          "Failed to Enter Programming Mode", 0}),
+    [](const ::testing::TestParamInfo<BootLoaderFailure>& info) { return std::string(info.param.name); });
 
 // A clock that answers 774 has not entered its boot loader: nothing is
 // written, no 775, and the session ends with 530.
