@@ -15,6 +15,8 @@
 #include <wx/toolbar.h>
 
 #include <atomic>
+#include <cstring>
+#include <sys/stat.h>
 #include <memory>
 
 #include "Config.h"
@@ -370,6 +372,10 @@ TEST_F(ShellTest, FirstStartWritesExactlyTheSettingsKeysAtClose)
         {"IgnoreFirmwareVersionIncompatibilities", "0"},
     };
     EXPECT_EQ(expected, settings);
+    // The file may also hold the cipher key setting: only its owner reads it.
+    struct stat st;
+    ASSERT_EQ(0, ::stat(SettingsFilePath().fn_str(), &st));
+    EXPECT_EQ(0u, st.st_mode & 077u);
     for (const char* key : {"WindowWidth", "WindowHeight", "WindowXPosition", "WindowYPosition"})
     {
         ASSERT_TRUE(settings.count(key));
