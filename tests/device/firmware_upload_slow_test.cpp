@@ -36,6 +36,20 @@ size_t Count(const std::vector<uint16_t>& ids, uint16_t id)
     return size_t(std::count(ids.begin(), ids.end(), id));
 }
 
+// Replaces the images with a raw 1 KiB primary image tagged 0.9 and returns
+// its bytes.
+std::vector<uint8_t> LoadVersion09Image(Device& device)
+{
+    std::vector<uint8_t> bin(1024, 0x22);
+    const uint8_t tag[] = "*FiLeTaG*\0" "5293\0\0\0\0" "Xmega\0\0\0\0\0" "\x00\x09";
+    std::memcpy(bin.data() + 10, tag, sizeof(tag));
+    wxMemoryInputStream in(bin.data(), bin.size());
+    wxString error;
+    device.ClearFirmwareList();
+    device.LoadFirmwareFromBinaryFile(&in, "m5293.bin", error);
+    return bin;
+}
+
 // A clock whose PC port runs at lBaudRate, with the 1 KiB primary image
 // (8 blocks of 128 bytes) loaded.
 struct PrimaryUpload
@@ -178,14 +192,8 @@ TEST(PrimaryFirmware, RefusedBeforeTheBootLoader)
         {"fault word unanswered", [](PrimaryUpload& t) { t.run.sim.AddFault(67, 0, SimFault::NakCode(2), 1); },
          "Communication Error"},
         {"image too old for the receiver", [](PrimaryUpload& t) {
-             // A raw image tagged 0.9: the clock's newer receiver needs 1.0.
-             std::vector<uint8_t> bin(1024, 0x11);
-             const uint8_t tag[] = "*FiLeTaG*\0" "5293\0\0\0\0" "Xmega\0\0\0\0\0" "\x00\x09";
-             std::memcpy(bin.data() + 10, tag, sizeof(tag));
-             wxMemoryInputStream in(bin.data(), bin.size());
-             wxString error;
-             t.run.device.ClearFirmwareList();
-             t.run.device.LoadFirmwareFromBinaryFile(&in, "m5293.bin", error);
+             // The clock's newer receiver needs 1.0.
+             LoadVersion09Image(t.run.device);
          },
          "Primary Firmware Image is not compatible with the clock's GNSS Receiver module.  Please upload a Primary "
          "Firmware Image that is version 01.00 or newer."},
@@ -201,6 +209,23 @@ TEST(PrimaryFirmware, RefusedBeforeTheBootLoader)
         EXPECT_EQ(Count(ids, 774), 0u);
         EXPECT_EQ(ids.back(), 530);
     }
+}
+
+// A clock that answers the receiver query's first form has the older
+// receiver: the image's version is then not checked against it.
+TEST(PrimaryFirmware, OlderReceiverTakesAnyImageVersion)
+{
+    PrimaryUpload t;
+    t.run.sim.SetReceiverInfoFirstFormSupported(true);
+    const std::vector<uint8_t> bin = LoadVersion09Image(t.run.device);
+    ASSERT_EQ(t.run.device.GetFirmwareImageCount(), 1u);
+    t.run.device.SetOperationMode(eOPERATION_WRITE);
+    ASSERT_TRUE(t.Upload()) << t.run.strFinalText;
+    EXPECT_EQ(t.fw.PrimaryFlash(1024), bin);
+    const std::vector<uint16_t> ids = Ids(t.run.sim);
+    EXPECT_EQ(Count(ids, 7), 1u);
+    EXPECT_EQ(Count(ids, 770), 0u);
+    EXPECT_TRUE(HasReport(t.run, "Step 2 of 2: Writing Primary Firmware\nBlock 8 of 8"));
 }
 
 // Primary and secondary in one run: the steps run 1..7 of 7, the primary part
