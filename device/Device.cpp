@@ -342,11 +342,15 @@ int Device::ReceiveResponse(uint8_t* pui8Source, uint16_t* pui16Id, uint8_t* pDa
         const auto tElapsed = SteadyClock::now() - tStart;
         if (tElapsed >= RECEIVE_BUDGET)
             break;
-        // Never wait for a byte beyond the receive budget.
-        const auto nLeftMs =
+        // Never wait for a byte beyond the receive budget, nor, while
+        // reporting, so long that the quarter-second re-posts fall behind.
+        long long nWaitMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(RECEIVE_BUDGET - tElapsed).count() + 1;
-        const uint32_t ui32Timeout =
-            static_cast<uint32_t>(std::min<long long>(ui32ByteTimeoutMs, nLeftMs));
+        nWaitMs = std::min<long long>(nWaitMs, ui32ByteTimeoutMs);
+        if (bReport)
+            nWaitMs = std::min<long long>(
+                nWaitMs, std::chrono::duration_cast<std::chrono::milliseconds>(PROGRESS_REPOST_INTERVAL).count());
+        const uint32_t ui32Timeout = static_cast<uint32_t>(std::max<long long>(nWaitMs, 1));
 
         wxString strRx;
         m_pSerialInterface->Receive(strRx, true, 1, ui32Timeout);
