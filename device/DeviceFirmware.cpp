@@ -540,8 +540,10 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
         strError.clear();
         if (fs.Exchange(eMSG_BOOT_ENTER, nullptr, 0, eMSG_ACK, nullptr, 0, strError) != eRESULT_TIMEOUT)
         {
+            // A cancelled or failed password keeps its code, so that the end
+            // puts the held password back.
             strError = _("Failed to Enter Programming Mode");
-            nResult = 0;
+            nResult = fs.FailureResult();
         }
         else
         {

@@ -228,6 +228,37 @@ TEST(PrimaryFirmware, OlderReceiverTakesAnyImageVersion)
     EXPECT_TRUE(HasReport(t.run, "Step 2 of 2: Writing Primary Firmware\nBlock 8 of 8"));
 }
 
+// Entering the boot loader may need the administrator's password: the
+// boot-loader dialogue then carries the password block, and the session's
+// 530 goes out without it.  A cancelled prompt ends as an authentication
+// failure without 530.
+TEST(PrimaryFirmware, PasswordForTheBootLoader)
+{
+    {
+        PrimaryUpload t;
+        t.run.sim.RequirePassword(774, SimRole::Administrator);
+        t.run.answerPassword = [](const ProgressReport&, wxString& password) {
+            password = "Admin5293";
+            return true;
+        };
+        ASSERT_TRUE(t.Upload()) << t.run.strFinalText;
+        EXPECT_EQ(t.fw.PrimaryFlash(1024), t.image);
+        const std::vector<SimRequest> frames = t.run.sim.ReceivedFrames();
+        EXPECT_TRUE(t.run.sim.FramesWithId(772).front().hasPasswordBlock);
+        EXPECT_EQ(frames.back().id, 530);
+        EXPECT_FALSE(frames.back().hasPasswordBlock);
+    }
+    {
+        PrimaryUpload t;
+        t.run.sim.RequirePassword(774, SimRole::Administrator);
+        EXPECT_FALSE(t.Upload());
+        EXPECT_EQ(t.run.strFinalText, "Authentication Failed");
+        EXPECT_EQ(t.fw.BootLoaderEntries(), 0);
+        EXPECT_EQ(t.run.sim.SessionEnds(), 0);
+        EXPECT_EQ(t.run.device.GetAuthState(), eAUTH_SEND_PASSWORD);
+    }
+}
+
 // Primary and secondary in one run: the steps run 1..7 of 7, the primary part
 // leaves the session without 530, and both flashes hold their images.
 TEST(PrimaryFirmware, PrimaryThenSecondaryInOneRun)
