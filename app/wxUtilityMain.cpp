@@ -178,6 +178,9 @@ wxUtilityFrame::wxUtilityFrame(wxWindow* pParent, wxWindowID /*id*/, const wxStr
       m_CloseRetryTimer(this),
       m_bShownOnce(false)
 {
+    // The Device holds its own copy of the key part.
+    std::fill(m_aKeyFixedPart, m_aKeyFixedPart + sizeof(m_aKeyFixedPart), 0);
+
     // The program reports its own failures in message boxes; library log
     // windows (settings file, images) would only confuse the user.
     wxLog::EnableLogging(false);

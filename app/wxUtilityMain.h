@@ -142,7 +142,7 @@ public:
 
 protected:
     // The cipher key's fixed part from the settings; must precede m_Device,
-    // which is built from it.
+    // which is built from it (and copies it: it is wiped right after).
     uint8_t m_aKeyFixedPart[10];
 
 public:

@@ -431,6 +431,51 @@ TEST_F(ShellTest, StoredSettingsAreFoldedBackAsTheyAreRead)
     EXPECT_EQ("00112233445566778899", settings["KeyFixedPart"]);
 }
 
+TEST_F(ShellTest, SettingsChangedDuringARunAreBackAtTheNextStart)
+{
+    UsePort();
+    ShellFrame* pFrame = Start();
+    pFrame->m_SerialInterface.SetBaudRateIndex(eBAUDRATE_9600);
+    pFrame->m_SerialInterface.SetParityIndex(ePARITY_ODD);
+    pFrame->m_SerialInterface.SetStopBitsIndex(eSTOPBITS_2);
+    pFrame->m_strFileSavePath = "/srv/clocks";
+    pFrame->m_strFileSaveName = "site A.5293";
+    pFrame->m_strFirmwarePath = "/srv/firmware";
+    pFrame->m_strFirmwareName = "release.zip";
+    pFrame->m_strVerifyConfigPath = "/srv/verify";
+    pFrame->m_bWarnHighBaudRate = false;
+    pFrame->m_bWarnConnectedCOMPortDataBits = false;
+    pFrame->m_bClearPasswordAfterEachOperation = true;
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    pFrame->m_bRememberPreviousAdministratorPassword = true;
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    pFrame->m_nAfterWriteDeviceOperation = 1;
+    pFrame->m_bIgnoreCommunicationProtocolIncompatibilities = true;
+    pFrame->m_bIgnoreFirmwareVersionIncompatibilities = true;
+    pFrame->Move(33, 44);
+    ASSERT_TRUE(CloseWindow(pFrame));
+
+    pFrame = Start();
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ("9600", pFrame->StatusText(3));
+    EXPECT_EQ("8O2", pFrame->StatusText(4));
+    EXPECT_EQ("/srv/clocks", pFrame->m_strFileSavePath);
+    EXPECT_EQ("site A.5293", pFrame->m_strFileSaveName);
+    EXPECT_EQ("/srv/firmware", pFrame->m_strFirmwarePath);
+    EXPECT_EQ("release.zip", pFrame->m_strFirmwareName);
+    EXPECT_EQ("/srv/verify", pFrame->m_strVerifyConfigPath);
+    EXPECT_FALSE(pFrame->m_bWarnHighBaudRate);
+    EXPECT_FALSE(pFrame->m_bWarnConnectedCOMPortDataBits);
+    EXPECT_TRUE(pFrame->m_bClearPasswordAfterEachOperation);
+    EXPECT_FALSE(pFrame->m_bDisplayOperationSuccessMessage);
+    EXPECT_TRUE(pFrame->m_bRememberPreviousAdministratorPassword);
+    EXPECT_TRUE(pFrame->m_bIgnoreSecondaryFirmwareReadErrors);
+    EXPECT_EQ(1, pFrame->m_nAfterWriteDeviceOperation);
+    EXPECT_TRUE(pFrame->m_bIgnoreCommunicationProtocolIncompatibilities);
+    EXPECT_TRUE(pFrame->m_bIgnoreFirmwareVersionIncompatibilities);
+    EXPECT_EQ(wxPoint(33, 44), pFrame->GetPosition());
+}
+
 TEST_F(ShellTest, FoldBackRules)
 {
     EXPECT_EQ(0, Config::FoldAfterWriteDeviceOperation(-3));
