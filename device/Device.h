@@ -542,7 +542,7 @@ private:
                                     std::chrono::steady_clock::time_point& tLastReport);
     // Low byte of the authentication word, read under the lock.
     uint8_t GetAuthStateLocked();
-    // Builds the password prompt for the given password NAK result and request.
+    // The password prompt for a refused request, worded by the phase.
     wxString BuildPasswordPrompt(uint16_t ui16RequestId);
     // Asks for a password after a password NAK; returns eRESULT_OK when the
     // request should be tried again, eRESULT_PASSWORD_CANCELLED on cancel.

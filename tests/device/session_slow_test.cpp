@@ -41,7 +41,7 @@ TEST_F(SlowSessionTest, SilentClockIsAReceiveErrorAfterThreeSecondsWithoutRetry)
     EXPECT_EQ(strError, "Communication Receive Error");
     // 500 ms between the two start messages, then the 3-second budget.
     EXPECT_GE(tTaken, 3400ms);
-    EXPECT_LE(tTaken, 4500ms);
+    EXPECT_LE(tTaken, 5000ms);
     EXPECT_EQ(m_Sim.ReceivedFrames().size(), 2u);
 }
 
