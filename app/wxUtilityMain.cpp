@@ -946,7 +946,9 @@ void wxUtilityFrame::FinishClose()
 }
 
 // ---------------------------------------------------------------------------
-// Commands built elsewhere.  Until then they do nothing.
+// Configuration files, device operations and the two settings dialogs.
+// Their menu items and tools are connected above; in this build they take no
+// action, and no worker is ever started.
 
 bool wxUtilityFrame::OpenConfigurationFile(const wxString& /*strPath*/)
 {
