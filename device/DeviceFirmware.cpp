@@ -387,6 +387,59 @@ public:
                    : 0;
     }
 
+    // Reads back the block at ui32Address and compares it with pExpected.
+    // False with the reason in strError; strNoAnswer when the block cannot
+    // be read.
+    bool VerifyBlock(uint16_t ui16Request, uint16_t ui16Response, uint32_t ui32Address, uint32_t ui32Block,
+                     const uint8_t* pExpected, const wxString& strNoAnswer, wxString& strError)
+    {
+        uint8_t aAddress[4];
+        PutLE32(aAddress, ui32Address);
+        uint8_t aAnswer[4 + kPrimaryBlock];
+        wxASSERT(ui32Block <= kPrimaryBlock);
+        if (Exchange(ui16Request, aAddress, sizeof(aAddress), ui16Response, aAnswer, uint16_t(4 + ui32Block),
+                     strError) != eRESULT_OK)
+        {
+            strError = strNoAnswer;
+            return false;
+        }
+        if (GetLE32(aAnswer) != ui32Address)
+        {
+            strError = _("Unexpected address value");
+            return false;
+        }
+        for (uint32_t i = 0; i < ui32Block; ++i)
+        {
+            if (aAnswer[4 + i] != pExpected[i])
+            {
+                strError = wxString::Format(_("Verify failed at address 0x%08x"), unsigned(ui32Address + i));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Asks with ui16Request (answered by 781) up to nMaxPolls times, without
+    // pause, until the status is 1.  eREADY, eNOT_READY when the polls ran out,
+    // eFAILED (with "Communication Error") when an exchange failed.
+    enum PollResult { eREADY, eNOT_READY, eFAILED };
+    PollResult PollUntilReady(uint16_t ui16Request, int nMaxPolls, wxString& strError)
+    {
+        for (int nPoll = 0; nPoll < nMaxPolls; ++nPoll)
+        {
+            uint8_t ui8Status = 0;
+            if (Exchange(ui16Request, nullptr, 0, eMSG_SECONDARY_STATUS_RESPONSE, &ui8Status, 1, strError) !=
+                eRESULT_OK)
+            {
+                strError = _("Communication Error");
+                return eFAILED;
+            }
+            if (ui8Status == 1)
+                return eREADY;
+        }
+        return eNOT_READY;
+    }
+
     // A request that awaits no answer.
     int Send(uint16_t ui16Id, wxString& strError)
     {
@@ -606,33 +659,8 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                     const uint32_t ui32Address = (b - 1) * kPrimaryBlock;
                     fs.ReportBlock(_("Step %d of %d: Verifying Primary Image\nBlock %d of %d"), nVerifyStep, nTotal,
                                    b, B);
-                    uint8_t aAddress[4];
-                    PutLE32(aAddress, ui32Address);
-                    if (fs.Exchange(eMSG_BOOT_READ, aAddress, 4, eMSG_BOOT_READ_RESPONSE, aBuffer, sizeof(aBuffer),
-                                    strError) != eRESULT_OK)
-                    {
-                        strError = _("Communication Error");
-                        bFailed = true;
-                    }
-                    else if (GetLE32(aBuffer) != ui32Address)
-                    {
-                        strError = _("Unexpected address value");
-                        bFailed = true;
-                    }
-                    else
-                    {
-                        const uint8_t* pExpected = pImage->pui8Data + ui32Address;
-                        for (uint32_t i = 0; i < kPrimaryBlock; ++i)
-                        {
-                            if (aBuffer[4 + i] != pExpected[i])
-                            {
-                                strError = wxString::Format(_("Verify failed at address 0x%08x"),
-                                                            unsigned(ui32Address + i));
-                                bFailed = true;
-                                break;
-                            }
-                        }
-                    }
+                    bFailed = !fs.VerifyBlock(eMSG_BOOT_READ, eMSG_BOOT_READ_RESPONSE, ui32Address, kPrimaryBlock,
+                                              pImage->pui8Data + ui32Address, _("Communication Error"), strError);
                 }
                 SetPhase(ePHASE_FIRMWARE_VERIFIED);
             }
@@ -797,23 +825,11 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
             else
             {
                 wxMilliSleep(50);
-                bool bReady = false;
-                for (int nPoll = 0; nPoll < kEraseMaxPolls && !bReady && !bFailed; ++nPoll)
-                {
-                    if (fs.Exchange(eMSG_SECONDARY_STATUS, nullptr, 0, eMSG_SECONDARY_STATUS_RESPONSE, &ui8Status, 1,
-                                    strError) != eRESULT_OK)
-                    {
-                        strError = _("Communication Error");
-                        bFailed = true;
-                    }
-                    else
-                        bReady = ui8Status == 1;
-                }
-                if (!bReady && !bFailed)
-                {
+                const FirmwareSession::PollResult ePoll =
+                    fs.PollUntilReady(eMSG_SECONDARY_STATUS, kEraseMaxPolls, strError);
+                if (ePoll == FirmwareSession::eNOT_READY)
                     strError = _("Failed to Erase Secondary Flash Memory");
-                    bFailed = true;
-                }
+                bFailed = ePoll != FirmwareSession::eREADY;
             }
             for (uint32_t b = 1; b <= B && !bFailed; ++b)
             {
@@ -831,23 +847,11 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
                 }
                 if ((ui32Address + kSecondaryBlock) % kSecondaryPollEvery != 0)
                     continue;
-                bool bReady = false;
-                for (int nPoll = 0; nPoll < kWriteStatusMaxPolls && !bReady && !bFailed; ++nPoll)
-                {
-                    if (fs.Exchange(eMSG_SECONDARY_WRITE_STATUS, nullptr, 0, eMSG_SECONDARY_STATUS_RESPONSE,
-                                    &ui8Status, 1, strError) != eRESULT_OK)
-                    {
-                        strError = _("Communication Error");
-                        bFailed = true;
-                    }
-                    else
-                        bReady = ui8Status == 1;
-                }
-                if (!bReady && !bFailed)
-                {
+                const FirmwareSession::PollResult ePoll =
+                    fs.PollUntilReady(eMSG_SECONDARY_WRITE_STATUS, kWriteStatusMaxPolls, strError);
+                if (ePoll == FirmwareSession::eNOT_READY)
                     strError = _("Error Writing Firmware");
-                    bFailed = true;
-                }
+                bFailed = ePoll != FirmwareSession::eREADY;
             }
         }
         // 7. Verify: every block must be read back and compared.
@@ -858,34 +862,11 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
                 const uint32_t ui32Address = (b - 1) * kSecondaryBlock;
                 fs.ReportBlock(_("Step %d of %d: Verifying Secondary Firmware\nBlock %d of %d"), nVerifyStep, nTotal,
                                b, B);
-                uint8_t aAddress[4];
-                PutLE32(aAddress, ui32Address);
-                if (fs.Exchange(eMSG_SECONDARY_READ, aAddress, 4, eMSG_SECONDARY_READ_RESPONSE, aBlock,
-                                sizeof(aBlock), strError) != eRESULT_OK)
-                {
-                    strError = wxString::Format(_("Verify failed: no answer for address 0x%08x"),
-                                                unsigned(ui32Address));
-                    bFailed = true;
-                }
-                else if (GetLE32(aBlock) != ui32Address)
-                {
-                    strError = _("Unexpected address value");
-                    bFailed = true;
-                }
-                else
-                {
-                    const uint8_t* pExpected = pImage->pui8Data + ui32Address;
-                    for (uint32_t i = 0; i < kSecondaryBlock; ++i)
-                    {
-                        if (aBlock[4 + i] != pExpected[i])
-                        {
-                            strError = wxString::Format(_("Verify failed at address 0x%08x"),
-                                                        unsigned(ui32Address + i));
-                            bFailed = true;
-                            break;
-                        }
-                    }
-                }
+                bFailed = !fs.VerifyBlock(eMSG_SECONDARY_READ, eMSG_SECONDARY_READ_RESPONSE, ui32Address,
+                                          kSecondaryBlock, pImage->pui8Data + ui32Address,
+                                          wxString::Format(_("Verify failed: no answer for address 0x%08x"),
+                                                           unsigned(ui32Address)),
+                                          strError);
             }
         }
         if (bFailed)
