@@ -553,8 +553,42 @@ TEST_F(ReadWriteTest, CancelledPasswordStopsTheRead)
     run.answerPassword = [](const ProgressReport&, wxString&) { return false; };
     EXPECT_FALSE(Read());
     EXPECT_EQ(run.strFinalText, "Authentication Required");
+    ASSERT_EQ(run.PasswordPrompts().size(), 1u);
+    EXPECT_EQ(run.PasswordPrompts()[0].strText, "Please enter a valid password");
     EXPECT_FALSE(Contains(Ids(run.sim.ReceivedFrames()), 14));
     EXPECT_EQ(Ids(run.sim.ReceivedFrames()).back(), 530);
+}
+
+TEST_F(ReadWriteTest, RefusedPasswordsFailTheReadAndAreForgotten)
+{
+    run.sim.RequirePassword(13, SimRole::Operator);
+    run.answerPassword = [](const ProgressReport&, wxString& strPassword) {
+        strPassword = "wrong";
+        return true;
+    };
+    EXPECT_FALSE(Read());
+    EXPECT_EQ(run.strFinalText, "Authentication Failed");
+    EXPECT_FALSE(run.PasswordPrompts().empty());
+    EXPECT_FALSE(run.device.HasPassword());
+    EXPECT_EQ(run.device.GetAuthState(), eAUTH_NONE);
+    EXPECT_FALSE(Contains(Ids(run.sim.ReceivedFrames()), 14));
+}
+
+TEST_F(ReadWriteTest, AcceptedPasswordIsKeptForTheSession)
+{
+    run.sim.RequirePassword(13, SimRole::Operator);
+    run.answerPassword = [](const ProgressReport&, wxString& strPassword) {
+        strPassword = "Oper5293";
+        return true;
+    };
+    ASSERT_TRUE(Read()) << run.strFinalText;
+    EXPECT_EQ(run.PasswordPrompts().size(), 1u);
+    EXPECT_TRUE(run.device.m_bLocalOffsetValid);
+    EXPECT_TRUE(run.device.HasPassword());
+    // Every request after the prompt carries the block; the end of the
+    // session goes without it.
+    EXPECT_TRUE(run.sim.FramesWithId(14).at(0).hasPasswordBlock);
+    EXPECT_FALSE(run.sim.ReceivedFrames().back().hasPasswordBlock);
 }
 
 TEST_F(ReadWriteTest, RememberedAdministratorPasswordOutlivesTheChange)
