@@ -73,32 +73,7 @@ wx5293UtilityFrame::wx5293UtilityFrame(wxWindow* pParent, wxWindowID id, const w
     // be made smaller than that.
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
-    KeepOnScreen(bCentred, nScreenWidth, nScreenHeight);
-}
-
-void wx5293UtilityFrame::KeepOnScreen(bool bCentre, int nScreenWidth, int nScreenHeight)
-{
-    // The pages make the window larger than it was when it was placed: a
-    // window centred for its smaller size is centred again, and any other
-    // is moved back inside the screen as its position was clamped before.
-    const wxRect rect = GetRect();
-    int nX = rect.x;
-    int nY = rect.y;
-    if (bCentre)
-    {
-        Centre(wxBOTH | wxCENTRE_ON_SCREEN);
-        GetPosition(&nX, &nY);
-    }
-    else
-    {
-        if (nX + rect.width > nScreenWidth)
-            nX = std::max(0, nScreenWidth - rect.width);
-        if (nY + rect.height > nScreenHeight)
-            nY = std::max(0, nScreenHeight - rect.height);
-        Move(nX, nY);
-    }
-    m_nWindowXPosition = nX;
-    m_nWindowYPosition = nY;
+    PlaceOnScreen(bCentred);
 }
 
 void wx5293UtilityFrame::CreatePages()

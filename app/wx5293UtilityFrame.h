@@ -64,7 +64,6 @@ protected:
 
 private:
     void CreatePages();
-    void KeepOnScreen(bool bCentre, int nScreenWidth, int nScreenHeight);
     // True when eTab is among eTabs; then tells the observer that the page's
     // operation is about to run.
     bool Calls(TabMask eTabs, TabMask eTab, const wxString& strOperation);
