@@ -113,6 +113,7 @@ protected:
     void SetUp() override
     {
         m_Sim.Start();
+        SerialInterface::SetSystemPortScan(false);
         SerialInterface::ClearCandidatePortPaths();
         SerialInterface::AddCandidatePortPath(m_Sim.SlavePath());
         m_Serial.EnumerateSerialPorts(false);

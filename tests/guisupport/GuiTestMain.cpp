@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include "serial_interface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,10 @@ int main(int argc, char** argv)
     // Test discovery needs neither a display nor wxWidgets.
     if (OnlyListing(argc, argv))
         return RUN_ALL_TESTS();
+
+    // Tests see only the pseudo-terminals they make, never the machine's own
+    // serial ports (on a VM one of them can be the console).
+    SerialInterface::SetSystemPortScan(false);
 
     // Every test process keeps its settings in a folder of its own, so the
     // tests neither see nor touch the user's settings or each other's.

@@ -61,6 +61,8 @@ OperationRunner::OperationRunner(long lBaudRate, bool bPacing)
 {
     sim.SetPacing(bPacing);
     sim.Start();
+    // Only the simulator's pty, never the machine's own ports.
+    SerialInterface::SetSystemPortScan(false);
     SerialInterface::AddCandidatePortPath(wxString::FromUTF8(sim.SlavePath().c_str()));
     serial.EnumerateSerialPorts(false);
     wxString strName = wxString::FromUTF8(sim.SlavePath().c_str());
