@@ -410,10 +410,16 @@ int Device::ReceiveResponse(uint8_t* pui8Source, uint16_t* pui16Id, uint8_t* pDa
             nResult = eRESULT_RESPONSE_TOO_LONG;
         else if (pData != nullptr)
         {
-            // Always the expected count: bytes beyond shorter data are the
-            // tail and the zero fill, and the returned length tells the caller.
-            if (ui16ExpectedLength != 0)
-                std::memcpy(pData, pPayload, ui16ExpectedLength);
+            // Only the data bytes that arrived: a shorter answer must not hand
+            // its key tail on as data.  The rest is zeroed, and the returned
+            // length tells the caller how much was data.
+            const uint16_t ui16DataLength =
+                static_cast<uint16_t>(ui16PayloadLength - FRAME_RESPONSE_TAIL_LENGTH);
+            const uint16_t ui16Copy = std::min(ui16DataLength, ui16ExpectedLength);
+            if (ui16Copy != 0)
+                std::memcpy(pData, pPayload, ui16Copy);
+            if (ui16Copy < ui16ExpectedLength)
+                std::memset(pData + ui16Copy, 0, ui16ExpectedLength - ui16Copy);
             nResult = eRESULT_OK;
         }
         else

@@ -306,6 +306,31 @@ TEST_F(SessionTest, ResponseLongerThanExpectedIsReceivedWholeAndRefused)
     EXPECT_EQ(ui8Port, 0);
 }
 
+TEST_F(SessionTest, ShorterAnswerHandsOnOnlyItsOwnDataBytes)
+{
+    // The model answer carries one data byte instead of two: the byte that
+    // would follow it is the key tail, which must not reach the caller.
+    m_Sim.SetRequestHandler([](const SimRequest& rq, ClockSimulator& s) {
+        if (rq.id != 0)
+            return false;
+        s.SendResponse(256, 0, {0xAD});
+        return true;
+    });
+    wxString strError;
+    ASSERT_TRUE(m_Serial.Reopen());
+    uint8_t ui8Source = 0;
+    uint16_t ui16Id = 256;
+    uint16_t ui16Length = 2;
+    uint8_t aData[2] = {0xEE, 0xEE};
+    EXPECT_EQ(m_Device.Transact(0, 0, nullptr, 0, &ui8Source, &ui16Id, aData, &ui16Length, strError),
+              eRESULT_OK)
+        << strError;
+    EXPECT_EQ(ui16Length, 1);
+    EXPECT_EQ(aData[0], 0xAD);
+    EXPECT_EQ(aData[1], 0x00);
+    m_Serial.Close(true);
+}
+
 TEST_F(SessionTest, HeldPasswordIsSentAtOnceUnderTheNaksTail)
 {
     wxString strError;
