@@ -293,6 +293,7 @@ void ClockSimulator::WaitLine(Clock::time_point until) { SleepUntil(until, m_run
 
 void ClockSimulator::Run()
 {
+    m_threadId = std::this_thread::get_id();
     uint8_t buf[512];
     while (m_running)
     {
@@ -503,7 +504,7 @@ std::array<uint8_t, 6> ClockSimulator::NextTail()
 void ClockSimulator::SendResponse(uint16_t id, uint8_t srcAddress, const std::vector<uint8_t>& data)
 {
     Plan none;
-    const bool onSimThread = std::this_thread::get_id() == m_thread.get_id();
+    const bool onSimThread = std::this_thread::get_id() == m_threadId;
     Plan& p = (onSimThread && m_plan && !m_plan->used) ? *m_plan : none;
     if (onSimThread && m_plan && m_plan->silent)
         return;

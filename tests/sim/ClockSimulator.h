@@ -11,10 +11,18 @@
 //
 //     ClockSimulator sim;              // defaults: model 5293, connected port 0
 //     sim.Start();
+//     SerialInterface::AddCandidatePortPath(sim.SlavePath());
 //     SerialInterface si;
-//     si.AddCandidatePortPath(sim.SlavePath());
-//     ... run the Device against si ...
+//     si.EnumerateSerialPorts(true);   // selects the pty
+//     ... run the Device against si (with the cipher's fixed key part set to
+//     TEST_KEY_FIXED_PART, which the simulator uses) ...
 //     EXPECT_EQ(sim.FramesWithId(529).size(), 2u);
+//
+// Line settings: Linux ptys keep the baud rate and stop bits the program sets
+// but force 8 data bits and no parity.  This file taps tcsetattr/tcgetattr in
+// the test executables so that a pty slave remembers and reports the data bits
+// and parity that were asked for, as a real UART does; PcLineSettings reads
+// them.  Pacing, when on, uses them too.
 //
 // Threading: the simulator answers on its own thread.  Every public function
 // may be called from any thread; the request handler (below) runs on the
@@ -111,6 +119,8 @@ enum class SimRole
 // One entry of the fault script: what goes wrong with the answer.
 struct SimFault
 {
+    // The request itself is still carried out (a write is stored, a port
+    // change applied); only what goes back to the PC is affected.
     enum Kind
     {
         NoAnswer,       // say nothing
@@ -174,6 +184,8 @@ public:
     std::vector<SimRequest> FramesWithId(uint16_t id) const;
     // Frames whose bytes did not form a frame (bad sync, address, length or checksum).
     size_t BadFrameCount() const;
+    // Forgets the frames, writes, commands, password changes and bad-frame
+    // count (not the session counters).
     void ClearLog();
     // Wait until `count` frames have been received in all (true) or the time is up.
     bool WaitForFrames(size_t count, std::chrono::milliseconds timeout) const;
@@ -291,6 +303,7 @@ private:
     int m_wakePipe[2] = {-1, -1};
     std::string m_slavePath;
     std::thread m_thread;
+    std::atomic<std::thread::id> m_threadId{};
     std::atomic<bool> m_running{false};
 
     mutable std::mutex m_mutex;               // everything below

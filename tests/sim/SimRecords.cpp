@@ -397,81 +397,28 @@ std::string SimRecordStore::GetText(const std::string& name) const
 
 std::vector<size_t> SimRecordStore::RequestDataLengths(uint16_t id)
 {
-    switch (id)
+    struct Entry
     {
-    // Get requests that carry one byte (7 also goes without it, in its first form).
-    case 6:
-    case 9:
-    case 17:
-    case 20:
-    case 33:
-    case 98:
-        return {1};
-    case 7:
-        return {0, 1};
-    // Writes and commands.
-    case 512:
-    case 513:
-        return {16};
-    case 515:
-    case 526:
-    case 537:
-        return {5};
-    case 517:
-    case 523:
-    case 525:
-    case 538:
-    case 546:
-    case 560:
-    case 561:
-        return {2};
-    case 518:
-    case 519:
-    case 529:
-    case 530:
-    case 572:
+        uint16_t id;
+        std::vector<size_t> lengths;
+    };
+    static const Entry kTable[] = {
+        // Get requests that carry one byte; 7 also goes without it (its first form).
+        {6, {1}}, {9, {1}}, {17, {1}}, {20, {1}}, {33, {1}}, {98, {1}}, {7, {0, 1}},
+        // Writes and commands.
+        {512, {16}}, {513, {16}}, {515, {5}}, {517, {2}}, {518, {0}}, {519, {0}}, {520, {1}},
+        {521, {1}}, {523, {2}}, {524, {11}}, {525, {2}}, {526, {5}}, {527, {4}}, {528, {8}},
+        {529, {0}}, {530, {0}}, {531, {151}}, {532, {151}}, {533, {1}}, {534, {12}}, {537, {5}},
+        {538, {2}}, {539, {1}}, {544, {1}}, {546, {2}}, {560, {2}}, {561, {2}}, {564, {4}},
+        {569, {3}}, {570, {4}}, {571, {1}}, {572, {0}},
+        // Boot loader and secondary board.
+        {770, {4}}, {772, {132}}, {774, {0}}, {775, {0}}, {776, {0}}, {778, {0}}, {779, {0}},
+        {780, {0}}, {782, {4}}, {784, {20}}, {785, {0}},
+    };
+    for (const Entry& e : kTable)
+        if (e.id == id)
+            return e.lengths;
+    if (id <= 98)
         return {0};
-    case 520:
-    case 521:
-    case 533:
-    case 539:
-    case 544:
-    case 571:
-        return {1};
-    case 524:
-        return {11};
-    case 527:
-    case 564:
-    case 570:
-        return {4};
-    case 528:
-        return {8};
-    case 531:
-    case 532:
-        return {151};
-    case 534:
-        return {12};
-    case 569:
-        return {3};
-    // Boot loader and secondary board.
-    case 770:
-    case 782:
-        return {4};
-    case 772:
-        return {132};
-    case 784:
-        return {20};
-    case 774:
-    case 775:
-    case 776:
-    case 778:
-    case 779:
-    case 780:
-    case 785:
-        return {0};
-    default:
-        if (id <= 98)
-            return {0};
-        return {};
-    }
+    return {};
 }
