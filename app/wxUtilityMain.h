@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Device.h"
+#include "ReadWriteOptions.h"
 #include "serial_interface.h"
 
 class wxNotebook;
@@ -63,7 +64,9 @@ wxDECLARE_EVENT(wxEVT_WARNING_PREFERENCE_CHANGED, wxCommandEvent);
 // it does not decode.
 wxBitmap* LoadResourcePngBitmap(const wxString& strName);
 
-class wxUtilityFrame : public wxFrame, public wxThreadHelper
+// The frame is also the worker bodies' event handler, through which they
+// read the two preferences that steer a read and a write (ReadWriteOptions).
+class wxUtilityFrame : public wxFrame, public wxThreadHelper, public ReadWriteOptions
 {
 public:
     wxUtilityFrame(wxWindow* pParent, wxWindowID id = wxID_ANY,
@@ -80,8 +83,19 @@ public:
     virtual TabMask ReadConfiguration(wxConfigBase* pConfig) = 0;
     virtual TabMask WriteConfiguration(wxConfigBase* pConfig) = 0;
 
-    // The worker thread's body.
+    // The worker thread's body: runs the Device operation that the operation
+    // words name and queues one final report.
     wxThread::ExitCode Entry() override;
+
+    // ReadWriteOptions: the preferences, read by the worker bodies.
+    bool GetIgnoreSecondaryFirmwareReadErrors() const override;
+    bool GetRememberPreviousAdministratorPassword() const override;
+
+    // Lets the user choose a firmware archive and loads its images into the
+    // Device, adding the kind bit of each image type to the operation kind.
+    // False, with the image list empty, when the user cancelled or the
+    // archive was refused (the reason has been shown).
+    bool LoadFirmwareFile();
 
     // Settings store (read once while the window is built, written at close).
     bool LoadConfig();
@@ -256,6 +270,25 @@ private:
     void OnFirstShow(wxShowEvent& event);
     void PlaceAfterFirstShow(wxRect rectBefore);
     void SetStatusFieldText(int nField, const wxString& strText);
+
+    // Device operations.  ClearOperation sets both operation words to 0.
+    void ClearOperation();
+    bool ConfirmFirmwareUpload(bool& bVerify);
+    // Asks for learn mode by the clock's position mode and sets the words;
+    // false (title empty) when nothing is to start.
+    bool PrepareLearnMode(wxString& strTitle);
+    void StartOperation(const wxString& strTitle);
+    // Joins and deletes the previous operation's thread.
+    void JoinFinishedWorker();
+    // No worker could be started: the pages, menus and words go back to how
+    // they were, and the user is told.
+    void AbandonStart(const wxString& strTitle, bool bWasEnabled, bool bThreadCreated);
+    wxThread* GetWorkerThread();
+    // Pauses the worker, prompts, stores the answer and resumes it.
+    void AnswerPasswordRequest(const wxString& strPrompt);
+    // The final report: result message, verify report, model, pages, menus
+    // and password state.
+    void FinishOperation(wxThreadEvent& event, bool bSuccess);
 
     wxDialog* m_pActivePrompt;
     bool m_bClosing;

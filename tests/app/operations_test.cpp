@@ -1,0 +1,612 @@
+// Device operations from the main window, end to end: the real frame under
+// the display, its worker thread, the progress and password handling, the
+// result messages and the verify report, against the clock simulator on a
+// pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/richmsgdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/progdlg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClockSimulator.h"
+#include "GuiTestSupport.h"
+#include "PageHelpers.h"
+#include "SimFirmware.h"
+#include "serial_interface.h"
+#include "wx5293UtilityFrame.h"
+
+using namespace GuiTest;
+
+// Thread creation can be made to fail, to show what the window does when no
+// worker can be started.  Every other thread is created as usual.
+namespace
+{
+std::atomic<bool> g_bFailThreadCreation{false};
+}
+
+extern "C" int pthread_create(pthread_t* pThread, const pthread_attr_t* pAttr,
+                              void* (*pStart)(void*), void* pArg)
+{
+    typedef int (*Create)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static Create s_pCreate = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (g_bFailThreadCreation)
+        return EAGAIN;
+    return s_pCreate(pThread, pAttr, pStart, pArg);
+}
+
+namespace
+{
+const char* const NO_DIFFERENCES = "No Differences.\nDevice Settings match current program settings.";
+
+class OpsFrame : public wx5293UtilityFrame
+{
+public:
+    OpsFrame() : wx5293UtilityFrame(nullptr, wxID_ANY, wxEmptyString) {}
+
+    using wxUtilityFrame::m_pMenuBar;
+    using wxUtilityFrame::m_pStatusBar;
+
+    // Differences added to what the pages report, to see the verify report
+    // whatever the pages compare.
+    wxArrayString aExtraDifferences;
+    void CompareControlValues(wxArrayString& aRows) override
+    {
+        wx5293UtilityFrame::CompareControlValues(aRows);
+        for (const wxString& strRow : aExtraDifferences)
+            aRows.Add(strRow);
+    }
+
+    bool IsIdle() { return m_pProgressDialog == nullptr && m_Device.GetOperationMode() == 0; }
+    bool MenuEnabled(long id) const { return m_pMenuBar->FindItem(id)->IsEnabled(); }
+};
+
+class OperationsTest : public GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTestBase::SetUp();
+        m_pSim.reset(new ClockSimulator);
+        m_pSim->Start();
+        SerialInterface::SetSystemPortScan(false);
+        SerialInterface::AddCandidatePortPath(m_pSim->SlavePath());
+        // The frame enciphers passwords with the key the simulator uses.
+        WriteSettings({{"KeyFixedPart", TEST_KEY_FIXED_PART}});
+        m_strDir = wxFileName::CreateTempFileName("operations-");
+        wxRemoveFile(m_strDir);
+        wxFileName::Mkdir(m_strDir, 0700);
+    }
+
+    void TearDown() override
+    {
+        GuiTestBase::TearDown();
+        g_bFailThreadCreation = false;
+        SerialInterface::ClearCandidatePortPaths();
+        SerialInterface::SetSystemPortScan(true);
+        m_pSim.reset();
+        wxFileName::Rmdir(m_strDir, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    OpsFrame* Start()
+    {
+        OpsFrame* pFrame = new OpsFrame;
+        pFrame->Show();
+        wxTheApp->SetTopWindow(pFrame);
+        PumpEvents(30);
+        pFrame->m_bDisplayOperationSuccessMessage = true;
+        return pFrame;
+    }
+
+    // Gives the command and waits until the operation has ended.
+    static bool Run(OpsFrame* pFrame, long id, int nTimeoutMs = 20000)
+    {
+        SendCommand(pFrame, id);
+        return PumpUntil([pFrame]() { return pFrame->IsIdle(); }, nTimeoutMs);
+    }
+
+    // The dialogs shown so far, as "caption: message" lines.
+    static std::vector<std::string> Shown()
+    {
+        std::vector<std::string> lines;
+        for (const DialogRecord& r : Dialogs())
+            lines.push_back(std::string((r.strCaption + ": " + r.strMessage).utf8_str()));
+        return lines;
+    }
+
+    size_t Count(uint16_t id) const { return m_pSim->FramesWithId(id).size(); }
+
+    // Both clock ports at the link's own settings, so that writing them does
+    // not change the link under the test.
+    static void KeepLinkSettings(Device& device)
+    {
+        for (int port = 0; port < 2; ++port)
+            device.m_aComPortSettings[port] = ComPortSettings{
+                static_cast<uint8_t>(port), eBAUDRATE_115200, eDATABITS_8, eSTOPBITS_1, ePARITY_NONE};
+    }
+
+    // A file dialog answered by choosing strPath.
+    static DialogAnswer ChooseFile(const wxString& strPath)
+    {
+        DialogAnswer answer;
+        answer.configure = [strPath](wxDialog* pDialog) {
+            wxFileDialog* pFileDialog = wxDynamicCast(pDialog, wxFileDialog);
+            ASSERT_NE(nullptr, pFileDialog);
+            pFileDialog->SetPath(strPath);
+            // The native dialog takes the path in asynchronously.
+            PumpUntil([pFileDialog]() { return !pFileDialog->GetPath().empty(); }, 2000);
+        };
+        return answer;
+    }
+
+    wxString MakeZip(const wxString& strName, const std::vector<wxString>& aEntries)
+    {
+        const wxString strZip = m_strDir + "/" + strName;
+        wxString strCommand = "zip -q -X -j " + strZip;
+        for (const wxString& strEntry : aEntries)
+            strCommand += " " + wxString(TEST_DATA_DIR) + "/firmware/" + strEntry;
+        wxArrayString aOutput;
+        EXPECT_EQ(0, wxExecute(strCommand, aOutput, wxEXEC_SYNC | wxEXEC_NODISABLE));
+        return strZip;
+    }
+
+    std::unique_ptr<ClockSimulator> m_pSim;
+    wxString m_strDir;
+};
+
+// ---------------------------------------------------------------------------
+// Read, write, verify
+
+TEST_F(OperationsTest, ReadFillsTheModelAndReportsSuccess)
+{
+    m_pSim->SetField("OutOfLockTime", 1234);
+    OpsFrame* pFrame = Start();
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_READ);
+    // The progress dialog runs while the worker does.
+    EXPECT_NE(nullptr, pFrame->m_pProgressDialog);
+    ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
+
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+    EXPECT_TRUE(pFrame->m_Device.m_bOutOfLockTimeValid);
+    EXPECT_EQ(1234, pFrame->m_Device.m_ui16OutOfLockTime);
+    EXPECT_TRUE(pFrame->m_Device.m_bPositionLockValid);
+    EXPECT_EQ(0, pFrame->m_Device.GetOperationKind());
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_VERIFY));
+    EXPECT_EQ(1, m_pSim->SessionEnds());
+
+    // Without the success preference no box appears; a second operation
+    // runs on a fresh worker after the first one was joined.
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_READ));
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(2, m_pSim->SessionEnds());
+}
+
+TEST_F(OperationsTest, FailedReadShowsTheErrorEvenWithoutSuccessMessagesAndEmptiesTheModel)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    ClearDialogs();
+
+    m_pSim->SetModelNumber(5294);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(1u, Dialogs().size());
+    EXPECT_EQ("Message", Dialogs()[0].strCaption);
+    EXPECT_FALSE(Dialogs()[0].strMessage.empty());
+    EXPECT_FALSE(pFrame->m_Device.m_bLCDBacklightValid);
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
+}
+
+TEST_F(OperationsTest, WriteWithVerifyAfterItIsOneSessionAndShowsTheVerifyReport)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    ClearDialogs();
+    m_pSim->ClearLog();
+    const int nSessions = m_pSim->SessionEnds();
+
+    pFrame->m_nAfterWriteDeviceOperation = 1;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(nSessions + 1, m_pSim->SessionEnds());
+    EXPECT_GT(Count(515), 0u);                  // the configuration was written
+    EXPECT_GT(Count(13), 0u);                   // and read back in the same session
+    EXPECT_EQ(2u, Count(529));                  // one session start (sent twice)
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+
+    // With differences the results dialog replaces the message.
+    pFrame->aExtraDifferences.Add(VerifyDifferenceRow{"Setting A", "1", "2"}.Format());
+    pFrame->aExtraDifferences.Add(VerifyDifferenceRow{"Setting B", "", "x"}.Format());
+    pFrame->aExtraDifferences.Add(VerifyDifferenceRow{"Setting C", "y", ""}.Format());
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_WRITE));
+    ASSERT_EQ(1u, Dialogs().size());
+    EXPECT_EQ("Verify Configuration Results", Dialogs()[0].strCaption);
+    EXPECT_NE(wxNOT_FOUND, Dialogs()[0].strMessage.Find("Total Differences: 3"));
+}
+
+TEST_F(OperationsTest, WriteWithReadAfterItReportsTheRead)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    ClearDialogs();
+
+    pFrame->m_nAfterWriteDeviceOperation = 2;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+}
+
+TEST_F(OperationsTest, VerifyReportsNoDifferencesOnlyWithTheSuccessPreference)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_VERIFY));
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+}
+
+// ---------------------------------------------------------------------------
+// Passwords
+
+TEST_F(OperationsTest, PasswordPromptAnsweredGoesOnAndOnlyTheMarkerIsShown)
+{
+    m_pSim->RequirePassword(13, SimRole::Operator);
+    OpsFrame* pFrame = Start();
+    ScriptText("Oper5293");
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("Password Required", Dialogs()[0].strCaption);
+    EXPECT_EQ("wxPasswordEntryDialog", Dialogs()[0].strClass);
+    EXPECT_EQ("Message: Successfully Read Device Configuration", shown[1]);
+    ASSERT_FALSE(m_pSim->FramesWithId(13).empty());
+    EXPECT_EQ("Oper5293", m_pSim->FramesWithId(13).back().PasswordText());
+
+    // The session password is kept; the status bar shows only the marker.
+    EXPECT_TRUE(pFrame->m_Device.HasPassword());
+    EXPECT_EQ(eAUTH_PASSWORD_HELD, pFrame->m_Device.GetAuthState());
+    EXPECT_EQ("PASSWORD", pFrame->m_pStatusBar->GetStatusText(1));
+
+    // The next operation sends it without asking.
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+
+    // With the clearing preference it is gone after the operation.
+    pFrame->m_bClearPasswordAfterEachOperation = true;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_FALSE(pFrame->m_Device.HasPassword());
+    EXPECT_EQ(eAUTH_NONE, pFrame->m_Device.GetAuthState());
+    EXPECT_EQ("", pFrame->m_pStatusBar->GetStatusText(1));
+}
+
+TEST_F(OperationsTest, CancelledPasswordPromptEndsWithTheCancelError)
+{
+    m_pSim->RequirePassword(13, SimRole::Operator);
+    OpsFrame* pFrame = Start();
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ((std::vector<std::string>{"Password Required: Please enter a valid password",
+                                        "Message: Authentication Required"}),
+              Shown());
+    EXPECT_FALSE(pFrame->m_Device.HasPassword());
+    EXPECT_EQ(1, m_pSim->SessionEnds());
+}
+
+TEST_F(OperationsTest, AnAnswerTheDeviceCannotKeepIsAskedForAgainNotSent)
+{
+    const wxString astrRefused[] = {"", "sixteen-chars-xx", wxString::FromUTF8("\xCE\xA9mega")};
+    for (const wxString& strRefused : astrRefused)
+    {
+        m_pSim->RequirePassword(13, SimRole::Operator);
+        m_pSim->ClearLog();
+        OpsFrame* pFrame = Start();
+        ScriptText(strRefused);
+        ScriptText("Oper5293");
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        const std::vector<std::string> shown = Shown();
+        ASSERT_EQ(3u, shown.size()) << strRefused;
+        EXPECT_EQ("Password Required: Please enter a valid password", shown[0]);
+        EXPECT_EQ("Password Required", Dialogs()[1].strCaption);
+        EXPECT_EQ("Please enter a valid password", Dialogs()[1].strMessage);
+        EXPECT_EQ("Message: Successfully Read Device Configuration", shown[2]);
+        // Only the accepted answer ever went to the clock.
+        for (const SimRequest& rq : m_pSim->FramesWithId(13))
+        {
+            if (rq.hasPasswordBlock)
+            {
+                EXPECT_EQ("Oper5293", rq.PasswordText());
+            }
+        }
+        DestroyAllWindows();
+        ClearDialogs();
+    }
+
+    // Refused again and again, the request counts as cancelled.
+    m_pSim->ClearLog();
+    OpsFrame* pFrame = Start();
+    for (int i = 0; i < 3; ++i)
+        ScriptText("");
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(4u, Dialogs().size());
+    EXPECT_EQ("Message: Authentication Required", Shown().back());
+    for (const SimRequest& rq : m_pSim->FramesWithId(13))
+        EXPECT_FALSE(rq.hasPasswordBlock);
+}
+
+TEST_F(OperationsTest, ClosingTheWindowDuringAPasswordPromptEndsCleanly)
+{
+    m_pSim->RequirePassword(13, SimRole::Operator);
+    OpsFrame* pFrame = Start();
+    DialogAnswer answer;
+    answer.bShow = true;
+    answer.whileShown = [pFrame](wxDialog*) { pFrame->Close(false); };
+    ScriptAnswer(answer);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_READ);
+
+    EXPECT_TRUE(PumpUntil([]() { return wxTopLevelWindows.empty(); }, 20000));
+    ASSERT_GE(Dialogs().size(), 1u);
+    EXPECT_EQ("Password Required", Dialogs()[0].strCaption);
+    // The worker ended its session as cancelled before the window went.
+    EXPECT_EQ(1, m_pSim->SessionEnds());
+    EXPECT_FALSE(m_pSim->InSession());
+    for (const SimRequest& rq : m_pSim->FramesWithId(13))
+        EXPECT_FALSE(rq.hasPasswordBlock);
+    EXPECT_EQ("Message: Authentication Required", Shown().back());
+}
+
+// ---------------------------------------------------------------------------
+// Special commands
+
+TEST_F(OperationsTest, ReLockAnsweredNoSendsNothingAndYesSendsTheCommand)
+{
+    OpsFrame* pFrame = Start();
+    ScriptAnswer(wxID_NO);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_RELOCK);
+    PumpEvents(100);
+    EXPECT_EQ(std::vector<std::string>{
+                  "Attempt Re-lock: Are you sure you want to attempt a Re-lock?"},
+              Shown());
+    EXPECT_TRUE(pFrame->IsIdle());
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+
+    ClearDialogs();
+    ScriptAnswer(wxID_YES);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_RELOCK));
+    EXPECT_EQ(std::vector<uint16_t>{572}, m_pSim->Commands());
+    EXPECT_EQ("Message: Successfully Sent Re-lock Command", Shown().back());
+}
+
+TEST_F(OperationsTest, LearnModeStartsOnlyOnAnExplicitYes)
+{
+    struct Case
+    {
+        uint8_t ui8Mode;
+        const char* pCaption;
+        const char* pQuestion;
+        const char* pDone;
+    };
+    const Case aCases[] = {
+        {0, "Start Learn Mode", "Are you sure you want to start Learn Mode?",
+         "Successfully Started Learn Mode"},
+        {2, "Restart Learn Mode", "Are you sure you want to restart Learn Mode?",
+         "Successfully Started Learn Mode"},
+        {4, "Restart Demo Learn Mode", "Are you sure you want to restart Demo Learn Mode?",
+         "Successfully Started Demo Learn Mode"},
+    };
+    OpsFrame* pFrame = Start();
+    for (const Case& c : aCases)
+    {
+        pFrame->m_Device.m_bPositionLockValid = true;
+        pFrame->m_Device.m_PositionLock.ui8PositionMode = c.ui8Mode;
+        const std::string strQuestion = std::string(c.pCaption) + ": " + c.pQuestion;
+
+        // Dismissed (Esc, the close box) or No: nothing starts.
+        for (int nAnswer : {wxID_CANCEL, wxID_NO})
+        {
+            ClearDialogs();
+            m_pSim->ClearLog();
+            ScriptAnswer(nAnswer);
+            SendCommand(pFrame, wxUtilityFrame::ID_MENU_LEARN_MODE);
+            PumpEvents(50);
+            EXPECT_EQ(std::vector<std::string>{strQuestion}, Shown());
+            EXPECT_TRUE(pFrame->IsIdle());
+            EXPECT_TRUE(m_pSim->ReceivedFrames().empty()) << int(c.ui8Mode);
+        }
+
+        ClearDialogs();
+        ScriptAnswer(wxID_YES);
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_LEARN_MODE));
+        EXPECT_EQ((std::vector<std::string>{strQuestion, std::string("Message: ") + c.pDone}),
+                  Shown());
+        EXPECT_EQ(std::vector<uint16_t>{518}, m_pSim->Commands());
+    }
+}
+
+TEST_F(OperationsTest, DemoPositionHoldOffOffersStartOrResume)
+{
+    OpsFrame* pFrame = Start();
+    pFrame->m_Device.m_bPositionLockValid = true;
+    pFrame->m_Device.m_PositionLock.ui8PositionMode = 3;
+
+    ScriptAnswer(wxID_NO);   // "Resume"
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_LEARN_MODE));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Start or Resume Demo Learn Mode: Would you like to START or RESUME Demo Learn Mode?",
+                  "Message: Successfully Resumed Demo Learn Mode"}),
+              Shown());
+    EXPECT_EQ(std::vector<uint16_t>{519}, m_pSim->Commands());
+
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ScriptAnswer(wxID_CANCEL);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_LEARN_MODE);
+    PumpEvents(50);
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+
+    // Before any read there is no position mode: nothing at all happens.
+    pFrame->m_Device.m_bPositionLockValid = false;
+    ClearDialogs();
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_LEARN_MODE);
+    PumpEvents(50);
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_TRUE(pFrame->IsIdle());
+}
+
+// ---------------------------------------------------------------------------
+// Firmware
+
+TEST_F(OperationsTest, FirmwareUploadFromAZipReportsSuccessAndEmptiesThePages)
+{
+    SimFirmware firmware(*m_pSim);
+    const wxString strZip = MakeZip("secondary.zip", {"5293_kvx.hex"});
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ClearDialogs();
+
+    ScriptAnswer(ChooseFile(strZip));
+    DialogAnswer confirm;
+    confirm.configure = [](wxDialog* pDialog) {
+        // Upload only: the verify box is unticked.
+        wxRichMessageDialog* pConfirm = dynamic_cast<wxRichMessageDialog*>(pDialog);
+        ASSERT_NE(nullptr, pConfirm);
+        EXPECT_EQ("Perform verify after upload", pConfirm->GetCheckBoxText());
+        EXPECT_TRUE(pConfirm->IsCheckBoxChecked());
+        EXPECT_EQ("Image #1 - Secondary Firmware\n      Version: 01.13-02\n      Size: 2000 bytes",
+                  std::string(pConfirm->GetDetailedText().utf8_str()));
+        pConfirm->ShowCheckBox(pConfirm->GetCheckBoxText(), false);
+    };
+    ScriptAnswer(confirm);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE, 30000));
+
+    const std::vector<std::string> shown = Shown();
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ("wxFileDialog", Dialogs()[0].strClass);
+    EXPECT_EQ("Upload Firmware", Dialogs()[1].strCaption);
+    EXPECT_TRUE(Dialogs()[1].strMessage.StartsWith("Successfully loaded 1 firmware image\n") ||
+                Dialogs()[1].strMessage == "Successfully loaded 1 firmware image");
+    EXPECT_EQ("Message: Successfully Uploaded Firmware\nPlease cycle power on the Halvoro 5293",
+              shown[2]);
+    EXPECT_GT(firmware.BlocksWritten(true), 0);
+    EXPECT_EQ(0u, Count(782));   // no verify read-back
+
+    // The archive's folder and name are remembered; the model and the pages
+    // are empty until the next read.
+    EXPECT_EQ(m_strDir, pFrame->m_strFirmwarePath);
+    EXPECT_EQ("secondary.zip", pFrame->m_strFirmwareName);
+    EXPECT_FALSE(pFrame->m_Device.m_bLCDBacklightValid);
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+
+    // With the box left ticked every block is read back as well.
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strZip));
+    ScriptAnswer(wxID_OK);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_UPLOAD_FIRMWARE, 30000));
+    EXPECT_EQ("Message: Successfully Uploaded and Verified Firmware\nPlease cycle power on the "
+              "Halvoro 5293",
+              Shown().back());
+    EXPECT_GT(Count(782), 0u);
+}
+
+TEST_F(OperationsTest, RefusedArchivesAndDeclinedUploadsStartNothing)
+{
+    OpsFrame* pFrame = Start();
+
+    // The file dialog cancelled.
+    ScriptAnswer(wxID_CANCEL);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE);
+    EXPECT_EQ(1u, Dialogs().size());
+
+    // An archive with three entries.
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(wxString(TEST_DATA_DIR) + "/firmware/three_entries.zip"));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE);
+    ASSERT_EQ(2u, Dialogs().size());
+    EXPECT_EQ("Message: Zip file contains too many files (3)", Shown()[1]);
+
+    // Two images, then Cancel in the confirmation.
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(MakeZip("both.zip", {"5293_kvx.hex", "m5293.hex"})));
+    DialogAnswer cancel;
+    cancel.nId = wxID_CANCEL;
+    cancel.configure = [](wxDialog* pDialog) {
+        wxRichMessageDialog* pConfirm = dynamic_cast<wxRichMessageDialog*>(pDialog);
+        ASSERT_NE(nullptr, pConfirm);
+        EXPECT_EQ("Perform verify after each upload", pConfirm->GetCheckBoxText());
+        EXPECT_EQ(" Upload to Device ", pConfirm->GetOKLabel());
+        // Listed primary first, whatever the archive's order.
+        EXPECT_EQ("Image #1 - Primary Firmware\n      Version: 01.17-03\n      Size: 4500 bytes\n"
+                  "Image #2 - Secondary Firmware\n      Version: 01.13-02\n      Size: 2000 bytes",
+                  std::string(pConfirm->GetDetailedText().utf8_str()));
+    };
+    ScriptAnswer(cancel);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE);
+    ASSERT_EQ(2u, Dialogs().size());
+    EXPECT_TRUE(Dialogs()[1].strMessage.StartsWith("Successfully loaded 2 firmware images"));
+    EXPECT_EQ(0u, pFrame->m_Device.GetFirmwareImageCount());
+
+    PumpEvents(50);
+    EXPECT_TRUE(pFrame->IsIdle());
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+}
+
+// ---------------------------------------------------------------------------
+// A worker that cannot be started
+
+TEST_F(OperationsTest, AWorkerThatCannotBeStartedLeavesTheWindowAsItWas)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ClearDialogs();
+    m_pSim->ClearLog();
+
+    g_bFailThreadCreation = true;
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_VERIFY);
+    g_bFailThreadCreation = false;
+    EXPECT_EQ(std::vector<std::string>{"Message: Error Verifying Device Configuration"}, Shown());
+    EXPECT_TRUE(pFrame->IsIdle());
+    EXPECT_EQ(0, pFrame->m_Device.GetOperationKind());
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+
+    // The next operation runs normally.
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+}
+}
