@@ -435,7 +435,9 @@ void Device::SetSerialInterface(SerialInterface* pSerialInterface)
 {
     if (pSerialInterface == nullptr)
         return;
-    wxASSERT(m_pSerialInterface == nullptr);
+    // Attached once at start-up; a second link is a programming error, but
+    // the newer interface is the one in use from then on.
+    wxASSERT_MSG(m_pSerialInterface == nullptr, "m_pSerialInterface == __null");
     m_pSerialInterface = pSerialInterface;
 }
 

@@ -3,6 +3,8 @@
 
 #include "Device.h"
 
+#include <wx/debug.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -512,5 +514,60 @@ TEST(ModelRanges, SupportedChoices)
     EXPECT_TRUE(device.IsSupportedBaudRate(230400));
     EXPECT_FALSE(device.IsSupportedBaudRate(460800));
     EXPECT_FALSE(device.IsSupportedBaudRate(-1));
+}
+
+// Programming errors are reported by assertions whose texts are the ones the
+// program has always raised; the call then goes on or returns as it did.
+std::vector<std::string> g_astrAssertMessages;
+
+void RecordAssert(const wxString&, int, const wxString&, const wxString&, const wxString& strMessage)
+{
+    g_astrAssertMessages.push_back(strMessage.ToStdString());
+}
+
+TEST(ModelAssertions, TextsOfMisuse)
+{
+    SerialInterface first, second;
+    ProgressEvent event;
+    wxEvtHandler handler;
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(Device&)> call;
+        const char* pszMessage;   // "" for no assertion
+    };
+    const Case aCases[] = {
+        {"FirstLink", [&](Device& d) { d.SetSerialInterface(&first); }, ""},
+        {"NullLinkIgnored", [&](Device& d) {
+             d.SetSerialInterface(&first);
+             d.SetSerialInterface(nullptr);
+         }, ""},
+        {"SecondLink", [&](Device& d) {
+             d.SetSerialInterface(&first);
+             d.SetSerialInterface(&second);
+         }, "m_pSerialInterface == __null"},
+        {"ReadWithoutEvent",
+         [&](Device& d) { EXPECT_FALSE(d.ReadDeviceConfigurationThread(nullptr, &handler, nullptr)); },
+         "pEvent != __null"},
+        {"ReadWithoutHandler",
+         [&](Device& d) { EXPECT_FALSE(d.ReadDeviceConfigurationThread(&event, nullptr, nullptr)); },
+         "pEvtHandler != __null"},
+        {"WriteWithoutThread",
+         [&](Device& d) { EXPECT_FALSE(d.WriteDeviceConfigurationThread(&event, &handler, nullptr)); },
+         "pThread != __null"},
+    };
+    wxAssertHandler_t previous = wxSetAssertHandler(RecordAssert);
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        g_astrAssertMessages.clear();
+        Device device;
+        c.call(device);
+        if (*c.pszMessage == '\0')
+            EXPECT_TRUE(g_astrAssertMessages.empty());
+        else
+            EXPECT_EQ(g_astrAssertMessages, std::vector<std::string>{c.pszMessage});
+    }
+    wxSetAssertHandler(previous);
 }
 }  // namespace
