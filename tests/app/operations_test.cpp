@@ -27,6 +27,7 @@
 #include "GuiTestSupport.h"
 #include "PageHelpers.h"
 #include "SimFirmware.h"
+#include "VerifyResults.h"
 #include "serial_interface.h"
 #include "wx5293UtilityFrame.h"
 
@@ -69,6 +70,13 @@ public:
         wx5293UtilityFrame::CompareControlValues(aRows);
         for (const wxString& strRow : aExtraDifferences)
             aRows.Add(strRow);
+    }
+
+    // A page that refuses its value on Write.
+    bool bRefuseValues = false;
+    bool GetDialogValues(TabMask eTabs) override
+    {
+        return !bRefuseValues && wx5293UtilityFrame::GetDialogValues(eTabs);
     }
 
     bool IsIdle() { return m_pProgressDialog == nullptr && m_Device.GetOperationMode() == 0; }
@@ -240,10 +248,35 @@ TEST_F(OperationsTest, WriteWithVerifyAfterItIsOneSessionAndShowsTheVerifyReport
     pFrame->aExtraDifferences.Add(VerifyDifferenceRow{"Setting B", "", "x"}.Format());
     pFrame->aExtraDifferences.Add(VerifyDifferenceRow{"Setting C", "y", ""}.Format());
     ClearDialogs();
+    pFrame->m_strVerifyConfigPath = "/before";
+    DialogAnswer results;
+    results.configure = [](wxDialog* pDialog) {
+        VerifyResults* pResults = dynamic_cast<VerifyResults*>(pDialog);
+        ASSERT_NE(nullptr, pResults);
+        EXPECT_EQ("/before", pResults->m_strVerifyConfigPath);
+        pResults->m_strVerifyConfigPath = "/after";   // as a save there would
+    };
+    ScriptAnswer(results);
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_WRITE));
     ASSERT_EQ(1u, Dialogs().size());
     EXPECT_EQ("Verify Configuration Results", Dialogs()[0].strCaption);
     EXPECT_NE(wxNOT_FOUND, Dialogs()[0].strMessage.Find("Total Differences: 3"));
+    EXPECT_EQ("/after", pFrame->m_strVerifyConfigPath);
+}
+
+TEST_F(OperationsTest, WriteWithARefusedPageValueStartsNothing)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ClearDialogs();
+    m_pSim->ClearLog();
+    pFrame->bRefuseValues = true;
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
+    EXPECT_TRUE(pFrame->IsIdle());
+    EXPECT_EQ(0, pFrame->m_Device.GetOperationKind());
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    PumpEvents(50);
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
 }
 
 TEST_F(OperationsTest, WriteWithReadAfterItReportsTheRead)
@@ -541,6 +574,21 @@ TEST_F(OperationsTest, FirmwareUploadFromAZipReportsSuccessAndEmptiesThePages)
               "Halvoro 5293",
               Shown().back());
     EXPECT_GT(Count(782), 0u);
+
+    // A failed upload shows its error and also leaves the pages empty.
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    m_pSim->AddFault(784, 0, SimFault::NakCode(2), 1);
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strZip));
+    ScriptAnswer(wxID_OK);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE, 30000));
+    ASSERT_EQ(3u, Dialogs().size());
+    EXPECT_EQ("Message", Dialogs()[2].strCaption);
+    EXPECT_FALSE(Dialogs()[2].strMessage.empty());
+    EXPECT_FALSE(pFrame->m_Device.m_bLCDBacklightValid);
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
 }
 
 TEST_F(OperationsTest, RefusedArchivesAndDeclinedUploadsStartNothing)
