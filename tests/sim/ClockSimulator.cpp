@@ -386,6 +386,8 @@ void ClockSimulator::OnFrame(const std::vector<uint8_t>& frame)
     rq.lineMismatch = line && *line != PcLineSettings();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The program starts a fresh parser for every response it waits for.
+        m_pcMirror.Reset();
         m_log.push_back(rq);
         if (rq.id == kSessionStart)
         {
@@ -625,8 +627,16 @@ void ClockSimulator::Handle(const SimRequest& rq)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         handler = m_handler;
+        m_inHandler = static_cast<bool>(handler);
     }
-    if (!(handler && handler(rq, *this)))
+    bool handled = handler && handler(rq, *this);
+    handler = nullptr;  // drop what the handler captured before saying it is done
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_inHandler = false;
+    }
+    m_handlerDone.notify_all();
+    if (!handled)
         HandleBuiltIn(rq);
     m_plan.reset();
 }
@@ -1023,6 +1033,10 @@ void ClockSimulator::SetReceiverInfoFirstFormSupported(bool supported)
 
 void ClockSimulator::SetRequestHandler(RequestHandler handler)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_handler = std::move(handler);
+    // Once this returns on another thread, the old handler is no longer running,
+    // so the object behind it may go.
+    if (std::this_thread::get_id() != m_threadId)
+        m_handlerDone.wait(lock, [this] { return !m_inHandler; });
 }

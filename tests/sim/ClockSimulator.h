@@ -196,7 +196,7 @@ public:
     // For the next `requests` requests, whatever their id.
     void AddFaultNext(SimFault fault, int requests = 1);
     void ClearFaults();
-    // Stop answering anything (the fault script aside) until cleared.
+    // Ignore every request (log it, carry out nothing, answer nothing) until cleared.
     void SetSilent(bool silent);
 
     // ---- session and identity ---------------------------------------------
@@ -260,6 +260,8 @@ public:
 
     // ---- extension hook and primitives --------------------------------------
     using RequestHandler = std::function<bool(const SimRequest&, ClockSimulator&)>;
+    // Replaces the handler (an empty one removes it).  Called from another
+    // thread it returns only when no call of the old handler is running.
     void SetRequestHandler(RequestHandler handler);
 
     // Send a response frame from `srcAddress` to the PC: `data` plus the 6-byte
@@ -336,5 +338,7 @@ private:
     bool m_receiverFirstForm = false;
     SimRecordStore m_store;
     RequestHandler m_handler;
+    bool m_inHandler = false;
+    std::condition_variable m_handlerDone;
     std::unique_ptr<Plan> m_plan;             // the request being answered (sim thread)
 };
