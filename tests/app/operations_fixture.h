@@ -1,0 +1,148 @@
+// The main window with the clock simulator on a pseudo-terminal as its only
+// serial port, for the tests of device operations.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClockSimulator.h"
+#include "GuiTestSupport.h"
+#include "serial_interface.h"
+#include "wx5293UtilityFrame.h"
+
+namespace
+{
+using namespace GuiTest;
+
+const char* const NO_DIFFERENCES = "No Differences.\nDevice Settings match current program settings.";
+
+class OpsFrame : public wx5293UtilityFrame
+{
+public:
+    OpsFrame() : wx5293UtilityFrame(nullptr, wxID_ANY, wxEmptyString) {}
+
+    using wxUtilityFrame::m_pMenuBar;
+    using wxUtilityFrame::m_pStatusBar;
+
+    // Differences added to what the pages report, to see the verify report
+    // whatever the pages compare.
+    wxArrayString aExtraDifferences;
+    void CompareControlValues(wxArrayString& aRows) override
+    {
+        wx5293UtilityFrame::CompareControlValues(aRows);
+        for (const wxString& strRow : aExtraDifferences)
+            aRows.Add(strRow);
+    }
+
+    // A page that refuses its value on Write.
+    bool bRefuseValues = false;
+    bool GetDialogValues(TabMask eTabs) override
+    {
+        return !bRefuseValues && wx5293UtilityFrame::GetDialogValues(eTabs);
+    }
+
+    bool IsIdle() { return m_pProgressDialog == nullptr && m_Device.GetOperationMode() == 0; }
+    bool MenuEnabled(long id) const { return m_pMenuBar->FindItem(id)->IsEnabled(); }
+};
+
+class OperationsTest : public GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTestBase::SetUp();
+        m_pSim.reset(new ClockSimulator);
+        m_pSim->Start();
+        SerialInterface::SetSystemPortScan(false);
+        SerialInterface::AddCandidatePortPath(m_pSim->SlavePath());
+        // The frame enciphers passwords with the key the simulator uses.
+        WriteSettings({{"KeyFixedPart", TEST_KEY_FIXED_PART}});
+        m_strDir = wxFileName::CreateTempFileName("operations-");
+        wxRemoveFile(m_strDir);
+        wxFileName::Mkdir(m_strDir, 0700);
+    }
+
+    void TearDown() override
+    {
+        GuiTestBase::TearDown();
+        SerialInterface::ClearCandidatePortPaths();
+        SerialInterface::SetSystemPortScan(true);
+        m_pSim.reset();
+        wxFileName::Rmdir(m_strDir, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    OpsFrame* Start()
+    {
+        OpsFrame* pFrame = new OpsFrame;
+        pFrame->Show();
+        wxTheApp->SetTopWindow(pFrame);
+        PumpEvents(30);
+        pFrame->m_bDisplayOperationSuccessMessage = true;
+        return pFrame;
+    }
+
+    // Gives the command and waits until the operation has ended.
+    static bool Run(OpsFrame* pFrame, long id, int nTimeoutMs = 20000)
+    {
+        SendCommand(pFrame, id);
+        return PumpUntil([pFrame]() { return pFrame->IsIdle(); }, nTimeoutMs);
+    }
+
+    // The dialogs shown so far, as "caption: message" lines.
+    static std::vector<std::string> Shown()
+    {
+        std::vector<std::string> lines;
+        for (const DialogRecord& r : Dialogs())
+            lines.push_back(std::string((r.strCaption + ": " + r.strMessage).utf8_str()));
+        return lines;
+    }
+
+    size_t Count(uint16_t id) const { return m_pSim->FramesWithId(id).size(); }
+
+    // Both clock ports at the link's own settings, so that writing them does
+    // not change the link under the test.
+    static void KeepLinkSettings(Device& device)
+    {
+        for (int port = 0; port < 2; ++port)
+            device.m_aComPortSettings[port] = ComPortSettings{
+                static_cast<uint8_t>(port), eBAUDRATE_115200, eDATABITS_8, eSTOPBITS_1, ePARITY_NONE};
+    }
+
+    // A file dialog answered by choosing strPath.
+    static DialogAnswer ChooseFile(const wxString& strPath)
+    {
+        DialogAnswer answer;
+        answer.configure = [strPath](wxDialog* pDialog) {
+            wxFileDialog* pFileDialog = wxDynamicCast(pDialog, wxFileDialog);
+            ASSERT_NE(nullptr, pFileDialog);
+            pFileDialog->SetPath(strPath);
+            // The native dialog takes the path in asynchronously.
+            PumpUntil([pFileDialog]() { return !pFileDialog->GetPath().empty(); }, 2000);
+        };
+        return answer;
+    }
+
+    wxString MakeZip(const wxString& strName, const std::vector<wxString>& aEntries)
+    {
+        const wxString strZip = m_strDir + "/" + strName;
+        wxString strCommand = "zip -q -X -j " + strZip;
+        for (const wxString& strEntry : aEntries)
+            strCommand += " " + wxString(TEST_DATA_DIR) + "/firmware/" + strEntry;
+        wxArrayString aOutput;
+        EXPECT_EQ(0, wxExecute(strCommand, aOutput, wxEXEC_SYNC | wxEXEC_NODISABLE));
+        return strZip;
+    }
+
+    std::unique_ptr<ClockSimulator> m_pSim;
+    wxString m_strDir;
+};
+}

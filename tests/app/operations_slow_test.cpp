@@ -1,0 +1,31 @@
+// Device operations from the main window that wait for the clock's silence:
+// the frame's preferences reach the worker's read.  Slow: each case waits
+// for a request's receive time-outs.
+
+#include <gtest/gtest.h>
+
+#include "operations_fixture.h"
+
+namespace
+{
+TEST_F(OperationsTest, TheFramesPreferenceForgivesASilentSecondaryProcessor)
+{
+    // The secondary processor does not answer its version query.
+    m_pSim->AddFault(30, 1, SimFault::Silence());
+    OpsFrame* pFrame = Start();
+
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ, 60000));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+    EXPECT_FALSE(pFrame->m_Device.m_bSecondaryFirmwareVersionValid);
+    EXPECT_TRUE(pFrame->m_Device.m_bSignalToNoiseValid);   // the read went on to its end
+
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = false;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ, 60000));
+    ASSERT_EQ(1u, Dialogs().size());
+    EXPECT_EQ("Message", Dialogs()[0].strCaption);
+    EXPECT_NE("Successfully Read Device Configuration", Dialogs()[0].strMessage);
+    EXPECT_FALSE(pFrame->m_Device.m_bSignalToNoiseValid);
+}
+}
