@@ -992,8 +992,9 @@ void WipeText(wxString& strText)
 const uint16_t FIRMWARE_KINDS = eKIND_PRIMARY_FIRMWARE | eKIND_SECONDARY_FIRMWARE;
 const uint16_t SPECIAL_COMMANDS =
     eOPERATION_START_LEARN | eOPERATION_RESUME_DEMO_LEARN | eOPERATION_RELOCK;
-// A refused password answer is asked for again this often before the
-// request counts as cancelled.
+// Prompts for one password request at most: an answer the Device cannot
+// keep is asked for again, and after the last one the request counts as
+// cancelled.
 const int PASSWORD_PROMPTS = 3;
 }
 
