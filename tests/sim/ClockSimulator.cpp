@@ -579,11 +579,12 @@ void ClockSimulator::WriteBytes(const std::vector<uint8_t>& input)
     size_t sent = 0;
     while (sent < bytes.size() && m_running)
     {
+        // A byte reaches the other end when its last bit has gone out.
         size_t due = bytes.size();
         if (byteSeconds > 0)
         {
             double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            due = std::min(bytes.size(), static_cast<size_t>(elapsed / byteSeconds) + 1);
+            due = std::min(bytes.size(), static_cast<size_t>(elapsed / byteSeconds));
         }
         if (due > sent)
         {
@@ -612,7 +613,7 @@ void ClockSimulator::WriteBytes(const std::vector<uint8_t>& input)
             continue;
         }
         auto next = start + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(byteSeconds * static_cast<double>(sent)));
+                                std::chrono::duration<double>(byteSeconds * static_cast<double>(sent + 1)));
         SleepUntil(next, m_running);
     }
 }
