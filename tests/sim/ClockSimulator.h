@@ -202,6 +202,10 @@ public:
     // ---- session and identity ---------------------------------------------
     // Model number (256), connected port (266) and security level (278) are
     // record-store fields: "ModelNumber", "ConnectedComPort", "SecurityLevel".
+    // The connected port's record ("ComPort[n]") is what a configuration write
+    // sends back with 515; when the PC runs at other settings than that record
+    // says (default 115200 8N1), a write switches the clock's line to the
+    // record's settings, so set the record to match (see bench/link_bench).
     void SetModelNumber(uint16_t model);
     void SetConnectedPort(uint8_t port);
     void SetSecurityLevel(uint8_t level);
