@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -466,7 +467,7 @@ struct PasswordCopy
 {
     uint8_t aBytes[16] = {};
     bool bTaken = false;
-    ~PasswordCopy() { std::memset(aBytes, 0, sizeof(aBytes)); }
+    ~PasswordCopy() { explicit_bzero(aBytes, sizeof(aBytes)); }
 };
 
 }  // namespace
@@ -483,7 +484,10 @@ bool Device::CopySessionPassword(uint8_t aCopy[16])
 
 void Device::RestoreSessionPassword(const uint8_t aCopy[16])
 {
-    SetPassword(DecodeCp1252(aCopy, strnlen(reinterpret_cast<const char*>(aCopy), 16)));
+    wxString strPassword = DecodeCp1252(aCopy, strnlen(reinterpret_cast<const char*>(aCopy), 16));
+    SetPassword(strPassword);
+    for (wxString::iterator it = strPassword.begin(); it != strPassword.end(); ++it)
+        *it = wxUniChar(0u);
 }
 
 bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)

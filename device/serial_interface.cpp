@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <glob.h>
 #include <poll.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -328,6 +329,13 @@ wxString SerialBytesToString(const uint8_t* pBytes, size_t nLength)
     if (pBytes == nullptr || nLength == 0)
         return wxString();
     std::wstring ws(nLength, L'\0');
+    // The bytes may be a password block on its way out: the working copy is
+    // overwritten once the result has been made from it.
+    struct Wiper
+    {
+        std::wstring& ws;
+        ~Wiper() { explicit_bzero(&ws[0], ws.size() * sizeof(wchar_t)); }
+    } wiper{ws};
     for (size_t i = 0; i < nLength; ++i)
         ws[i] = static_cast<wchar_t>(pBytes[i]);
     return wxString(ws.data(), ws.size());
@@ -840,7 +848,10 @@ long SerialInterface::Send(const wxString& strData, unsigned long ulTimeoutMs)
         return eSERIAL_NO_TX_BUFFER;
     }
     if (!IsOpen())
+    {
+        explicit_bzero(aBytes.data(), aBytes.size());
         return 0;
+    }
 
     const auto start = SteadyClock::now();
     const auto deadline = start + std::chrono::milliseconds(ulTimeoutMs);
@@ -862,6 +873,8 @@ long SerialInterface::Send(const wxString& strData, unsigned long ulTimeoutMs)
         if (PortWait(m_nPortFd, POLLOUT, deadline, bHangup) != ePORT_OK || bHangup)
             break;
     }
+    // A request may carry a password block: leave no copy of it behind.
+    explicit_bzero(aBytes.data(), aBytes.size());
     return static_cast<long>(nTotal);
 }
 
