@@ -1,54 +1,660 @@
 #include "CommunicationTab.h"
 
+#include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/richmsgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
-#include "../PagePlaceholder.h"
+#include <algorithm>
+#include <cstring>
 
-CommunicationTab::CommunicationTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
-                                   const wxSize& size, Device* pDevice, int nComPort)
-    : m_pDevice(pDevice), m_nComPort(nComPort)
+#include "ConfigGroups.h"
+#include "Cp1252.h"
+#include "Device.h"
+#include "PageHelpers.h"
+#include "serial_interface.h"
+#include "wx5293UtilityFrame.h"
+
+const long CommunicationTab::ID_STATICTEXT1 = wxNewId();
+const long CommunicationTab::ID_CHOICE1 = wxNewId();
+const long CommunicationTab::ID_STATICTEXT2 = wxNewId();
+const long CommunicationTab::ID_CHOICE2 = wxNewId();
+const long CommunicationTab::ID_STATICTEXT3 = wxNewId();
+const long CommunicationTab::ID_CHOICE3 = wxNewId();
+const long CommunicationTab::ID_STATICTEXT4 = wxNewId();
+const long CommunicationTab::ID_CHOICE4 = wxNewId();
+const long CommunicationTab::ID_STATICTEXT5 = wxNewId();
+const long CommunicationTab::ID_CHOICE_BROADCASTMODE = wxNewId();
+const long CommunicationTab::ID_STATICTEXT8 = wxNewId();
+const long CommunicationTab::ID_CHOICE6 = wxNewId();
+const long CommunicationTab::ID_STATICTEXT6 = wxNewId();
+const long CommunicationTab::ID_TEXTCTRL1 = wxNewId();
+const long CommunicationTab::ID_STATICTEXT7 = wxNewId();
+
+bool CommunicationTab::s_bMonitorModeAllowed = false;
+
+wxBEGIN_EVENT_TABLE(CommunicationTab, wxPanel)
+wxEND_EVENT_TABLE()
+
+namespace
+{
+const int MAX_FORMAT_STRING = CUSTOM_BROADCAST_STRING_MAX;
+
+// Broadcast modes the page treats specially.
+const int BROADCAST_MODE_INTERROGATE = 0;
+const int BROADCAST_MODE_CUSTOM = 8;
+const int BROADCAST_MODE_MONITOR = 9;
+
+// The board types that offer the time and frequency monitor's broadcast:
+// none selected yet (-1) and "System Time & Frequency" (4).
+bool BoardAllowsMonitorMode(int nBoardType)
+{
+    return nBoardType == -1 || nBoardType == 4;
+}
+
+// Selects item nIndex, or nothing when the choice has no such item (a stored
+// value outside the list).
+void SelectIndex(wxChoice* pChoice, int nIndex)
+{
+    if (nIndex >= 0 && static_cast<unsigned>(nIndex) < pChoice->GetCount())
+        pChoice->SetSelection(nIndex);
+    else
+        pChoice->SetSelection(wxNOT_FOUND);
+}
+
+// A selection as the Device setters take it: no selection becomes 255, which
+// every setter refuses.
+long SelectionValue(const wxChoice* pChoice)
+{
+    return static_cast<uint8_t>(pChoice->GetSelection());
+}
+
+bool IsBroadcastCharacter(wxUniChar ch)
+{
+    return ch.GetValue() >= 0x20 && ch.GetValue() <= 0x7E;
+}
+}
+
+CommunicationTab::CommunicationTab(wxWindow* pParent, wxWindowID WXUNUSED(id),
+                                   const wxPoint& WXUNUSED(pos), const wxSize& WXUNUSED(size),
+                                   Device* pDevice, int nComPort)
+    : m_pDevice(pDevice),
+      nComPort(nComPort),
+      m_bHighBaudRateWarning(true),
+      m_bDataBitsWarning(true)
 {
     wxASSERT_MSG(pDevice != nullptr, "CommunicationTab needs the Device");
-    Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
-    BuildPagePlaceholder(this, wxString::Format(_("COM %d"), nComPort + 1));
-    ClearDialogValues();
+    wxASSERT_MSG(nComPort > -1 && nComPort < eUART_END_LIST, "CommunicationTab: no such port");
+
+    Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
+
+    wxBoxSizer* pPageSizer = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* pRowSizer = new wxBoxSizer(wxHORIZONTAL);
+
+    // Port settings on the left.
+    wxBoxSizer* pLeftSizer = new wxBoxSizer(wxVERTICAL);
+    wxStaticBoxSizer* pPortBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Port Setting"));
+    wxFlexGridSizer* pPortGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    const int nCellFlags = wxALL | wxALIGN_CENTER_VERTICAL;
+    auto addLabel = [&](wxFlexGridSizer* pGrid, long nId, const wxString& strLabel,
+                        const wxString& strName) {
+        wxStaticText* pLabel = new wxStaticText(this, nId, strLabel, wxDefaultPosition,
+                                                wxDefaultSize, 0, strName);
+        pGrid->Add(pLabel, 0, nCellFlags, 5);
+        return pLabel;
+    };
+    auto addChoice = [&](wxFlexGridSizer* pGrid, long nId, const wxString& strName) {
+        wxChoice* pChoice = new wxChoice(this, nId, wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                         0, wxDefaultValidator, strName);
+        pGrid->Add(pChoice, 1, nCellFlags | wxEXPAND, 5);
+        return pChoice;
+    };
+    addLabel(pPortGrid, ID_STATICTEXT1, _("Baud Rate"), "ID_STATICTEXT1");
+    m_pBaudRateChoice = addChoice(pPortGrid, ID_CHOICE1, "ID_CHOICE1");
+    addLabel(pPortGrid, ID_STATICTEXT2, _("Data Bits"), "ID_STATICTEXT2");
+    m_pDataBitsChoice = addChoice(pPortGrid, ID_CHOICE2, "ID_CHOICE2");
+    addLabel(pPortGrid, ID_STATICTEXT3, _("Parity"), "ID_STATICTEXT3");
+    m_pParityChoice = addChoice(pPortGrid, ID_CHOICE3, "ID_CHOICE3");
+    addLabel(pPortGrid, ID_STATICTEXT4, _("Stop Bits"), "ID_STATICTEXT4");
+    m_pStopBitsChoice = addChoice(pPortGrid, ID_CHOICE4, "ID_CHOICE4");
+    pPortBox->Add(pPortGrid, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    pLeftSizer->Add(pPortBox, 0, wxALL | wxEXPAND, 5);
+    pLeftSizer->Add(20, 20, 1, wxALL | wxEXPAND, 5);
+    pRowSizer->Add(pLeftSizer, 0, wxALL | wxEXPAND, 0);
+
+    // Broadcast output on the right.
+    wxStaticBoxSizer* pBroadcastBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Broadcast"));
+    wxFlexGridSizer* pBroadcastGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    m_pModeLabel = addLabel(pBroadcastGrid, ID_STATICTEXT5, _("Mode"), "ID_STATICTEXT5");
+    m_pBroadcastModeChoice = addChoice(pBroadcastGrid, ID_CHOICE_BROADCASTMODE,
+                                       "ID_CHOICE_BROADCASTMODE");
+    m_pTimeReferenceLabel =
+        addLabel(pBroadcastGrid, ID_STATICTEXT8, _("Time Reference"), "ID_STATICTEXT8");
+    m_pTimeReferenceChoice = addChoice(pBroadcastGrid, ID_CHOICE6, "ID_CHOICE6");
+    pBroadcastBox->Add(pBroadcastGrid, 0, wxALL | wxALIGN_LEFT, 0);
+
+    m_pFormatStringSizer = new wxBoxSizer(wxVERTICAL);
+    m_pFormatStringLabel = new wxStaticText(this, ID_STATICTEXT6, _("Format String"),
+                                            wxDefaultPosition, wxDefaultSize, 0, "ID_STATICTEXT6");
+    m_pFormatStringSizer->Add(m_pFormatStringLabel, 0, wxALL | wxALIGN_LEFT, 5);
+    m_pFormatStringText =
+        new wxTextCtrl(this, ID_TEXTCTRL1, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                       wxTE_MULTILINE | wxTE_CHARWRAP, wxDefaultValidator, "ID_TEXTCTRL1");
+    m_pFormatStringSizer->Add(m_pFormatStringText, 4, wxALL | wxEXPAND, 5);
+    // Created with its longest text, which fixes its size.
+    m_pCounterLabel = new wxStaticText(
+        this, ID_STATICTEXT7, wxString::Format(_("%d of 150 characters"), MAX_FORMAT_STRING),
+        wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "ID_STATICTEXT7");
+    m_pFormatStringSizer->Add(m_pCounterLabel, 0, wxALL | wxALIGN_RIGHT, 5);
+    pBroadcastBox->Add(m_pFormatStringSizer, 1, wxALL | wxEXPAND, 0);
+    pRowSizer->Add(pBroadcastBox, 1, wxALL | wxEXPAND, 5);
+
+    pPageSizer->Add(pRowSizer, 1, wxALL | wxEXPAND, 0);
+    SetSizer(pPageSizer);
+
+    Connect(ID_CHOICE1, wxEVT_CHOICE, wxCommandEventHandler(CommunicationTab::OnBaudRateChoice));
+    Connect(ID_CHOICE2, wxEVT_CHOICE, wxCommandEventHandler(CommunicationTab::OnDataBitsChoice));
+    Connect(ID_CHOICE_BROADCASTMODE, wxEVT_CHOICE,
+            wxCommandEventHandler(CommunicationTab::OnBroadcastModeChoice));
+    Connect(ID_TEXTCTRL1, wxEVT_TEXT, wxCommandEventHandler(CommunicationTab::OnFormatStringText));
+
+    if (m_pDevice != nullptr)
+        for (int i = 0; i < m_pDevice->m_nSupportedBaudRates; ++i)
+            m_pBaudRateChoice->Append(
+                SerialInterface::ConvertToBaudRateString(m_pDevice->GetSupportedBaudRate(i)));
+    m_pBaudRateChoice->SetSelection(wxNOT_FOUND);
+    for (int i = 0; i < 2; ++i)
+        m_pDataBitsChoice->Append(SerialInterface::ConvertToDataBitsString(i));
+    m_pDataBitsChoice->SetSelection(wxNOT_FOUND);
+    for (int i = 0; i < 3; ++i)
+        m_pParityChoice->Append(SerialInterface::ConvertToParityString(i));
+    m_pParityChoice->SetSelection(wxNOT_FOUND);
+    for (int i = 0; i < 2; ++i)
+        m_pStopBitsChoice->Append(SerialInterface::ConvertToStopBitsString(i));
+    m_pStopBitsChoice->SetSelection(wxNOT_FOUND);
+
+    UpdateBroadcastModeChoice(true);
+    m_pBroadcastModeChoice->SetSelection(wxNOT_FOUND);
+
+    for (int i = 0; i < 2; ++i)
+        m_pTimeReferenceChoice->Append(Device::GetTimeReferenceText(i));
+    m_pTimeReferenceChoice->SetSelection(wxNOT_FOUND);
+
+    // Both grid rows of the broadcast box line up.
+    m_pModeLabel->SetMinSize(m_pTimeReferenceLabel->GetSize());
+    m_pModeLabel->SetSize(m_pTimeReferenceLabel->GetSize());
+    pPageSizer->Fit(this);
+    pPageSizer->SetSizeHints(this);
+
+    ApplyBroadcastMode();
     EnableControls(false);
+}
+
+wxString CommunicationTab::GetPortName(bool bWithSpace) const
+{
+    if (m_pDevice == nullptr)
+        return wxString();
+    return wxString::Format(_("COM%s%d"), bWithSpace ? " " : "", nComPort + 1);
+}
+
+wxString CommunicationTab::ItemName(const wxString& strFormat) const
+{
+    return wxString::Format(strFormat, GetPortName(true));
+}
+
+int CommunicationTab::GetBoardType() const
+{
+    wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(const_cast<CommunicationTab*>(this));
+    return pFrame != nullptr ? pFrame->GetSelectedBoardType(0) : 8;
+}
+
+wxString CommunicationTab::GetDeviceFormatString() const
+{
+    const char* pszText = m_pDevice->m_aszCustomBroadcastString[nComPort];
+    return DecodeCp1252(reinterpret_cast<const uint8_t*>(pszText),
+                        strnlen(pszText, MAX_FORMAT_STRING));
 }
 
 void CommunicationTab::ClearDialogValues()
 {
+    m_pBaudRateChoice->SetSelection(wxNOT_FOUND);
+    m_pDataBitsChoice->SetSelection(wxNOT_FOUND);
+    m_pParityChoice->SetSelection(wxNOT_FOUND);
+    m_pStopBitsChoice->SetSelection(wxNOT_FOUND);
+    m_pBroadcastModeChoice->SetSelection(wxNOT_FOUND);
+    m_pTimeReferenceChoice->SetSelection(wxNOT_FOUND);
+    m_pFormatStringText->SetValue(wxEmptyString);
+    ApplyBroadcastMode();
 }
+
+void CommunicationTab::EnableControls(bool bEnable)
+{
+    m_pBaudRateChoice->Enable(bEnable);
+    m_pDataBitsChoice->Enable(bEnable);
+    m_pParityChoice->Enable(bEnable);
+    m_pStopBitsChoice->Enable(bEnable);
+    m_pBroadcastModeChoice->Enable(bEnable);
+    m_pFormatStringText->Enable(bEnable);
+    m_pTimeReferenceChoice->Enable(bEnable);
+}
+
+void CommunicationTab::SetDefaultValues()
+{
+    auto selectText = [](wxChoice* pChoice, const wxString& strText) {
+        pChoice->SetSelection(pChoice->FindString(strText, true));
+    };
+    selectText(m_pBaudRateChoice, SerialInterface::ConvertToBaudRateString(eBAUDRATE_DEFAULT));
+    selectText(m_pDataBitsChoice, SerialInterface::ConvertToDataBitsString(1));
+    selectText(m_pParityChoice, SerialInterface::ConvertToParityString(0));
+    selectText(m_pStopBitsChoice, SerialInterface::ConvertToStopBitsString(0));
+    SelectIndex(m_pBroadcastModeChoice, BROADCAST_MODE_INTERROGATE);
+    SelectIndex(m_pTimeReferenceChoice, 0);
+    m_pFormatStringText->SetValue(wxEmptyString);
+    ApplyBroadcastMode();
+}
+
+void CommunicationTab::UpdateBroadcastModeChoice(bool bForce)
+{
+    const bool bAllowed = BoardAllowsMonitorMode(GetBoardType());
+    if (!bForce && bAllowed == s_bMonitorModeAllowed)
+        return;
+
+    const int nSelection = m_pBroadcastModeChoice->GetSelection();
+    m_pBroadcastModeChoice->Clear();
+    if (m_pDevice != nullptr)
+    {
+        for (int i = 0; i < m_pDevice->m_nSupportedBroadcastModes; ++i)
+        {
+            const int nMode = m_pDevice->GetSupportedBroadcastMode(i);
+            if (nMode != BROADCAST_MODE_MONITOR || bAllowed)
+                m_pBroadcastModeChoice->Append(Device::GetBroadcastModeText(nMode));
+        }
+    }
+    // A rebuilt list always has a selection, also when it had none before.
+    if (static_cast<unsigned>(nSelection) < m_pBroadcastModeChoice->GetCount())
+        m_pBroadcastModeChoice->SetSelection(nSelection);
+    else if (m_pBroadcastModeChoice->GetCount() > 0)
+        m_pBroadcastModeChoice->SetSelection(0);
+
+    ApplyBroadcastMode();
+    s_bMonitorModeAllowed = bAllowed;
+}
+
+void CommunicationTab::ApplyBroadcastMode()
+{
+    wxCommandEvent event(wxEVT_CHOICE, ID_CHOICE_BROADCASTMODE);
+    event.SetEventObject(m_pBroadcastModeChoice);
+    event.SetInt(m_pBroadcastModeChoice->GetSelection());
+    OnBroadcastModeChoice(event);
+}
+
+void CommunicationTab::OnBroadcastModeChoice(wxCommandEvent& event)
+{
+    wxChoice* pChoice = wxDynamicCast(event.GetEventObject(), wxChoice);
+    if (pChoice == nullptr)
+        pChoice = m_pBroadcastModeChoice;
+    int nMode = pChoice->GetSelection();
+
+    if (nMode == BROADCAST_MODE_MONITOR && !BoardAllowsMonitorMode(GetBoardType()))
+    {
+        m_pBroadcastModeChoice->SetSelection(BROADCAST_MODE_INTERROGATE);
+        nMode = BROADCAST_MODE_INTERROGATE;
+    }
+
+    const bool bBroadcasts = nMode >= 1;
+    m_pTimeReferenceLabel->Show(bBroadcasts);
+    m_pTimeReferenceChoice->Show(bBroadcasts);
+    m_pFormatStringSizer->ShowItems(bBroadcasts && nMode == BROADCAST_MODE_CUSTOM);
+    Layout();
+}
+
+void CommunicationTab::SendWarningPreference(bool bKeepWarning, long nWarning)
+{
+    wxWindow* pParent = GetParent();
+    if (pParent == nullptr)
+        return;
+    wxCommandEvent event(wxEVT_WARNING_PREFERENCE_CHANGED, 0);
+    event.SetInt(bKeepWarning ? 1 : 0);
+    event.SetExtraLong(nWarning);
+    pParent->GetEventHandler()->ProcessEvent(event);
+}
+
+void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
+{
+    long nBaudRate = 0;
+    if (!event.GetString().ToLong(&nBaudRate) || nBaudRate <= 115200 || !m_bHighBaudRateWarning)
+        return;
+
+    wxRichMessageDialog dlg(
+        this, _("Baud Rates higher than 115200 may not be supported by all serial interfaces."),
+        _("Warning"), wxOK | wxCENTRE);
+    dlg.ShowCheckBox(_("Don't show this warning again"), false);
+    dlg.ShowModal();
+    m_bHighBaudRateWarning = !dlg.IsCheckBoxChecked();
+    SendWarningPreference(m_bHighBaudRateWarning, 0);
+}
+
+void CommunicationTab::OnDataBitsChoice(wxCommandEvent& event)
+{
+    const int nSelection = event.GetInt();
+    if (m_pDevice == nullptr || nSelection == 1 || nComPort != m_pDevice->m_nConnectedComPort ||
+        !m_bDataBitsWarning)
+        return;
+
+    wxRichMessageDialog dlg(
+        this,
+        wxString::Format(_("Changing this COM Port's Data Bits setting to %s\nwill prevent this "
+                           "application from communicating with\nthe device once this setting "
+                           "is applied.\n\nAre you sure you want do this?"),
+                         SerialInterface::ConvertToDataBitsString(nSelection)),
+        _("Warning"), wxYES_NO | wxCENTRE);
+    dlg.ShowCheckBox(_("Don't show this warning again"), false);
+    if (dlg.ShowModal() == wxID_NO)
+        m_pDataBitsChoice->SetSelection(1);
+    m_bDataBitsWarning = !dlg.IsCheckBoxChecked();
+    SendWarningPreference(m_bDataBitsWarning, 1);
+}
+
+void CommunicationTab::OnFormatStringText(wxCommandEvent& WXUNUSED(event))
+{
+    // The clock broadcasts printable ASCII only; what the user types or
+    // pastes beyond that, or beyond the limit, is dropped at once.
+    if (m_pFormatStringText->IsModified())
+    {
+        long nInsertion = m_pFormatStringText->GetInsertionPoint();
+        const wxString strText = m_pFormatStringText->GetValue();
+        wxString strFiltered;
+        strFiltered.reserve(strText.length());
+        long nPosition = 0;
+        for (wxString::const_iterator it = strText.begin(); it != strText.end(); ++it, ++nPosition)
+        {
+            if (IsBroadcastCharacter(*it))
+                strFiltered += *it;
+            else if (nPosition < nInsertion)
+                --nInsertion;  // the cursor stays behind the same characters
+        }
+        if (strFiltered.length() > static_cast<size_t>(MAX_FORMAT_STRING))
+        {
+            // The newest characters, just before the cursor, are the ones
+            // that do not fit.
+            const long nExcess = static_cast<long>(strFiltered.length()) - MAX_FORMAT_STRING;
+            nInsertion = std::max(0L, nInsertion - nExcess);
+            strFiltered.erase(static_cast<size_t>(nInsertion), static_cast<size_t>(nExcess));
+        }
+        nInsertion = std::min(nInsertion, static_cast<long>(strFiltered.length()));
+        m_pFormatStringText->ChangeValue(strFiltered);
+        m_pFormatStringText->SetInsertionPoint(nInsertion);
+    }
+
+    m_pCounterLabel->SetLabel(wxString::Format(
+        _("%d of 150 characters"), static_cast<int>(m_pFormatStringText->GetValue().length())));
+    m_pFormatStringSizer->Layout();
+}
+
+// ---------------------------------------------------------------------------
+// Values
 
 void CommunicationTab::SetDialogValues()
 {
     if (m_pDevice == nullptr)
         return;
+    Freeze();
+
+    if (m_pDevice->m_abComPortSettingsValid[nComPort])
+    {
+        const ComPortSettings& settings = m_pDevice->m_aComPortSettings[nComPort];
+        SelectIndex(m_pBaudRateChoice, settings.ui8BaudRate);
+        SelectIndex(m_pDataBitsChoice, settings.ui8DataBits);
+        SelectIndex(m_pParityChoice, settings.ui8Parity);
+        SelectIndex(m_pStopBitsChoice, settings.ui8StopBits);
+    }
+    else
+        SetDefaultValues();
+
+    if (m_pDevice->m_abBroadcastValid[nComPort])
+    {
+        const BroadcastConfig& broadcast = m_pDevice->m_aBroadcast[nComPort];
+        SelectIndex(m_pBroadcastModeChoice, broadcast.ui8Mode);
+        ApplyBroadcastMode();
+        SelectIndex(m_pTimeReferenceChoice, broadcast.ui8TimeReference);
+    }
+
+    if (m_pDevice->m_abCustomBroadcastStringValid[nComPort])
+        m_pFormatStringText->SetValue(GetDeviceFormatString());
+
     EnableControls(true);
+    Thaw();
 }
 
 bool CommunicationTab::GetDialogValues()
 {
-    return m_pDevice != nullptr;
+    if (m_pDevice == nullptr)
+        return false;
+
+    auto refuse = [this](const wxString& strFormat) {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), ItemName(strFormat)));
+        return false;
+    };
+
+    if (!m_pDevice->SetComPortBaudRate(nComPort, SelectionValue(m_pBaudRateChoice)))
+        return refuse(_("%s Baud Rate"));
+    if (!m_pDevice->SetComPortDataBits(nComPort, SelectionValue(m_pDataBitsChoice)))
+        return refuse(_("%s Data Bits"));
+    if (!m_pDevice->SetComPortParity(nComPort, SelectionValue(m_pParityChoice)))
+        return refuse(_("%s Parity"));
+    if (!m_pDevice->SetComPortStopBits(nComPort, SelectionValue(m_pStopBitsChoice)))
+        return refuse(_("%s Stop Bits"));
+    const long nMode = SelectionValue(m_pBroadcastModeChoice);
+    if (!m_pDevice->SetBroadcastMode(nComPort, nMode))
+        return refuse(_("%s Broadcast Mode"));
+    if (nMode == BROADCAST_MODE_INTERROGATE)
+        return true;
+
+    if (!m_pDevice->SetBroadcastTimeReference(nComPort, SelectionValue(m_pTimeReferenceChoice)))
+        return refuse(_("%s Broadcast Time Reference"));
+    if (nMode != BROADCAST_MODE_CUSTOM)
+        return true;
+
+    const wxString strFormat = m_pFormatStringText->GetValue();
+    if (strFormat.length() > static_cast<size_t>(MAX_FORMAT_STRING))
+    {
+        ShowPageMessage(wxString::Format(
+            _("Custom Broadcast Format String must be less than %d characters"), MAX_FORMAT_STRING));
+        return false;
+    }
+    if (!m_pDevice->SetCustomBroadcastString(nComPort, strFormat))
+        return refuse(_("%s Custom Broadcast Format String"));
+    return true;
 }
 
-void CommunicationTab::CompareControlValues(wxArrayString& WXUNUSED(aRows))
+void CommunicationTab::CompareControlValues(wxArrayString& aRows)
 {
+    if (m_pDevice == nullptr)
+        return;
+
+    const int nMode = m_pBroadcastModeChoice->GetSelection();
+    const ComPortSettings& settings = m_pDevice->m_aComPortSettings[nComPort];
+    const BroadcastConfig& broadcast = m_pDevice->m_aBroadcast[nComPort];
+    const int nDeviceMode = broadcast.ui8Mode;
+
+    AddVerifyDifference(
+        aRows, ItemName(_("%s Baud Rate")),
+        SerialInterface::ConvertToBaudRateString(
+            m_pDevice->GetSupportedBaudRate(m_pBaudRateChoice->GetSelection())),
+        SerialInterface::ConvertToBaudRateString(
+            m_pDevice->GetSupportedBaudRate(settings.ui8BaudRate)),
+        true);
+    AddVerifyDifference(aRows, ItemName(_("%s Data Bits")),
+                        SerialInterface::ConvertToDataBitsString(m_pDataBitsChoice->GetSelection()),
+                        SerialInterface::ConvertToDataBitsString(settings.ui8DataBits), true);
+    AddVerifyDifference(aRows, ItemName(_("%s Parity")),
+                        SerialInterface::ConvertToParityString(m_pParityChoice->GetSelection()),
+                        SerialInterface::ConvertToParityString(settings.ui8Parity), true);
+    AddVerifyDifference(aRows, ItemName(_("%s Stop Bits")),
+                        SerialInterface::ConvertToStopBitsString(m_pStopBitsChoice->GetSelection()),
+                        SerialInterface::ConvertToStopBitsString(settings.ui8StopBits), true);
+    AddVerifyDifference(
+        aRows, ItemName(_("%s Broadcast Mode")),
+        Device::GetBroadcastModeText(m_pDevice->GetSupportedBroadcastMode(nMode)),
+        Device::GetBroadcastModeText(m_pDevice->GetSupportedBroadcastMode(nDeviceMode)), true);
+    if (nMode != BROADCAST_MODE_INTERROGATE && nDeviceMode != BROADCAST_MODE_INTERROGATE)
+        AddVerifyDifference(
+            aRows, ItemName(_("%s Broadcast Time Reference")),
+            Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection()),
+            Device::GetTimeReferenceText(broadcast.ui8TimeReference), true);
+    if (nMode == BROADCAST_MODE_CUSTOM && nDeviceMode == BROADCAST_MODE_CUSTOM)
+        AddVerifyDifference(aRows, ItemName(_("%s Broadcast Custom Format")),
+                            m_pFormatStringText->GetValue(), GetDeviceFormatString(), true);
 }
 
-void CommunicationTab::EnableControls(bool WXUNUSED(bEnable))
+// ---------------------------------------------------------------------------
+// Configuration files
+
+bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
 {
+    if (pConfig == nullptr)
+        return false;
+
+    ConfigGroupWriter writer(pConfig);
+    writer.SelectGroup(GetPortName(false));
+    writer.WriteLong("BaudRate",
+                     SerialInterface::ConvertToBaudRateLong(m_pBaudRateChoice->GetSelection()),
+                     ItemName(_("%s Baud Rate")));
+    writer.WriteLong("DataBits",
+                     SerialInterface::ConvertToDataBitsLong(m_pDataBitsChoice->GetSelection()),
+                     ItemName(_("%s Data Bits")));
+    writer.WriteString("Parity",
+                       SerialInterface::ConvertToParityString(m_pParityChoice->GetSelection()),
+                       ItemName(_("%s Parity")));
+    writer.WriteLong("StopBits",
+                     SerialInterface::ConvertToStopBitsLong(m_pStopBitsChoice->GetSelection()),
+                     ItemName(_("%s Stop Bits")));
+    const long nMode = SelectionValue(m_pBroadcastModeChoice);
+    writer.WriteChoice("BroadcastMode", Device::GetBroadcastModeText(nMode),
+                       ItemName(_("%s Broadcast Mode")));
+
+    if (nMode == BROADCAST_MODE_INTERROGATE)
+        writer.DeleteEntry("BroadcastTimeReference");
+    else
+        writer.WriteString("BroadcastTimeReference",
+                           Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection()),
+                           ItemName(_("%s Broadcast Time Reference")));
+
+    if (nMode == BROADCAST_MODE_CUSTOM)
+        writer.WriteString("CustomMessageFormat", m_pFormatStringText->GetValue(),
+                           ItemName(_("%s Custom Message Format")));
+    else if (nMode != BROADCAST_MODE_INTERROGATE)
+        writer.DeleteEntry("CustomMessageFormat");
+
+    return writer.IsOk();
 }
 
 bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
 {
-    return m_pDevice != nullptr && pConfig != nullptr;
-}
+    if (pConfig == nullptr || m_pDevice == nullptr)
+        return false;
 
-bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
-{
-    return pConfig != nullptr;
-}
+    ConfigGroupReader reader(pConfig);
+    if (!reader.SelectGroup(GetPortName(false)))
+        return false;
 
-void CommunicationTab::UpdateBroadcastModeChoice(bool WXUNUSED(bForce))
-{
+    // A whole number; a missing key or a text that is not a number is
+    // reported as not readable.
+    auto readNumber = [&reader](const wxString& strKey, long* pValue) {
+        wxString strText;
+        if (!reader.ReadString(strKey, &strText))
+            return false;
+        strText.Trim(true).Trim(false);
+        if (strText.empty() || !strText.ToLong(pValue))
+        {
+            ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
+                                             strKey, reader.GetGroup()));
+            return false;
+        }
+        return true;
+    };
+
+    Device& device = *m_pDevice;
+    auto portSettingsFailed = [&device, this]() {
+        device.m_abComPortSettingsValid[nComPort] = false;
+        device.m_abBroadcastValid[nComPort] = false;
+        return false;
+    };
+    auto broadcastFailed = [&device, this]() {
+        device.m_abBroadcastValid[nComPort] = false;
+        return false;
+    };
+
+    long nValue = 0;
+    if (!readNumber("BaudRate", &nValue))
+        return portSettingsFailed();
+    if (!device.SetComPortBaudRate(
+            nComPort, static_cast<uint8_t>(SerialInterface::ConvertToBaudRateIndex(nValue))))
+    {
+        reader.Invalid("BaudRate", nValue);
+        return portSettingsFailed();
+    }
+    if (!readNumber("DataBits", &nValue))
+        return portSettingsFailed();
+    if (!device.SetComPortDataBits(
+            nComPort, static_cast<uint8_t>(SerialInterface::ConvertToDataBitsIndex(nValue))))
+    {
+        reader.Invalid("DataBits", nValue);
+        return portSettingsFailed();
+    }
+    wxString strText;
+    if (!reader.ReadString("Parity", &strText))
+        return portSettingsFailed();
+    if (!device.SetComPortParity(
+            nComPort, static_cast<uint8_t>(SerialInterface::ConvertToParityIndex(strText, false))))
+    {
+        reader.Invalid("Parity", strText);
+        return portSettingsFailed();
+    }
+    if (!readNumber("StopBits", &nValue))
+        return portSettingsFailed();
+    if (!device.SetComPortStopBits(
+            nComPort, static_cast<uint8_t>(SerialInterface::ConvertToStopBitsIndex(nValue))))
+    {
+        reader.Invalid("StopBits", nValue);
+        return portSettingsFailed();
+    }
+    device.m_abComPortSettingsValid[nComPort] = true;
+
+    if (!reader.ReadString("BroadcastMode", &strText))
+        return broadcastFailed();
+    const int nMode = Device::GetBroadcastModeFromText(strText, true, true);
+    if (nMode == 19 || !device.SetBroadcastMode(nComPort, nMode))
+    {
+        reader.Invalid("BroadcastMode", strText);
+        return broadcastFailed();
+    }
+
+    if (device.m_aBroadcast[nComPort].ui8Mode != BROADCAST_MODE_INTERROGATE)
+    {
+        if (!reader.ReadString("BroadcastTimeReference", &strText))
+            return broadcastFailed();
+        const int nReference = Device::GetTimeReferenceFromText(strText, true, true);
+        if (nReference == 2 || !device.SetBroadcastTimeReference(nComPort, nReference))
+        {
+            reader.Invalid("BroadcastTimeReference", strText);
+            return broadcastFailed();
+        }
+
+        if (device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_CUSTOM)
+        {
+            bool bRead = reader.ReadString("CustomMessageFormat", &strText);
+            if (bRead && !device.SetCustomBroadcastString(nComPort, strText))
+                bRead = reader.Invalid("CustomMessageFormat", strText);
+            device.m_abCustomBroadcastStringValid[nComPort] = bRead;
+            if (!bRead)
+                return broadcastFailed();
+        }
+    }
+
+    device.m_abBroadcastValid[nComPort] = true;
+    return true;
 }

@@ -1,6 +1,12 @@
 // The "COM 1" and "COM 2" pages: one clock serial port each, with its port
-// settings and broadcast output.  Its controls are not built yet: the page
-// shows its title, and its operations change nothing.
+// settings (baud rate, data bits, parity, stop bits) and its broadcast output
+// (mode, time reference and, for the custom mode, a format string of at most
+// 150 characters).
+//
+// Every choice's item index is the value it stands for (the Device's
+// supported baud-rate and broadcast-mode lists are 0..8 and 0..9 in order,
+// and only the last mode is ever left out), so selections go to the Device
+// setters as they are.
 #pragma once
 
 #include <wx/panel.h>
@@ -8,10 +14,16 @@
 
 class Device;
 class wxConfigBase;
+class wxChoice;
+class wxStaticText;
+class wxTextCtrl;
+class wxBoxSizer;
+class wxCommandEvent;
 
 class CommunicationTab : public wxPanel
 {
 public:
+    // nComPort 0 is the clock's COM 1, 1 its COM 2.
     CommunicationTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      Device* pDevice, int nComPort);
 
@@ -23,11 +35,75 @@ public:
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     bool WriteConfiguration(wxConfigBase* pConfig);
 
+    // 115200 baud, 8 data bits, no parity, 1 stop bit, Interrogate, UTC and
+    // no format string: what a port without settings from the clock shows.
+    void SetDefaultValues();
+
     // Refills the broadcast-mode choice for the board type selected on the
-    // Options page.
+    // Options page: "Time & Frequency Monitor 1PPS" is offered only for the
+    // "System Time & Frequency" board or while no board type is selected.
+    // Without bForce nothing happens when that did not change since the last
+    // refill of either page.
     void UpdateBroadcastModeChoice(bool bForce);
 
+    // "COM 1" / "COM 2", or COM1 / COM2 (configuration groups) without the
+    // blank; empty without a Device.
+    wxString GetPortName(bool bWithSpace) const;
+
+    static const long ID_STATICTEXT1;
+    static const long ID_CHOICE1;
+    static const long ID_STATICTEXT2;
+    static const long ID_CHOICE2;
+    static const long ID_STATICTEXT3;
+    static const long ID_CHOICE3;
+    static const long ID_STATICTEXT4;
+    static const long ID_CHOICE4;
+    static const long ID_STATICTEXT5;
+    static const long ID_CHOICE_BROADCASTMODE;
+    static const long ID_STATICTEXT8;
+    static const long ID_CHOICE6;
+    static const long ID_STATICTEXT6;
+    static const long ID_TEXTCTRL1;
+    static const long ID_STATICTEXT7;
+
 private:
+    void OnBroadcastModeChoice(wxCommandEvent& event);
+    void OnBaudRateChoice(wxCommandEvent& event);
+    void OnDataBitsChoice(wxCommandEvent& event);
+    void OnFormatStringText(wxCommandEvent& event);
+
+    // Runs the broadcast-mode handler as a selection by the user would.
+    void ApplyBroadcastMode();
+    // The board type the device frame reports; 8 (no Options page) when the
+    // page is not in a device frame.
+    int GetBoardType() const;
+    // Tells the frame the new state of one of the two warnings.
+    void SendWarningPreference(bool bKeepWarning, long nWarning);
+    // Format(strFormat, "COM n"): a setting's name in messages and verify rows.
+    wxString ItemName(const wxString& strFormat) const;
+    // The Device's custom format string of this port as text.
+    wxString GetDeviceFormatString() const;
+
     Device* m_pDevice;
-    int m_nComPort;  // 0 the clock's COM 1, 1 its COM 2
+    int nComPort;
+    bool m_bHighBaudRateWarning;
+    bool m_bDataBitsWarning;
+
+    wxChoice* m_pBaudRateChoice;
+    wxChoice* m_pDataBitsChoice;
+    wxChoice* m_pParityChoice;
+    wxChoice* m_pStopBitsChoice;
+    wxStaticText* m_pModeLabel;
+    wxChoice* m_pBroadcastModeChoice;
+    wxStaticText* m_pTimeReferenceLabel;
+    wxChoice* m_pTimeReferenceChoice;
+    wxStaticText* m_pFormatStringLabel;
+    wxTextCtrl* m_pFormatStringText;
+    wxStaticText* m_pCounterLabel;
+    wxBoxSizer* m_pFormatStringSizer;
+
+    // Whether the last refill of either page offered the monitor mode.
+    static bool s_bMonitorModeAllowed;
+
+    wxDECLARE_EVENT_TABLE();
 };
