@@ -579,7 +579,8 @@ int Device::AskForPassword(int nNakResult, uint16_t ui16RequestId, ProgressEvent
 int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8_t* pRequest,
                      uint16_t ui16RequestLength, uint8_t* pui8Source, uint16_t* pui16ResponseId,
                      uint8_t* pResponse, uint16_t* pui16ResponseLength, wxString& strError,
-                     ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
+                     ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread,
+                     bool bEncipherRequest)
 {
     // New settings for the clock port the PC is cabled to change the link
     // itself; with 7 data bits the clock's answer can no longer be read here.
@@ -623,9 +624,23 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                     bWithPassword = true;
                 }
             }
-            nResult = SendRequest(ui8Destination, ui16RequestId, pRequest, ui16RequestLength, strError,
+            // A request whose data is itself a password block (a new
+            // password) is enciphered afresh for every attempt: the clock
+            // deciphers it under the tail of the answer it sent last, and a
+            // password NAK in between has replaced that tail.
+            const uint8_t* pSend = pRequest;
+            uint8_t aui8Request[PASSWORD_BLOCK_LENGTH];
+            if (bEncipherRequest && pRequest != nullptr && ui16RequestLength == PASSWORD_BLOCK_LENGTH)
+            {
+                std::memcpy(aui8Request, pRequest, PASSWORD_BLOCK_LENGTH);
+                wxCriticalSectionLocker lock(m_CriticalSection);
+                Encrypt(aui8Request);
+                pSend = aui8Request;
+            }
+            nResult = SendRequest(ui8Destination, ui16RequestId, pSend, ui16RequestLength, strError,
                                   bWithPassword ? aui8Password : nullptr, pThread, pEvent, pEvtHandler, 0);
             Wipe(aui8Password, sizeof aui8Password);
+            Wipe(aui8Request, sizeof aui8Request);
 
             if (nResult == eRESULT_OK && bConnectedPortChange &&
                 m_pSerialInterface->CompareSettings(pRequest[1], pRequest[2], pRequest[4], pRequest[3]) == -2)

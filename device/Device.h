@@ -181,7 +181,7 @@ public:
                  uint16_t ui16RequestLength, uint8_t* pui8Source, uint16_t* pui16ResponseId,
                  uint8_t* pResponse, uint16_t* pui16ResponseLength, wxString& strError,
                  ProgressEvent* pEvent = nullptr, wxEvtHandler* pEvtHandler = nullptr,
-                 wxThread* pThread = nullptr);
+                 wxThread* pThread = nullptr, bool bEncipherRequest = false);
     int EstablishCommunications(const wxString& strStatus, wxString& strError,
                                 ProgressEvent* pEvent = nullptr,
                                 wxEvtHandler* pEvtHandler = nullptr,

@@ -396,26 +396,17 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                     continue;
             }
 
-            // A new password travels enciphered under the key of the moment.
-            uint8_t aui8Block[NEW_PASSWORD_FIELD];
+            // A new password travels enciphered under the key of the moment;
+            // Transact enciphers it for each attempt it makes.
             const bool bPassword = entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD ||
                                    entry.ui16RequestId == MSG_SET_OPERATOR_PASSWORD;
-            if (bPassword)
-            {
-                std::memcpy(aui8Block, entry.pRequest, sizeof(aui8Block));
-                wxCriticalSectionLocker lock(m_CriticalSection);
-                Encrypt(aui8Block);
-                entry.pRequest = aui8Block;
-            }
 
             uint8_t ui8Source = FRAME_ADDRESS_PC;
             uint16_t ui16Id = entry.ui16ResponseId;
             uint16_t ui16Length = 0;
             nResult = Transact(entry.ui8Address, entry.ui16RequestId, entry.pRequest, entry.ui8RequestLength,
                                &ui8Source, &ui16Id, nullptr, &ui16Length, strError, pEvent, pEvtHandler,
-                               pThread);
-            if (bPassword)
-                explicit_bzero(aui8Block, sizeof(aui8Block));
+                               pThread, bPassword);
 
             if (nResult == eRESULT_OK)
             {

@@ -453,6 +453,29 @@ TEST_F(ReadWriteTest, NewPasswordsTravelEnciphered)
     EXPECT_EQ(run.device.GetAuthState(true), eAUTH_ADMIN_PASSWORD_CHANGED);
 }
 
+TEST_F(ReadWriteTest, NewPasswordIsEncipheredAgainAfterAPasswordRefusal)
+{
+    // The clock demands the administrator password for 512 only: the retry
+    // after its NAK must carry the new password under the NAK's tail, or the
+    // clock would store whatever the stale block deciphers to.
+    KeepLinkSettings(run.device);
+    run.sim.RequirePassword(512, SimRole::Administrator);
+    const std::string strAdmin = run.sim.AdministratorPassword();
+    run.answerPassword = [strAdmin](const ProgressReport&, wxString& strPassword) {
+        strPassword = wxString::FromUTF8(strAdmin.c_str());
+        return true;
+    };
+    ASSERT_TRUE(run.device.SetNewAdministratorPassword("NewAdmin7"));
+    ASSERT_TRUE(Write()) << run.strFinalText;
+
+    EXPECT_EQ(run.PasswordPrompts().size(), 1u);
+    const std::vector<SimPasswordChange> changes = run.sim.PasswordChanges();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().password, "NewAdmin7");
+    EXPECT_TRUE(changes.back().accepted);
+    EXPECT_EQ(run.sim.AdministratorPassword(), "NewAdmin7");
+}
+
 TEST_F(ReadWriteTest, ConnectedPortIsWrittenLast)
 {
     for (uint8_t connected : {0, 1})
