@@ -1,50 +1,351 @@
 #include "FaultsTab.h"
 
+#include <wx/checkbox.h>
+#include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
-#include "../PagePlaceholder.h"
+#include "ConfigGroups.h"
+#include "Device.h"
+#include "PageHelpers.h"
 
-FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
-                     const wxSize& size, Device* pDevice)
-    : m_pDevice(pDevice)
+const long FaultsTab::ID_STATICTEXT43 = wxNewId();
+const long FaultsTab::ID_STATICTEXT44 = wxNewId();
+const long FaultsTab::ID_STATICTEXT45 = wxNewId();
+const long FaultsTab::ID_STATICTEXT46 = wxNewId();
+const long FaultsTab::ID_STATICTEXT47 = wxNewId();
+const long FaultsTab::ID_CHECKBOX37 = wxNewId();
+const long FaultsTab::ID_CHECKBOX38 = wxNewId();
+const long FaultsTab::ID_CHECKBOX39 = wxNewId();
+const long FaultsTab::ID_CHECKBOX40 = wxNewId();
+const long FaultsTab::ID_CHECKBOX41 = wxNewId();
+const long FaultsTab::ID_CHECKBOX42 = wxNewId();
+const long FaultsTab::ID_CHECKBOX43 = wxNewId();
+const long FaultsTab::ID_CHECKBOX44 = wxNewId();
+const long FaultsTab::ID_CHECKBOX45 = wxNewId();
+const long FaultsTab::ID_CHECKBOX46 = wxNewId();
+const long FaultsTab::ID_CHECKBOX47 = wxNewId();
+const long FaultsTab::ID_CHECKBOX48 = wxNewId();
+const long FaultsTab::ID_CHECKBOX49 = wxNewId();
+const long FaultsTab::ID_CHECKBOX50 = wxNewId();
+const long FaultsTab::ID_CHECKBOX51 = wxNewId();
+const long FaultsTab::ID_CHECKBOX52 = wxNewId();
+const long FaultsTab::ID_CHECKBOX53 = wxNewId();
+const long FaultsTab::ID_CHECKBOX54 = wxNewId();
+const long FaultsTab::ID_CHECKBOX55 = wxNewId();
+const long FaultsTab::ID_CHECKBOX56 = wxNewId();
+const long FaultsTab::ID_CHECKBOX57 = wxNewId();
+const long FaultsTab::ID_CHECKBOX58 = wxNewId();
+const long FaultsTab::ID_CHECKBOX59 = wxNewId();
+const long FaultsTab::ID_CHECKBOX60 = wxNewId();
+const long FaultsTab::ID_CHECKBOX61 = wxNewId();
+const long FaultsTab::ID_CHECKBOX62 = wxNewId();
+const long FaultsTab::ID_CHECKBOX63 = wxNewId();
+const long FaultsTab::ID_STATICTEXT26 = wxNewId();
+const long FaultsTab::ID_STATICTEXT28 = wxNewId();
+const long FaultsTab::ID_STATICTEXT30 = wxNewId();
+const long FaultsTab::ID_STATICTEXT32 = wxNewId();
+const long FaultsTab::ID_STATICTEXT34 = wxNewId();
+const long FaultsTab::ID_STATICTEXT36 = wxNewId();
+const long FaultsTab::ID_STATICTEXT38 = wxNewId();
+const long FaultsTab::ID_STATICTEXT40 = wxNewId();
+const long FaultsTab::ID_STATICTEXT42 = wxNewId();
+
+const char* const FaultsTab::m_apszFaultLabel[FAULT_ROWS] = {
+    "KVX Com", "8MHz", "HO GNSS", "WD Timer", "Brown Out", "Power Supply", "Antenna",
+    "PP Overload", "Internal"};
+
+// Searched in this order: the first code whose bit is set names the fault.
+const char* const FaultsTab::m_apszFaultDetail[FAULT_DETAILS] = {
+    "Flash Failure",          "GNSS Receiver Failure",        "Hold-Over Oscillator Failure",
+    "GNSS Receiver Suspect", "Hold-Over Oscillator Suspect", "Hold-Over Oscillator Loop Unlocked"};
+const uint8_t FaultsTab::m_aui8FaultDetailCode[FAULT_DETAILS] = {0x10, 0x04, 0x01,
+                                                                  0x08, 0x02, 0x40};
+
+namespace
 {
-    wxASSERT_MSG(pDevice != nullptr, "FaultsTab needs the Device");
-    Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
-    BuildPagePlaceholder(this, _("Faults"));
+// Device bit of each row: rows 0..6 use bits 0..6, the last two bits 10
+// and 11.
+const int FAULT_ROW_BITS[FaultsTab::FAULT_ROWS] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
+// The row whose fault the clock details in the time record.
+const int DETAILED_FAULT_ROW = 2;
+
+const char* const FAULTS_GROUP = "/Faults";
+
+// Window names of each row's Clear, Mask and Latch boxes and state text.
+const char* const ROW_WINDOW_NAMES[FaultsTab::FAULT_ROWS][4] = {
+    {"ID_CHECKBOX37", "ID_CHECKBOX38", "ID_CHECKBOX39", "ID_STATICTEXT26"},
+    {"ID_CHECKBOX40", "ID_CHECKBOX41", "ID_CHECKBOX42", "ID_STATICTEXT28"},
+    {"ID_CHECKBOX43", "ID_CHECKBOX44", "ID_CHECKBOX45", "ID_STATICTEXT30"},
+    {"ID_CHECKBOX46", "ID_CHECKBOX47", "ID_CHECKBOX48", "ID_STATICTEXT32"},
+    {"ID_CHECKBOX49", "ID_CHECKBOX50", "ID_CHECKBOX51", "ID_STATICTEXT34"},
+    {"ID_CHECKBOX52", "ID_CHECKBOX53", "ID_CHECKBOX54", "ID_STATICTEXT36"},
+    {"ID_CHECKBOX55", "ID_CHECKBOX56", "ID_CHECKBOX57", "ID_STATICTEXT38"},
+    {"ID_CHECKBOX58", "ID_CHECKBOX59", "ID_CHECKBOX60", "ID_STATICTEXT40"},
+    {"ID_CHECKBOX61", "ID_CHECKBOX62", "ID_CHECKBOX63", "ID_STATICTEXT42"}};
+
+wxString EnabledText(bool bEnabled)
+{
+    return bEnabled ? "Enabled" : "Disabled";
+}
+}
+
+FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
+                     const wxSize& WXUNUSED(size), Device* pDevice)
+    : m_pDevice(nullptr)
+{
+    wxASSERT(pDevice != nullptr);
+    Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
+
+    wxBoxSizer* pBoxSizer = new wxBoxSizer(wxHORIZONTAL);
+    wxFlexGridSizer* pGrid = new wxFlexGridSizer(10, 5, 0, 0);
+
+    const int nCentred = wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL;
+    const struct
+    {
+        const char* pszText;
+        long nId;
+        const char* pszName;
+        int nFlags;
+    } aHeaders[] = {{"Clear", ID_STATICTEXT43, "ID_STATICTEXT43", nCentred},
+                    {"Mask", ID_STATICTEXT44, "ID_STATICTEXT44", nCentred},
+                    {"Latch", ID_STATICTEXT45, "ID_STATICTEXT45", nCentred},
+                    {"Type", ID_STATICTEXT46, "ID_STATICTEXT46", wxALL | wxALIGN_CENTER_VERTICAL},
+                    {"State", ID_STATICTEXT47, "ID_STATICTEXT47", wxALL | wxALIGN_CENTER_VERTICAL}};
+    for (const auto& header : aHeaders)
+    {
+        pGrid->Add(new wxStaticText(this, header.nId, wxGetTranslation(header.pszText),
+                                    wxDefaultPosition, wxDefaultSize, 0, header.pszName),
+                   0, header.nFlags, 5);
+    }
+
+    const long anBoxIds[FAULT_ROWS][3] = {
+        {ID_CHECKBOX37, ID_CHECKBOX38, ID_CHECKBOX39}, {ID_CHECKBOX40, ID_CHECKBOX41, ID_CHECKBOX42},
+        {ID_CHECKBOX43, ID_CHECKBOX44, ID_CHECKBOX45}, {ID_CHECKBOX46, ID_CHECKBOX47, ID_CHECKBOX48},
+        {ID_CHECKBOX49, ID_CHECKBOX50, ID_CHECKBOX51}, {ID_CHECKBOX52, ID_CHECKBOX53, ID_CHECKBOX54},
+        {ID_CHECKBOX55, ID_CHECKBOX56, ID_CHECKBOX57}, {ID_CHECKBOX58, ID_CHECKBOX59, ID_CHECKBOX60},
+        {ID_CHECKBOX61, ID_CHECKBOX62, ID_CHECKBOX63}};
+    const long anStateIds[FAULT_ROWS] = {ID_STATICTEXT26, ID_STATICTEXT28, ID_STATICTEXT30,
+                                         ID_STATICTEXT32, ID_STATICTEXT34, ID_STATICTEXT36,
+                                         ID_STATICTEXT38, ID_STATICTEXT40, ID_STATICTEXT42};
+    wxStaticText* apRowLabel[FAULT_ROWS];
+    wxCheckBox* apBoxes[FAULT_ROWS][3];
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        for (int nBox = 0; nBox < 3; ++nBox)
+        {
+            wxCheckBox* pBox = new wxCheckBox(this, anBoxIds[nRow][nBox], wxEmptyString,
+                                              wxDefaultPosition, wxDefaultSize, 0,
+                                              wxDefaultValidator, ROW_WINDOW_NAMES[nRow][nBox]);
+            pBox->SetValue(false);
+            pGrid->Add(pBox, 0, nCentred, 0);
+            apBoxes[nRow][nBox] = pBox;
+        }
+        apRowLabel[nRow] = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                            wxDefaultSize, 0, "wxID_ANY");
+        pGrid->Add(apRowLabel[nRow], 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+        m_apStateText[nRow] = new wxStaticText(this, anStateIds[nRow], wxEmptyString,
+                                               wxDefaultPosition, wxDefaultSize, 0,
+                                               ROW_WINDOW_NAMES[nRow][3]);
+        pGrid->Add(m_apStateText[nRow], 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    }
+
+    pBoxSizer->Add(pGrid, 1, wxALL, 0);
+    SetSizer(pBoxSizer);
+    pBoxSizer->Fit(this);
+    pBoxSizer->SetSizeHints(this);
+
+    m_pDevice = pDevice;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+        apRowLabel[nRow]->SetLabelText(wxGetTranslation(m_apszFaultLabel[nRow]));
+
+    // The longest state the column shows; the grid gives the whole column
+    // this width.
+    SizeControlToString(m_apStateText[0], "Fault Detected: Hold-over Oscillator Loop Unlocked");
+    pBoxSizer->SetSizeHints(this);
+
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        m_apClearCheckBox[nRow] = apBoxes[nRow][0];
+        m_apMaskCheckBox[nRow] = apBoxes[nRow][1];
+        m_apLatchCheckBox[nRow] = apBoxes[nRow][2];
+        for (wxCheckBox* pBox : apBoxes[nRow])
+            pBox->SetCanFocus(false);
+    }
+
     ClearDialogValues();
     EnableControls(false);
 }
 
-void FaultsTab::ClearDialogValues()
+uint16_t FaultsTab::RowBit(int nRow)
 {
+    return static_cast<uint16_t>(1u << FAULT_ROW_BITS[nRow]);
+}
+
+wxString FaultsTab::MaskName(int nRow)
+{
+    return wxString::Format(_("%s Mask"), m_apszFaultLabel[nRow]);
+}
+
+wxString FaultsTab::LatchName(int nRow)
+{
+    return wxString::Format(_("%s Latch"), m_apszFaultLabel[nRow]);
+}
+
+wxString FaultsTab::KeyOf(const wxString& strName)
+{
+    return ConfigGroupWriter::ChoiceText(strName);
 }
 
 void FaultsTab::SetDialogValues()
 {
-    if (m_pDevice == nullptr)
-        return;
+    wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
+    const Device& device = *m_pDevice;
+
+    Freeze();
+    ClearDialogValues();
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        const uint16_t ui16Bit = RowBit(nRow);
+        wxString strState = (device.m_ui16FaultStatus & ui16Bit) != 0 ? "Fault Detected" : "No Fault";
+        if (nRow == DETAILED_FAULT_ROW && (device.m_ui16FaultStatus & ui16Bit) != 0)
+        {
+            for (int nDetail = 0; nDetail < FAULT_DETAILS; ++nDetail)
+            {
+                if ((device.m_DeviceTime.ui8FaultDetail & m_aui8FaultDetailCode[nDetail]) != 0)
+                {
+                    strState = wxString::Format("Fault Detected: %s", m_apszFaultDetail[nDetail]);
+                    break;
+                }
+            }
+        }
+        m_apStateText[nRow]->SetLabelText(strState);
+        m_apMaskCheckBox[nRow]->SetValue((device.m_ui16FaultMask & ui16Bit) != 0);
+        m_apLatchCheckBox[nRow]->SetValue((device.m_ui16FaultLatch & ui16Bit) != 0);
+    }
     EnableControls(true);
+    Thaw();
 }
 
 bool FaultsTab::GetDialogValues()
 {
-    return m_pDevice != nullptr;
+    wxCHECK_MSG(m_pDevice != nullptr, false, "page without a Device");
+
+    uint16_t ui16Clear = 0;
+    uint16_t ui16Mask = 0;
+    uint16_t ui16Latch = 0;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        if (m_apClearCheckBox[nRow]->GetValue())
+            ui16Clear |= RowBit(nRow);
+        if (m_apMaskCheckBox[nRow]->GetValue())
+            ui16Mask |= RowBit(nRow);
+        if (m_apLatchCheckBox[nRow]->GetValue())
+            ui16Latch |= RowBit(nRow);
+    }
+    // The rows cover only nine of the sixteen bits, so no word can reach the
+    // one value the setters refuse.
+    m_pDevice->SetFaultClearMask(ui16Clear);
+    m_pDevice->SetFaultMask(ui16Mask);
+    m_pDevice->SetFaultLatch(ui16Latch);
+    return true;
 }
 
-void FaultsTab::CompareControlValues(wxArrayString& WXUNUSED(aRows))
+void FaultsTab::CompareControlValues(wxArrayString& aRows)
 {
+    wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        const uint16_t ui16Bit = RowBit(nRow);
+        AddVerifyDifference(aRows, MaskName(nRow), EnabledText(m_apMaskCheckBox[nRow]->GetValue()),
+                            EnabledText((m_pDevice->m_ui16FaultMask & ui16Bit) != 0), true);
+        AddVerifyDifference(aRows, LatchName(nRow), EnabledText(m_apLatchCheckBox[nRow]->GetValue()),
+                            EnabledText((m_pDevice->m_ui16FaultLatch & ui16Bit) != 0), true);
+    }
 }
 
-void FaultsTab::EnableControls(bool WXUNUSED(bEnable))
+void FaultsTab::EnableControls(bool bEnable)
 {
+    wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        m_apStateText[nRow]->Enable(bEnable);
+        m_apMaskCheckBox[nRow]->Enable(bEnable);
+        m_apLatchCheckBox[nRow]->Enable(bEnable);
+        // Only a fault that is there can be cleared.
+        m_apClearCheckBox[nRow]->Enable(bEnable &&
+                                        m_apStateText[nRow]->GetLabelText().StartsWith("Fault"));
+    }
 }
 
-bool FaultsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
+void FaultsTab::ClearDialogValues()
 {
-    return m_pDevice != nullptr && pConfig != nullptr;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        m_apStateText[nRow]->SetLabelText(wxEmptyString);
+        m_apClearCheckBox[nRow]->SetValue(false);
+        m_apClearCheckBox[nRow]->Disable();
+        m_apMaskCheckBox[nRow]->SetValue(false);
+        m_apLatchCheckBox[nRow]->SetValue(false);
+    }
 }
 
 bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
 {
-    return pConfig != nullptr;
+    if (pConfig == nullptr)
+        return false;
+
+    ConfigGroupWriter writer(pConfig);
+    writer.SelectGroup("Faults");
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        const wxString strName = MaskName(nRow);
+        writer.WriteString(KeyOf(strName), EnabledText(m_apMaskCheckBox[nRow]->GetValue()), strName);
+    }
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        const wxString strName = LatchName(nRow);
+        writer.WriteString(KeyOf(strName), EnabledText(m_apLatchCheckBox[nRow]->GetValue()), strName);
+    }
+    return writer.IsOk();
+}
+
+bool FaultsTab::ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word)
+{
+    uint16_t ui16Word = 0;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        bool bEnabled = false;
+        if (!reader.ReadEnable(KeyOf(pfnName(nRow)), &bEnabled))
+            return false;
+        if (bEnabled)
+            ui16Word |= RowBit(nRow);
+    }
+    *pui16Word = ui16Word;
+    return true;
+}
+
+bool FaultsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
+{
+    wxCHECK_MSG(m_pDevice != nullptr, false, "page without a Device");
+    if (pConfig == nullptr)
+        return false;
+
+    ConfigGroupReader reader(pConfig);
+    if (!reader.SelectGroup(FAULTS_GROUP))
+        return false;
+
+    uint16_t ui16Mask = 0;
+    if (!ReadWord(reader, &FaultsTab::MaskName, &ui16Mask))
+        return false;
+    m_pDevice->SetFaultMask(ui16Mask);
+    m_pDevice->m_bFaultMaskValid = true;
+
+    uint16_t ui16Latch = 0;
+    if (!ReadWord(reader, &FaultsTab::LatchName, &ui16Latch))
+        return false;
+    m_pDevice->SetFaultLatch(ui16Latch);
+    m_pDevice->m_bFaultLatchValid = true;
+    return true;
 }
