@@ -1,13 +1,19 @@
-// The "Misc" page: front panel, antenna, event input, out-of-lock detection and GNSS sources.
-// Its controls are not built yet: the page shows its title, and its
-// operations change nothing.
+// The "Misc" page: front panel, antenna, event input, out-of-lock detection
+// and the GNSS constellations the receiver may use.
 #pragma once
 
 #include <wx/panel.h>
 #include <wx/arrstr.h>
+#include <cstdint>
 
 class Device;
 class wxConfigBase;
+class wxCheckBox;
+class wxChoice;
+class wxSpinCtrl;
+class wxStaticText;
+class wxTextCtrl;
+class wxFocusEvent;
 
 class MiscellaneousTab : public wxPanel
 {
@@ -23,6 +29,66 @@ public:
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     bool WriteConfiguration(wxConfigBase* pConfig);
 
+    // The minutes the Delay control shows for a Device out-of-lock time: a
+    // time of 1 second stands for "detection on without delay".
+    static int OutOfLockDelayToMinutes(uint16_t ui16Seconds);
+
+    static const long ID_STATICTEXT3;
+    static const long ID_CHOICE3;
+    static const long ID_STATICTEXT4;
+    static const long ID_CHOICE4;
+    static const long ID_STATICTEXT5;
+    static const long ID_TEXT_ANTENNA_VOLTAGE;
+    static const long ID_STATICTEXT6;
+    static const long ID_STATICTEXT7;
+    static const long ID_SPINCTRL1;
+    static const long ID_STATICTEXT8;
+    static const long ID_STATICTEXT1;
+    static const long ID_CHOICE1;
+    static const long ID_STATICTEXT2;
+    static const long ID_CHOICE2;
+    static const long ID_CHECKBOX_OUTOFLOCKENABLE;
+    static const long ID_STATICTEXT9;
+    static const long ID_SPINCTRL2;
+    static const long ID_STATICTEXT10;
+    static const long ID_CHECKBOX_GPSENABLE;
+    static const long ID_CHECKBOX_GLONASSENABLE;
+    static const long ID_CHECKBOX_BEIDOUENABLE;
+    static const long ID_CHECKBOX_GALILEOENABLE;
+
 private:
+    void OnOutOfLockOrGnssCheckBox(wxCommandEvent& event);
+    void OnAntennaVoltageKillFocus(wxFocusEvent& event);
+    // Runs the check-box handler as a click on the Enable box would.
+    void RefreshOutOfLockControls();
+    void ShowGalileoSource();
+    // The out-of-lock time in seconds the Enable box and the Delay stand for.
+    uint16_t GetOutOfLockDelaySeconds() const;
+
+    bool ReadFrontPanel(wxConfigBase* pConfig);
+    bool ReadAntenna(wxConfigBase* pConfig);
+    bool ReadEventInput(wxConfigBase* pConfig);
+    bool ReadOutOfLock(wxConfigBase* pConfig);
+    bool ReadGnssSource(wxConfigBase* pConfig);
+
     Device* m_pDevice;
+    // The last accepted antenna voltage; the field shows it with two decimals.
+    float m_fAntennaVoltage;
+    // Bound to the voltage field's validator.
+    wxString m_strAntennaVoltage;
+
+    wxChoice* m_pLCDBacklight;
+    wxChoice* m_pCDisplayFormat;
+    wxTextCtrl* m_pAntennaVoltage;
+    wxSpinCtrl* m_pSystemDelay;
+    wxChoice* m_pEventInputMode;
+    wxChoice* m_pEventInputTimeReference;
+    wxCheckBox* m_pOutOfLockEnable;
+    wxStaticText* m_pOutOfLockDelayLabel;
+    wxSpinCtrl* m_pOutOfLockDelay;
+    wxStaticText* m_pOutOfLockMinutesLabel;
+    wxCheckBox* m_pGPS;
+    wxCheckBox* m_pGLONASS;
+    wxCheckBox* m_pBeiDou;
+    wxCheckBox* m_pGalileo;
 };

@@ -1,55 +1,456 @@
 #include "OptionTab.h"
 
+#include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
 
-#include "../PagePlaceholder.h"
+#include <algorithm>
 
-OptionTab::OptionTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
-                     const wxSize& size, Device* pDevice)
-    : m_pDevice(pDevice)
+#include "ConfigGroups.h"
+#include "Device.h"
+#include "PageHelpers.h"
+#include "wx5293UtilityFrame.h"
+
+const long OptionTab::ID_STATICTEXT7 = wxNewId();
+const long OptionTab::ID_CHOICE_POWERSUPPLY_CONFIG = wxNewId();
+const long OptionTab::ID_STATICTEXT1 = wxNewId();
+const long OptionTab::ID_CHOICE_OPTIONBOARD = wxNewId();
+const long OptionTab::ID_STATICTEXT2 = wxNewId();
+const long OptionTab::ID_TEXT_OP41_TIME_DEVIATION = wxNewId();
+const long OptionTab::ID_SPIN_TIMEDEVIATION = wxNewId();
+const long OptionTab::ID_STATICTEXT6 = wxNewId();
+const long OptionTab::ID_STATICTEXT3 = wxNewId();
+const long OptionTab::ID_CHOICE2 = wxNewId();
+const long OptionTab::ID_STATICTEXT4 = wxNewId();
+const long OptionTab::ID_CHOICE3 = wxNewId();
+const long OptionTab::ID_STATICTEXT5 = wxNewId();
+
+namespace
 {
+// Time deviation in milliseconds, either way.
+const int MAX_TIME_DEVIATION_MS = 999999;
+
+wxString ChoiceTextAt(const wxChoice* pChoice, int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(pChoice->GetCount()))
+        return wxEmptyString;
+    return pChoice->GetString(static_cast<unsigned int>(nIndex));
+}
+
+wxString SelectedText(const wxChoice* pChoice)
+{
+    return ChoiceTextAt(pChoice, pChoice->GetSelection());
+}
+
+// Selects an entry by a Device value; a value outside the list selects none.
+void SelectIndex(wxChoice* pChoice, int nIndex)
+{
+    pChoice->SetSelection(nIndex >= 0 && nIndex < static_cast<int>(pChoice->GetCount())
+                              ? nIndex
+                              : wxNOT_FOUND);
+}
+
+wxString FormatTimeDeviation(int nMilliseconds)
+{
+    return wxString::Format(_("%+7.3f"), nMilliseconds / 1000.0);
+}
+
+int InputFrequencyIndex(const AuxBoardConfig& board)
+{
+    return (board.ui8Flags & eAUX_FLAG_INPUT_50HZ) != 0 ? 1 : 0;
+}
+
+wxStaticText* NewLabel(wxWindow* pParent, long nId, const wxString& strLabel, const char* pszName)
+{
+    return new wxStaticText(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0, pszName);
+}
+
+wxChoice* NewChoice(wxWindow* pParent, long nId, const char* pszName)
+{
+    return new wxChoice(pParent, nId, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                        wxDefaultValidator, pszName);
+}
+} // namespace
+
+OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
+                     const wxSize& WXUNUSED(size), Device* pDevice)
+    : m_pParent(pParent), m_pDevice(pDevice)
+{
+    wxASSERT_MSG(pParent != nullptr, "OptionTab needs its notebook");
     wxASSERT_MSG(pDevice != nullptr, "OptionTab needs the Device");
-    Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
-    BuildPagePlaceholder(this, _("Options"));
-    ClearDialogValues();
+    Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
+
+    const int nFlags = wxALL | wxALIGN_CENTER_VERTICAL;
+    m_pTopSizer = new wxBoxSizer(wxVERTICAL);
+
+    wxGridSizer* pPowerRow = new wxGridSizer(0, 2, 0, 0);
+    pPowerRow->Add(NewLabel(this, ID_STATICTEXT7, _("Power Supply"), "ID_STATICTEXT7"), 1,
+                   wxALL | wxALIGN_CENTER, 5);
+    m_pPowerSupply = NewChoice(this, ID_CHOICE_POWERSUPPLY_CONFIG, "ID_CHOICE_POWERSUPPLY_CONFIG");
+    pPowerRow->Add(m_pPowerSupply, 1, wxALL | wxALIGN_CENTER, 5);
+    m_pTopSizer->Add(pPowerRow, 0, wxALL | wxEXPAND, 5);
+
+    wxStaticBoxSizer* pBoard = new wxStaticBoxSizer(wxVERTICAL, this, _("Auxiliary Board"));
+    wxBoxSizer* pBoardRow = new wxBoxSizer(wxHORIZONTAL);
+    pBoardRow->Add(NewLabel(this, ID_STATICTEXT1, _("Board Type"), "ID_STATICTEXT1"), 0, nFlags, 5);
+    m_pBoardType = NewChoice(this, ID_CHOICE_OPTIONBOARD, "ID_CHOICE_OPTIONBOARD");
+    pBoardRow->Add(m_pBoardType, 0, nFlags, 5);
+    pBoard->Add(pBoardRow, 0, wxALL | wxALIGN_LEFT, 0);
+
+    m_pMonitorGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    m_pMonitorGrid->Add(NewLabel(this, ID_STATICTEXT2, _("Time Deviation"), "ID_STATICTEXT2"), 0,
+                        nFlags, 5);
+    wxTextValidator deviationValidator(wxFILTER_INCLUDE_CHAR_LIST);
+    deviationValidator.SetCharIncludes("0123456789.+-");
+    m_pTimeDeviation = new wxTextCtrl(this, ID_TEXT_OP41_TIME_DEVIATION, wxEmptyString,
+                                      wxDefaultPosition, wxDefaultSize, 0, deviationValidator,
+                                      "ID_TEXT_OP41_TIME_DEVIATION");
+    m_pTimeDeviation->SetMaxLength(9);
+    m_pTimeDeviationSpin = new wxSpinButton(this, ID_SPIN_TIMEDEVIATION, wxDefaultPosition,
+                                            wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS,
+                                            "ID_SPIN_TIMEDEVIATION");
+    m_pTimeDeviationSpin->SetRange(-MAX_TIME_DEVIATION_MS, MAX_TIME_DEVIATION_MS);
+    m_pTimeDeviationSpin->SetValue(0);
+    wxBoxSizer* pDeviationCell = new wxBoxSizer(wxHORIZONTAL);
+    // The text and its spin button touch, as one control.
+    pDeviationCell->Add(m_pTimeDeviation, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    pDeviationCell->Add(m_pTimeDeviationSpin, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    pDeviationCell->Add(NewLabel(this, ID_STATICTEXT6, _("seconds"), "ID_STATICTEXT6"), 0,
+                        wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    m_pMonitorGrid->Add(pDeviationCell, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+    m_pMonitorGrid->Add(NewLabel(this, ID_STATICTEXT3, _("Time Reference"), "ID_STATICTEXT3"), 0,
+                        nFlags, 5);
+    m_pTimeReference = NewChoice(this, ID_CHOICE2, "ID_CHOICE2");
+    m_pMonitorGrid->Add(m_pTimeReference, 0, nFlags, 5);
+
+    m_pMonitorGrid->Add(NewLabel(this, ID_STATICTEXT4, _("Input Frequency"), "ID_STATICTEXT4"), 0,
+                        nFlags, 5);
+    wxBoxSizer* pFrequencyCell = new wxBoxSizer(wxHORIZONTAL);
+    m_pInputFrequency = NewChoice(this, ID_CHOICE3, "ID_CHOICE3");
+    pFrequencyCell->Add(m_pInputFrequency, 0, nFlags, 5);
+    pFrequencyCell->Add(NewLabel(this, ID_STATICTEXT5, _("Hz"), "ID_STATICTEXT5"), 0,
+                        wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    m_pMonitorGrid->Add(pFrequencyCell, 0, wxALIGN_CENTER_VERTICAL, 0);
+    pBoard->Add(m_pMonitorGrid, 0, wxALL | wxALIGN_LEFT, 0);
+    m_pTopSizer->Add(pBoard, 0, wxALL | wxALIGN_LEFT, 5);
+
+    // "None" (0) is no configuration the clock takes: entry index = value - 1.
+    for (int nValue = 1; nValue <= 3; ++nValue)
+        m_pPowerSupply->Append(Device::GetPowerSupplyText(nValue));
+    for (int nType = 0; nType < 8; ++nType)
+        m_pBoardType->Append(Device::GetAuxBoardTypeText(nType));
+    for (int nReference = 0; nReference < 2; ++nReference)
+        m_pTimeReference->Append(Device::GetTimeReferenceText(nReference));
+    for (int nFrequency = 0; nFrequency < 2; ++nFrequency)
+        m_pInputFrequency->Append(Device::GetInputFrequencyText(nFrequency));
+    MatchControlHeight(m_pTimeDeviationSpin, m_pTimeDeviation, "+1000.000");
+
+    SetSizer(m_pTopSizer);
+    m_pTopSizer->Fit(this);
+    m_pTopSizer->SetSizeHints(this);
+
+    Bind(wxEVT_CHOICE, &OptionTab::OnBoardTypeChoice, this, ID_CHOICE_OPTIONBOARD);
+    Bind(wxEVT_SPIN, &OptionTab::OnTimeDeviationSpin, this, ID_SPIN_TIMEDEVIATION);
+    m_pTimeDeviation->Bind(wxEVT_KILL_FOCUS, &OptionTab::OnTimeDeviationKillFocus, this);
+
+    m_pMonitorGrid->ShowItems(false);
+    Layout();
     EnableControls(false);
+}
+
+int OptionTab::GetSelectedBoardType(uint8_t WXUNUSED(ui8Unused))
+{
+    if (m_pBoardType == nullptr)
+        return 8;
+    return m_pBoardType->GetSelection();
+}
+
+bool OptionTab::IsTimeMonitorSelected() const
+{
+    return m_pBoardType->GetSelection() == TIME_MONITOR_BOARD;
+}
+
+void OptionTab::RefreshBoardType()
+{
+    wxCommandEvent event(wxEVT_CHOICE, ID_CHOICE_OPTIONBOARD);
+    event.SetEventObject(m_pBoardType);
+    event.SetInt(m_pBoardType->GetSelection());
+    OnBoardTypeChoice(event);
+}
+
+void OptionTab::OnBoardTypeChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_pMonitorGrid->ShowItems(IsTimeMonitorSelected());
+    // The monitor board's broadcast mode is offered only with that board.
+    if (wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(this))
+        pFrame->UpdateBroadcastModeChoices();
+    Layout();
+}
+
+void OptionTab::ShowTimeDeviation()
+{
+    m_pTimeDeviation->ChangeValue(FormatTimeDeviation(m_pTimeDeviationSpin->GetValue()));
+}
+
+void OptionTab::OnTimeDeviationSpin(wxSpinEvent& WXUNUSED(event))
+{
+    ShowTimeDeviation();
+}
+
+void OptionTab::NormaliseTimeDeviation()
+{
+    bool bPositive = true;
+    uint32_t ui32Seconds = 0;
+    uint16_t ui16Thousandths = 0;
+    if (ParseTimeText(m_pTimeDeviation->GetValue(), &bPositive, &ui32Seconds, &ui16Thousandths, 3))
+    {
+        ui32Seconds = std::min<uint32_t>(ui32Seconds, 999);
+        ui16Thousandths = std::min<uint16_t>(ui16Thousandths, 999);
+    }
+    else
+    {
+        ui32Seconds = 0;
+        ui16Thousandths = 0;
+    }
+    int nMilliseconds = static_cast<int>(ui32Seconds * 1000 + ui16Thousandths);
+    if (!bPositive)
+        nMilliseconds = -nMilliseconds;
+    m_pTimeDeviationSpin->SetValue(nMilliseconds);
+    ShowTimeDeviation();
+}
+
+void OptionTab::OnTimeDeviationKillFocus(wxFocusEvent& event)
+{
+    NormaliseTimeDeviation();
+    event.Skip();
+}
+
+void OptionTab::EnableControls(bool bEnable)
+{
+    m_pPowerSupply->Enable(bEnable);
+    m_pBoardType->Enable(bEnable);
+    // The monitor controls are hidden with any other board; they keep their state.
+    if (IsTimeMonitorSelected())
+    {
+        m_pTimeDeviation->Enable(bEnable);
+        m_pTimeDeviationSpin->Enable(bEnable);
+        m_pInputFrequency->Enable(bEnable);
+        m_pTimeReference->Enable(bEnable);
+    }
 }
 
 void OptionTab::ClearDialogValues()
 {
+    m_pPowerSupply->SetSelection(wxNOT_FOUND);
+    m_pBoardType->SetSelection(wxNOT_FOUND);
+    RefreshBoardType();
+    m_pTimeReference->SetSelection(wxNOT_FOUND);
+    m_pInputFrequency->SetSelection(wxNOT_FOUND);
+    m_pTimeDeviationSpin->SetValue(0);
+    m_pTimeDeviation->ChangeValue(wxEmptyString);
 }
 
 void OptionTab::SetDialogValues()
 {
     if (m_pDevice == nullptr)
         return;
+    const Device& device = *m_pDevice;
+
+    Freeze();
+    if (device.m_bPowerSupplyValid)
+        SelectIndex(m_pPowerSupply, device.m_ui8PowerSupply - 1);
+    if (device.m_bAuxBoardValid)
+    {
+        SelectIndex(m_pBoardType, device.m_AuxBoard.ui8Type);
+        RefreshBoardType();
+    }
+    if (device.m_bAuxBoardTimeDeviationValid)
+    {
+        m_pTimeDeviationSpin->SetValue(device.m_i32AuxBoardTimeDeviation);
+        ShowTimeDeviation();
+    }
+    if (device.m_bEventInputValid)
+        SelectIndex(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference);
+    if (device.m_bAuxBoardValid)
+        SelectIndex(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard));
     EnableControls(true);
+    Thaw();
 }
 
 bool OptionTab::GetDialogValues()
 {
-    return m_pDevice != nullptr;
+    if (m_pDevice == nullptr)
+        return false;
+    auto refuse = [](const char* pszItem) {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszItem));
+        return false;
+    };
+
+    bool bResult = true;
+    // Entry index = value - 1, so no selection gives 0, which is refused.
+    if (!m_pDevice->SetPowerSupply(m_pPowerSupply->GetSelection() + 1))
+        bResult = refuse("Power Supply Configuration");
+    else if (!m_pDevice->SetAuxBoardType(m_pBoardType->GetSelection()))
+        bResult = refuse("Auxiliary Board Type");
+
+    // A deviation typed but not yet left counts as entered.
+    NormaliseTimeDeviation();
+
+    if (bResult && IsTimeMonitorSelected())
+    {
+        if (!m_pDevice->SetAuxBoardTimeDeviation(m_pTimeDeviationSpin->GetValue()))
+            bResult = refuse("Time & Frequency Monitor Time Deviation");
+        else if (!m_pDevice->SetAuxBoardTimeReference(m_pTimeReference->GetSelection()))
+            bResult = refuse("Time & Frequency Monitor Time Refernce");
+        else if (!m_pDevice->SetAuxBoardInputFrequency(m_pInputFrequency->GetSelection()))
+            bResult = refuse("Time & Frequency Monitor Input Frequency");
+    }
+    return bResult;
 }
 
-void OptionTab::CompareControlValues(wxArrayString& WXUNUSED(aRows))
+void OptionTab::CompareControlValues(wxArrayString& aRows)
 {
-}
+    if (m_pDevice == nullptr)
+        return;
+    const Device& device = *m_pDevice;
 
-void OptionTab::EnableControls(bool WXUNUSED(bEnable))
-{
-}
-
-bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
-{
-    return m_pDevice != nullptr && pConfig != nullptr;
+    AddVerifyDifference(aRows, "Power Supply", SelectedText(m_pPowerSupply),
+                        ChoiceTextAt(m_pPowerSupply, device.m_ui8PowerSupply - 1), true);
+    AddVerifyDifference(aRows, "Auxiliary Board Type", SelectedText(m_pBoardType),
+                        ChoiceTextAt(m_pBoardType, device.m_AuxBoard.ui8Type), true);
+    if (device.m_AuxBoard.ui8Type != TIME_MONITOR_BOARD || !IsTimeMonitorSelected())
+        return;
+    AddVerifyDifference(aRows, "Time & Frequency Monitor Time Deviation",
+                        FormatTimeDeviation(m_pTimeDeviationSpin->GetValue()),
+                        FormatTimeDeviation(device.m_i32AuxBoardTimeDeviation), true);
+    AddVerifyDifference(aRows, "Time & Frequency Monitor Time Reference",
+                        SelectedText(m_pTimeReference),
+                        ChoiceTextAt(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference),
+                        true);
+    AddVerifyDifference(aRows, "Time & Frequency Monitor Input Frequency",
+                        SelectedText(m_pInputFrequency),
+                        ChoiceTextAt(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard)),
+                        true);
 }
 
 bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
 {
-    return pConfig != nullptr;
+    if (pConfig == nullptr)
+        return false;
+    ConfigGroupWriter writer(pConfig);
+
+    writer.SelectGroup("Miscellaneous");
+    // With no selection this is "None", which the reader refuses.
+    writer.WriteChoice("PowerSupply", Device::GetPowerSupplyText(m_pPowerSupply->GetSelection() + 1),
+                       "Power Supply Configuration");
+
+    writer.SelectGroup("AuxBoard");
+    writer.WriteChoice("BoardType", Device::GetAuxBoardTypeText(m_pBoardType->GetSelection()),
+                       "Auxiliary Board Type");
+    if (IsTimeMonitorSelected())
+    {
+        writer.WriteString("TimeDeviation",
+                           wxString::Format(_("%3.3f"), m_pTimeDeviationSpin->GetValue() / 1000.0),
+                           "Auxiliary Board Time Deviation");
+        writer.WriteString("InputFrequency",
+                           Device::GetInputFrequencyText(m_pInputFrequency->GetSelection()),
+                           "Auxiliary Board Input Frequency");
+        writer.WriteString("TimeReference",
+                           Device::GetTimeReferenceText(m_pTimeReference->GetSelection()),
+                           "Auxiliary Board Time Reference");
+    }
+    else
+    {
+        writer.DeleteEntry("TimeDeviation");
+        writer.DeleteEntry("InputFrequency");
+        writer.DeleteEntry("TimeReference");
+    }
+    return writer.IsOk();
 }
 
-int OptionTab::GetSelectedBoardType(uint8_t WXUNUSED(ui8Unused))
+bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
 {
-    return 8;
+    if (pConfig == nullptr || m_pDevice == nullptr)
+        return false;
+    Device& device = *m_pDevice;
+    ConfigGroupReader reader(pConfig);
+    wxString strText;
+
+    if (!reader.SelectGroup("Miscellaneous") || !reader.ReadString("PowerSupply", &strText))
+    {
+        device.m_bPowerSupplyValid = false;
+        return false;
+    }
+    if (!device.SetPowerSupply(Device::GetPowerSupplyFromText(strText, true, true)))
+    {
+        device.m_bPowerSupplyValid = false;
+        return reader.Invalid("PowerSupply", strText);
+    }
+    device.m_bPowerSupplyValid = true;
+
+    if (!reader.SelectGroup("AuxBoard"))
+        return false;
+    if (!reader.ReadString("BoardType", &strText))
+    {
+        device.m_bAuxBoardValid = false;
+        return false;
+    }
+    if (!device.SetAuxBoardType(Device::GetAuxBoardTypeFromText(strText, true, true)))
+    {
+        device.m_bAuxBoardValid = false;
+        return reader.Invalid("BoardType", strText);
+    }
+    device.m_bAuxBoardValid = true;
+    if (device.m_AuxBoard.ui8Type != TIME_MONITOR_BOARD)
+        return true;
+
+    // The monitor's settings: each failure leaves invalid what it and the
+    // later keys would have stored.
+    double dSeconds = 0.0;
+    int32_t i32Milliseconds = 0;
+    bool bDeviationOk = pConfig->Read("TimeDeviation", &dSeconds);
+    if (!bDeviationOk)
+        ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
+                                         "TimeDeviation", "AuxBoard"));
+    else if (!Device::TimeDeviationSecondsToMilliseconds(dSeconds, &i32Milliseconds) ||
+             !device.SetAuxBoardTimeDeviation(i32Milliseconds))
+        bDeviationOk = reader.InvalidThreeDecimals("TimeDeviation", dSeconds);
+    if (!bDeviationOk)
+    {
+        device.m_bAuxBoardTimeDeviationValid = false;
+        device.m_bAuxBoardValid = false;
+        device.m_bEventInputValid = false;
+        return false;
+    }
+    device.m_bAuxBoardTimeDeviationValid = true;
+
+    bool bOk = reader.ReadString("InputFrequency", &strText);
+    if (bOk && !device.SetAuxBoardInputFrequency(Device::GetInputFrequencyFromText(strText, true, true)))
+        bOk = reader.Invalid("InputFrequency", strText);
+    if (!bOk)
+    {
+        device.m_bAuxBoardValid = false;
+        device.m_bEventInputValid = false;
+        return false;
+    }
+    device.m_bAuxBoardValid = true;
+
+    bOk = reader.ReadString("TimeReference", &strText);
+    if (bOk && !device.SetAuxBoardTimeReference(Device::GetTimeReferenceFromText(strText, true, true)))
+        bOk = reader.Invalid("TimeReference", strText);
+    if (!bOk)
+    {
+        // The aux board record itself was read completely.
+        device.m_bEventInputValid = false;
+        return false;
+    }
+    device.m_bEventInputValid = true;
+    return true;
 }

@@ -1,6 +1,5 @@
-// The "Options" page: power supply configuration and the auxiliary option board.
-// Its controls are not built yet: the page shows its title, and its
-// operations change nothing.
+// The "Options" page: power supply configuration and the auxiliary option
+// board, with the settings of the time and frequency monitor board.
 #pragma once
 
 #include <wx/panel.h>
@@ -9,6 +8,12 @@
 
 class Device;
 class wxConfigBase;
+class wxChoice;
+class wxFlexGridSizer;
+class wxFocusEvent;
+class wxSpinButton;
+class wxSpinEvent;
+class wxTextCtrl;
 
 class OptionTab : public wxPanel
 {
@@ -25,9 +30,49 @@ public:
     bool WriteConfiguration(wxConfigBase* pConfig);
 
     // The selected auxiliary-board type: -1 none, 0..7, 8 when the page has
-    // no board-type choice.
-    int GetSelectedBoardType(uint8_t ui8Unused);
+    // no board-type choice.  The argument is not used.
+    int GetSelectedBoardType(uint8_t ui8Unused = 0);
+
+    // The board type of the time and frequency monitor, the only board with
+    // settings of its own.
+    static const int TIME_MONITOR_BOARD = 4;
+
+    static const long ID_STATICTEXT7;
+    static const long ID_CHOICE_POWERSUPPLY_CONFIG;
+    static const long ID_STATICTEXT1;
+    static const long ID_CHOICE_OPTIONBOARD;
+    static const long ID_STATICTEXT2;
+    static const long ID_TEXT_OP41_TIME_DEVIATION;
+    static const long ID_SPIN_TIMEDEVIATION;
+    static const long ID_STATICTEXT6;
+    static const long ID_STATICTEXT3;
+    static const long ID_CHOICE2;
+    static const long ID_STATICTEXT4;
+    static const long ID_CHOICE3;
+    static const long ID_STATICTEXT5;
 
 private:
+    void OnBoardTypeChoice(wxCommandEvent& event);
+    void OnTimeDeviationSpin(wxSpinEvent& event);
+    void OnTimeDeviationKillFocus(wxFocusEvent& event);
+    // Runs the board-type handler as a selection by the user would.
+    void RefreshBoardType();
+    // Reads the time-deviation text into the spin button and shows the
+    // spin button's value in the text.
+    void NormaliseTimeDeviation();
+    void ShowTimeDeviation();
+    bool IsTimeMonitorSelected() const;
+
+    wxWindow* m_pParent;
     Device* m_pDevice;
+
+    wxChoice* m_pPowerSupply;
+    wxChoice* m_pBoardType;
+    wxTextCtrl* m_pTimeDeviation;
+    wxSpinButton* m_pTimeDeviationSpin;
+    wxChoice* m_pTimeReference;
+    wxChoice* m_pInputFrequency;
+    // The three monitor rows, shown and hidden together.
+    wxFlexGridSizer* m_pMonitorGrid;
+    wxSizer* m_pTopSizer;
 };

@@ -1,50 +1,633 @@
 #include "SecurityTab.h"
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/valtext.h>
 
-#include "../PagePlaceholder.h"
+#include <algorithm>
+#include <cctype>
 
-SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
-                         const wxSize& size, Device* pDevice)
+#include "ConfigGroups.h"
+#include "Device.h"
+#include "PageHelpers.h"
+
+const long SecurityTab::ID_SECURITY_LEVEL_CHECKBOX = wxNewId();
+const long SecurityTab::ID_CHOICE_SECURITY_LEVEL = wxNewId();
+const long SecurityTab::ID_STATICTEXT2 = wxNewId();
+const long SecurityTab::ID_STATICTEXT3 = wxNewId();
+const long SecurityTab::ID_TEXTCTRL1 = wxNewId();
+const long SecurityTab::ID_STATICTEXT6 = wxNewId();
+const long SecurityTab::ID_TEXTCTRL2 = wxNewId();
+const long SecurityTab::ID_STATICTEXT7 = wxNewId();
+const long SecurityTab::ID_STATICTEXT8 = wxNewId();
+const long SecurityTab::ID_TEXTCTRL3 = wxNewId();
+const long SecurityTab::ID_ADMINISTRATOR_PASSWORD_CHECKBOX = wxNewId();
+const long SecurityTab::ID_TEXTCTRL4 = wxNewId();
+const long SecurityTab::ID_OPERATOR_PASSWORD_CHECKBOX = wxNewId();
+const long SecurityTab::ID_TEXTCTRL5 = wxNewId();
+const long SecurityTab::ID_ANTI_SPOOF = wxNewId();
+const long SecurityTab::ID_STATICTEXT9 = wxNewId();
+const long SecurityTab::ID_SPINCTRL1 = wxNewId();
+const long SecurityTab::ID_ANTI_SPOOF_RELOCK = wxNewId();
+const long SecurityTab::ID_ANTI_SPOOF_AUTO_RELOCK = wxNewId();
+const long SecurityTab::ID_SPINCTRL2 = wxNewId();
+const long SecurityTab::ID_STATICTEXT5 = wxNewId();
+const long SecurityTab::ID_STATICTEXT1 = wxNewId();
+const long SecurityTab::ID_TEXTCTRL7 = wxNewId();
+const long SecurityTab::ID_STATICTEXT10 = wxNewId();
+const long SecurityTab::ID_TEXTCTRL8 = wxNewId();
+const long SecurityTab::ID_STATICTEXT4 = wxNewId();
+const long SecurityTab::ID_TEXTCTRL6 = wxNewId();
+
+namespace
+{
+const int MAX_SECURITY_LEVEL = 5;
+const int SECURITY_LEVEL_COUNT = MAX_SECURITY_LEVEL + 1;
+
+// What each security level leaves usable (index = level).
+const char* const LCD_TEXTS[SECURITY_LEVEL_COUNT] = {"Enabled", "Enabled", "Enabled",
+                                                     "Enabled", "Enabled", "Disabled"};
+const char* const KEYPAD_TEXTS[SECURITY_LEVEL_COUNT] = {
+    "All Enabled",           "Non-Configuration Only", "Non-Configuration Only",
+    "TIME and Status Related", "TIME Only",            "All Disabled"};
+const char* const COMMAND_TEXTS[SECURITY_LEVEL_COUNT] = {
+    "All Enabled",            "Limited Configuration", "Configuration Disabled",
+    "Non-Configuration Only", "All Disabled",          "All Disabled"};
+
+// Spoofing state text by bit 0 of the state word.
+const char* const SPOOF_STATE_TEXTS[2] = {"Normal", "Spoofing Detected"};
+
+const int MAX_SPOOF_THRESHOLD = 400;
+const int DEFAULT_SPOOF_THRESHOLD = 75;
+// 99 days in seconds.
+const int MAX_AUTO_RELOCK_SECONDS = 8553600;
+const int DEFAULT_AUTO_RELOCK_SECONDS = 3600;
+// A password dialog takes one character more than the Device accepts, so
+// that an over-long entry is refused rather than silently cut.
+const unsigned long PASSWORD_DIALOG_MAX_LENGTH = 16;
+
+wxArrayString ToArray(const char* const* ppszTexts, size_t nCount)
+{
+    wxArrayString astrTexts;
+    for (size_t n = 0; n < nCount; ++n)
+        astrTexts.Add(ppszTexts[n]);
+    return astrTexts;
+}
+
+wxString EnabledText(bool bEnabled)
+{
+    return bEnabled ? "Enabled" : "Disabled";
+}
+
+// Overwrites a password's characters before its string goes.
+void WipeString(wxString& str)
+{
+    for (wxString::iterator it = str.begin(); it != str.end(); ++it)
+        *it = ' ';
+    str.clear();
+}
+
+wxTextCtrl* NewReadOnlyText(wxWindow* pParent, long nId, const char* pszName)
+{
+    wxTextCtrl* pText = new wxTextCtrl(pParent, nId, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, wxTE_READONLY, wxDefaultValidator, pszName);
+    pText->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    return pText;
+}
+
+wxTextCtrl* NewPasswordText(wxWindow* pParent, long nId, const char* pszName)
+{
+    wxTextCtrl* pText = new wxTextCtrl(pParent, nId, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, wxTE_READONLY | wxTE_PASSWORD,
+                                       wxDefaultValidator, pszName);
+    pText->SetMaxLength(PASSWORD_DIALOG_MAX_LENGTH);
+    return pText;
+}
+
+wxStaticText* NewLabel(wxWindow* pParent, long nId, const wxString& strLabel, const char* pszName)
+{
+    return new wxStaticText(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0, pszName);
+}
+
+wxCheckBox* NewCheckBox(wxWindow* pParent, long nId, const wxString& strLabel, const char* pszName)
+{
+    wxCheckBox* pBox = new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0,
+                                      wxDefaultValidator, pszName);
+    pBox->SetValue(false);
+    return pBox;
+}
+} // namespace
+
+SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
+                         const wxSize& WXUNUSED(size), Device* pDevice)
     : m_pDevice(pDevice)
 {
     wxASSERT_MSG(pDevice != nullptr, "SecurityTab needs the Device");
-    Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
-    BuildPagePlaceholder(this, _("Security"));
+    Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
+
+    const int nFlags = wxALL | wxALIGN_CENTER_VERTICAL;
+    const int nIndent = 20;
+    wxBoxSizer* pTopSizer = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pLeft = new wxBoxSizer(wxVERTICAL);
+
+    // Security level
+    wxStaticBoxSizer* pSecurity = new wxStaticBoxSizer(wxVERTICAL, this, _("Security"));
+    wxBoxSizer* pLevelRow = new wxBoxSizer(wxHORIZONTAL);
+    m_pLevelBox = NewCheckBox(this, ID_SECURITY_LEVEL_CHECKBOX, _("Device Security Level"),
+                              "ID_SECURITY_LEVEL_CHECKBOX");
+    pLevelRow->Add(m_pLevelBox, 0, nFlags, 5);
+    m_pLevel = new wxChoice(this, ID_CHOICE_SECURITY_LEVEL, wxDefaultPosition, wxDefaultSize, 0,
+                            nullptr, 0, wxDefaultValidator, "ID_CHOICE_SECURITY_LEVEL");
+    for (int nLevel = 0; nLevel <= MAX_SECURITY_LEVEL; ++nLevel)
+        m_pLevel->Append(wxString::Format("%d", nLevel));
+    pLevelRow->Add(m_pLevel, 0, nFlags, 5);
+    pSecurity->Add(pLevelRow, 0, wxALL | wxALIGN_LEFT, 0);
+
+    wxFlexGridSizer* pLevelGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT2, _("Front Panel"), "ID_STATICTEXT2"), 0, nFlags, 5);
+    pLevelGrid->AddSpacer(0);
+    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT3, _("LCD"), "ID_STATICTEXT3"), 0,
+                    nFlags | wxLEFT, nIndent);
+    m_pLCDText = NewReadOnlyText(this, ID_TEXTCTRL1, "ID_TEXTCTRL1");
+    pLevelGrid->Add(m_pLCDText, 0, nFlags, 5);
+    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT6, _("Keypad"), "ID_STATICTEXT6"), 0,
+                    nFlags | wxLEFT, nIndent);
+    m_pKeypadText = NewReadOnlyText(this, ID_TEXTCTRL2, "ID_TEXTCTRL2");
+    pLevelGrid->Add(m_pKeypadText, 0, nFlags, 5);
+    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT7, _("COM Ports"), "ID_STATICTEXT7"), 0, nFlags, 5);
+    pLevelGrid->AddSpacer(0);
+    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT8, _("Commands"), "ID_STATICTEXT8"), 0,
+                    nFlags | wxLEFT, nIndent);
+    m_pCommandsText = NewReadOnlyText(this, ID_TEXTCTRL3, "ID_TEXTCTRL3");
+    pLevelGrid->Add(m_pCommandsText, 0, nFlags, 5);
+    pSecurity->Add(pLevelGrid, 0, wxALL | wxALIGN_LEFT, 0);
+    pLeft->Add(pSecurity, 0, wxALL | wxEXPAND, 5);
+
+    // New passwords
+    wxStaticBoxSizer* pPasswords = new wxStaticBoxSizer(wxVERTICAL, this, _("Passwords"));
+    wxFlexGridSizer* pPasswordGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    m_pAdministratorBox = NewCheckBox(this, ID_ADMINISTRATOR_PASSWORD_CHECKBOX, _("Administrator"),
+                                      "ID_ADMINISTRATOR_PASSWORD_CHECKBOX");
+    pPasswordGrid->Add(m_pAdministratorBox, 0, nFlags, 5);
+    m_pAdministratorText = NewPasswordText(this, ID_TEXTCTRL4, "ID_TEXTCTRL4");
+    pPasswordGrid->Add(m_pAdministratorText, 0, nFlags, 5);
+    m_pOperatorBox = NewCheckBox(this, ID_OPERATOR_PASSWORD_CHECKBOX, _("Operator"),
+                                 "ID_OPERATOR_PASSWORD_CHECKBOX");
+    pPasswordGrid->Add(m_pOperatorBox, 0, nFlags, 5);
+    m_pOperatorText = NewPasswordText(this, ID_TEXTCTRL5, "ID_TEXTCTRL5");
+    pPasswordGrid->Add(m_pOperatorText, 0, nFlags, 5);
+    pPasswords->Add(pPasswordGrid, 0, wxALL | wxALIGN_LEFT, 0);
+    pLeft->Add(pPasswords, 0, wxALL | wxEXPAND, 5);
+    pTopSizer->Add(pLeft, 0, wxALL | wxALIGN_TOP, 0);
+
+    // Spoofing
+    wxStaticBoxSizer* pSpoofing = new wxStaticBoxSizer(wxVERTICAL, this, _("Spoofing"));
+    wxFlexGridSizer* pSpoofGrid = new wxFlexGridSizer(0, 2, 0, 0);
+    m_pSpoofBox = NewCheckBox(this, ID_ANTI_SPOOF, _("Enable Detection"), "ID_ANTI_SPOOF");
+    pSpoofGrid->Add(m_pSpoofBox, 0, nFlags, 5);
+    pSpoofGrid->AddSpacer(0);
+    m_pThresholdLabel = NewLabel(this, ID_STATICTEXT9, _("Threshold"), "ID_STATICTEXT9");
+    pSpoofGrid->Add(m_pThresholdLabel, 0, nFlags, 5);
+    m_pThreshold = new wxSpinCtrl(this, ID_SPINCTRL1, "0", wxDefaultPosition, wxDefaultSize,
+                                  wxSP_ARROW_KEYS, 0, MAX_SPOOF_THRESHOLD, 0, "ID_SPINCTRL1");
+    pSpoofGrid->Add(m_pThreshold, 0, nFlags, 5);
+    m_pRelockBox = NewCheckBox(this, ID_ANTI_SPOOF_RELOCK, _("Enable Re-locking"),
+                               "ID_ANTI_SPOOF_RELOCK");
+    pSpoofGrid->Add(m_pRelockBox, 0, nFlags, 5);
+    pSpoofGrid->AddSpacer(0);
+    m_pAutoRelockBox = NewCheckBox(this, ID_ANTI_SPOOF_AUTO_RELOCK, _("Attempt Re-lock after"),
+                                   "ID_ANTI_SPOOF_AUTO_RELOCK");
+    pSpoofGrid->Add(m_pAutoRelockBox, 0, nFlags, 5);
+    wxBoxSizer* pSecondsCell = new wxBoxSizer(wxHORIZONTAL);
+    m_pAutoRelockSeconds = new wxSpinCtrl(this, ID_SPINCTRL2, "0", wxDefaultPosition,
+                                          wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                                          MAX_AUTO_RELOCK_SECONDS, 0, "ID_SPINCTRL2");
+    pSecondsCell->Add(m_pAutoRelockSeconds, 0, nFlags, 5);
+    pSecondsCell->Add(NewLabel(this, ID_STATICTEXT5, _("seconds"), "ID_STATICTEXT5"), 0,
+                      nFlags, 5);
+    pSpoofGrid->Add(pSecondsCell, 0, wxALIGN_CENTER_VERTICAL, 0);
+    m_pStatusLabel = NewLabel(this, ID_STATICTEXT1, _("Status"), "ID_STATICTEXT1");
+    pSpoofGrid->Add(m_pStatusLabel, 0, nFlags, 5);
+    m_pStatusText = NewReadOnlyText(this, ID_TEXTCTRL7, "ID_TEXTCTRL7");
+    pSpoofGrid->Add(m_pStatusText, 0, nFlags, 5);
+    m_pReceiverStatusLabel = NewLabel(this, ID_STATICTEXT10, _("Receiver Status"), "ID_STATICTEXT10");
+    pSpoofGrid->Add(m_pReceiverStatusLabel, 0, nFlags, 5);
+    m_pReceiverStatusText = NewReadOnlyText(this, ID_TEXTCTRL8, "ID_TEXTCTRL8");
+    pSpoofGrid->Add(m_pReceiverStatusText, 0, nFlags, 5);
+    m_pCompositeLabel = NewLabel(this, ID_STATICTEXT4, _("Composite Value"), "ID_STATICTEXT4");
+    pSpoofGrid->Add(m_pCompositeLabel, 0, nFlags, 5);
+    m_pCompositeText = NewReadOnlyText(this, ID_TEXTCTRL6, "ID_TEXTCTRL6");
+    pSpoofGrid->Add(m_pCompositeText, 0, nFlags, 5);
+    pSpoofing->Add(pSpoofGrid, 0, wxALL | wxALIGN_LEFT, 0);
+    pTopSizer->Add(pSpoofing, 0, wxALL | wxALIGN_TOP, 5);
+
+    Bind(wxEVT_CHOICE, &SecurityTab::OnSecurityLevelChoice, this, ID_CHOICE_SECURITY_LEVEL);
+    for (long nId : {ID_SECURITY_LEVEL_CHECKBOX, ID_ADMINISTRATOR_PASSWORD_CHECKBOX,
+                     ID_OPERATOR_PASSWORD_CHECKBOX, ID_ANTI_SPOOF, ID_ANTI_SPOOF_RELOCK,
+                     ID_ANTI_SPOOF_AUTO_RELOCK})
+        Bind(wxEVT_CHECKBOX, &SecurityTab::OnSecurityCheckBox, this, nId);
+
+    m_strPasswordMask = wxString('0', PASSWORD_DIALOG_MAX_LENGTH);
+
+    SizeControlToStrings(m_pLCDText, ToArray(LCD_TEXTS, SECURITY_LEVEL_COUNT));
+    SizeControlToStrings(m_pKeypadText, ToArray(KEYPAD_TEXTS, SECURITY_LEVEL_COUNT));
+    SizeControlToStrings(m_pCommandsText, ToArray(COMMAND_TEXTS, SECURITY_LEVEL_COUNT));
+    SizeControlToString(m_pAdministratorText, m_strPasswordMask);
+    SizeControlToString(m_pOperatorText, m_strPasswordMask);
+    SizeControlToString(m_pThreshold, wxString::Format("%d", MAX_SPOOF_THRESHOLD));
+    SizeControlToString(m_pAutoRelockSeconds, wxString::Format("%u", MAX_AUTO_RELOCK_SECONDS));
+    SizeControlToStrings(m_pStatusText, ToArray(SPOOF_STATE_TEXTS, 2));
+    // The receiver status and composite value fields are as wide as the
+    // state field, so the column stays even.
+    SizeControlToStrings(m_pReceiverStatusText, ToArray(SPOOF_STATE_TEXTS, 2));
+    SizeControlToStrings(m_pCompositeText, ToArray(SPOOF_STATE_TEXTS, 2));
+
+    SetSizer(pTopSizer);
+    pTopSizer->Fit(this);
+    pTopSizer->SetSizeHints(this);
+
     ClearDialogValues();
     EnableControls(false);
 }
 
+void SecurityTab::RunCheckBoxHandler(wxCheckBox* pBox, bool bChecked)
+{
+    wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
+    event.SetEventObject(pBox);
+    event.SetInt(bChecked ? 1 : 0);
+    OnSecurityCheckBox(event);
+}
+
+void SecurityTab::OnSecurityLevelChoice(wxCommandEvent& event)
+{
+    const int nLevel = std::max(0, std::min(event.GetInt(), MAX_SECURITY_LEVEL));
+    m_pLCDText->ChangeValue(LCD_TEXTS[nLevel]);
+    m_pKeypadText->ChangeValue(KEYPAD_TEXTS[nLevel]);
+    m_pCommandsText->ChangeValue(COMMAND_TEXTS[nLevel]);
+}
+
+void SecurityTab::EnableSpoofControls(bool bEnable)
+{
+    m_pThresholdLabel->Enable(bEnable);
+    m_pThreshold->Enable(bEnable);
+    m_pRelockBox->Enable(bEnable);
+    const bool bRelock = bEnable && m_pRelockBox->GetValue();
+    m_pAutoRelockBox->Enable(bRelock);
+    m_pAutoRelockSeconds->Enable(bRelock && m_pAutoRelockBox->GetValue());
+    for (wxWindow* pWindow : std::initializer_list<wxWindow*>{
+             m_pStatusLabel, m_pStatusText, m_pReceiverStatusLabel, m_pReceiverStatusText,
+             m_pCompositeLabel, m_pCompositeText})
+        pWindow->Enable(bEnable);
+}
+
+void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
+{
+    const int nId = event.GetId();
+    const bool bChecked = event.GetInt() != 0;
+
+    if (nId == ID_SECURITY_LEVEL_CHECKBOX)
+    {
+        m_pLevel->Enable(bChecked);
+        // Unchecked, the level shown is again the one the clock has.
+        if (!bChecked)
+            m_pLevel->SetSelection(m_pDevice != nullptr && m_pDevice->m_bSecurityLevelValid &&
+                                           m_pDevice->m_ui8SecurityLevel <= MAX_SECURITY_LEVEL
+                                       ? static_cast<int>(m_pDevice->m_ui8SecurityLevel)
+                                       : wxNOT_FOUND);
+    }
+    else if (nId == ID_ADMINISTRATOR_PASSWORD_CHECKBOX || nId == ID_OPERATOR_PASSWORD_CHECKBOX)
+    {
+        const bool bAdministrator = nId == ID_ADMINISTRATOR_PASSWORD_CHECKBOX;
+        wxCheckBox* pBox = bAdministrator ? m_pAdministratorBox : m_pOperatorBox;
+        wxTextCtrl* pText = bAdministrator ? m_pAdministratorText : m_pOperatorText;
+        bool (Device::*pSetter)(const wxString&) = bAdministrator
+                                                       ? &Device::SetNewAdministratorPassword
+                                                       : &Device::SetNewOperatorPassword;
+        if (bChecked && AskNewPassword(bAdministrator ? "Administrator" : "Operator", pSetter))
+        {
+            pText->ChangeValue(m_strPasswordMask);
+            pText->Enable(true);
+            pBox->SetValue(true);
+        }
+        else
+            DropNewPassword(pBox, pText, pSetter);
+    }
+    else if (nId == ID_ANTI_SPOOF)
+    {
+        EnableSpoofControls(bChecked);
+    }
+    else if (nId == ID_ANTI_SPOOF_RELOCK)
+    {
+        m_pAutoRelockBox->Enable(bChecked);
+        m_pAutoRelockSeconds->Enable(bChecked && m_pAutoRelockBox->GetValue());
+    }
+    else if (nId == ID_ANTI_SPOOF_AUTO_RELOCK)
+    {
+        m_pAutoRelockSeconds->Enable(bChecked);
+        // 0 seconds means "no automatic re-lock", so it is kept for the box
+        // being unchecked.
+        m_pAutoRelockSeconds->SetRange(bChecked ? 1 : 0, MAX_AUTO_RELOCK_SECONDS);
+        m_pAutoRelockSeconds->SetValue(bChecked ? DEFAULT_AUTO_RELOCK_SECONDS : 0);
+    }
+}
+
+void SecurityTab::DropNewPassword(wxCheckBox* pBox, wxTextCtrl* pText,
+                                  bool (Device::*pSetter)(const wxString&))
+{
+    pText->ChangeValue(wxEmptyString);
+    if (m_pDevice != nullptr)
+        (m_pDevice->*pSetter)(wxEmptyString);
+    pText->Enable(false);
+    pBox->SetValue(false);
+}
+
+bool SecurityTab::AskNewPassword(const wxString& strRole, bool (Device::*pSetter)(const wxString&))
+{
+    if (m_pDevice == nullptr)
+        return false;
+
+    // Printable characters without blanks: "!" to "~".
+    wxString strAllowed;
+    for (int c = 0; c < 128; ++c)
+        if (std::isprint(c) && !std::isspace(c))
+            strAllowed += static_cast<char>(c);
+    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
+    validator.SetCharIncludes(strAllowed);
+
+    wxPasswordEntryDialog first(this, wxString::Format(_("Please enter a new %s password"), strRole),
+                                wxString::Format(_("New %s Password"), strRole), wxEmptyString,
+                                wxOK | wxCANCEL | wxCENTRE);
+    wxPasswordEntryDialog second(this,
+                                 wxString::Format(_("Please confirm the new %s password"), strRole),
+                                 wxString::Format(_("Confirm %s Password"), strRole), wxEmptyString,
+                                 wxOK | wxCANCEL | wxCENTRE);
+    for (wxPasswordEntryDialog* pDialog : {&first, &second})
+    {
+        pDialog->SetMaxLength(PASSWORD_DIALOG_MAX_LENGTH);
+        pDialog->SetTextValidator(validator);
+    }
+
+    bool bAccepted = false;
+    wxString strEntry;
+    wxString strConfirmation;
+    for (;;)
+    {
+        first.SetValue(wxEmptyString);
+        if (first.ShowModal() != wxID_OK)
+            break;
+        strEntry = first.GetValue();
+        first.SetValue(wxEmptyString);
+        if (strEntry.empty())
+        {
+            ShowPageMessage(wxString::Format(_("Invalid %s Password"), strRole));
+            continue;
+        }
+        second.SetValue(wxEmptyString);
+        const int nAnswer = second.ShowModal();
+        strConfirmation = second.GetValue();
+        second.SetValue(wxEmptyString);
+        if (nAnswer != wxID_OK)
+            break;
+        const bool bMatch = strEntry == strConfirmation;
+        WipeString(strConfirmation);
+        if (!bMatch)
+        {
+            WipeString(strEntry);
+            ShowPageMessage(_("Passwords Did Not Match"));
+            continue;
+        }
+        // An entry the clock could not take (too long, not printable) is
+        // asked for again.
+        if ((m_pDevice->*pSetter)(strEntry))
+        {
+            bAccepted = true;
+            break;
+        }
+        WipeString(strEntry);
+    }
+    WipeString(strEntry);
+    WipeString(strConfirmation);
+    return bAccepted;
+}
+
+void SecurityTab::EnableControls(bool bEnable)
+{
+    m_pLevelBox->Enable(bEnable);
+    m_pLCDText->Enable(bEnable);
+    m_pKeypadText->Enable(bEnable);
+    m_pCommandsText->Enable(bEnable);
+    m_pAdministratorBox->Enable(bEnable);
+    m_pOperatorBox->Enable(bEnable);
+    m_pSpoofBox->Enable(bEnable);
+    m_pLevel->Enable(bEnable && m_pLevelBox->GetValue());
+    m_pAdministratorText->Enable(bEnable && m_pAdministratorBox->GetValue());
+    m_pOperatorText->Enable(bEnable && m_pOperatorBox->GetValue());
+    EnableSpoofControls(bEnable && m_pSpoofBox->GetValue());
+}
+
 void SecurityTab::ClearDialogValues()
 {
+    m_pLevelBox->SetValue(false);
+    RunCheckBoxHandler(m_pLevelBox, false);
+    m_pAdministratorBox->SetValue(false);
+    RunCheckBoxHandler(m_pAdministratorBox, false);
+    m_pOperatorBox->SetValue(false);
+    RunCheckBoxHandler(m_pOperatorBox, false);
+    m_pLCDText->ChangeValue(wxEmptyString);
+    m_pKeypadText->ChangeValue(wxEmptyString);
+    m_pCommandsText->ChangeValue(wxEmptyString);
+    m_pSpoofBox->SetValue(false);
+    m_pThreshold->SetValue(DEFAULT_SPOOF_THRESHOLD);
+    m_pRelockBox->SetValue(false);
+    m_pAutoRelockBox->SetValue(false);
+    m_pAutoRelockSeconds->SetRange(0, MAX_AUTO_RELOCK_SECONDS);
+    m_pAutoRelockSeconds->SetValue(0);
+    m_pStatusText->ChangeValue(wxEmptyString);
+    m_pReceiverStatusText->ChangeValue(wxEmptyString);
+    m_pCompositeText->ChangeValue(wxEmptyString);
 }
 
 void SecurityTab::SetDialogValues()
 {
     if (m_pDevice == nullptr)
         return;
-    EnableControls(true);
+    const Device& device = *m_pDevice;
+
+    if (device.m_bSecurityLevelValid && device.m_ui8SecurityLevel <= MAX_SECURITY_LEVEL)
+    {
+        m_pLevel->SetSelection(device.m_ui8SecurityLevel);
+        wxCommandEvent event(wxEVT_CHOICE, ID_CHOICE_SECURITY_LEVEL);
+        event.SetEventObject(m_pLevel);
+        event.SetInt(m_pLevel->GetSelection());
+        OnSecurityLevelChoice(event);
+    }
+    if (device.m_bSpoofDetectionValid)
+    {
+        m_pSpoofBox->SetValue(device.m_SpoofDetection.ui8Enable == 1);
+        m_pThreshold->SetValue(device.m_SpoofDetection.ui16Threshold);
+    }
+    const bool bDetection = device.m_bSpoofDetectionValid && device.m_SpoofDetection.ui8Enable == 1;
+    if (device.m_bSpoofAutoRelockValid)
+    {
+        const uint32_t ui32Seconds = device.m_ui32SpoofAutoRelock;
+        m_pAutoRelockBox->SetValue(ui32Seconds != 0);
+        m_pAutoRelockSeconds->SetRange(ui32Seconds != 0 ? 1 : 0, MAX_AUTO_RELOCK_SECONDS);
+        m_pAutoRelockSeconds->SetValue(
+            static_cast<int>(std::min<uint32_t>(ui32Seconds, MAX_AUTO_RELOCK_SECONDS)));
+    }
+    if (device.m_bSpoofRelockValid)
+        m_pRelockBox->SetValue(device.m_ui8SpoofRelock == 1);
+
+    const bool bStatus = device.m_bSpoofStatusValid && bDetection;
+    m_pReceiverStatusText->ChangeValue(
+        !bStatus ? wxString() : device.m_SpoofStatus.ui8Status != 0 ? _("Failure") : _("Running"));
+    m_pCompositeText->ChangeValue(
+        bStatus ? wxString::Format("%d", device.m_SpoofStatus.ui16Value) : wxString());
+    m_pStatusText->ChangeValue(device.m_bSpoofStateValid && bDetection
+                                   ? wxString(SPOOF_STATE_TEXTS[device.m_ui16SpoofState & 1])
+                                   : wxString());
+
+    // A clock that did not report all of these has an older firmware that
+    // cannot take them; the page then stays as the frame left it.
+    if (device.m_bSecurityLevelValid && device.m_bSpoofDetectionValid &&
+        device.m_bSpoofAutoRelockValid && device.m_bSpoofRelockValid &&
+        device.m_bSpoofStatusValid && device.m_bSpoofStateValid)
+        EnableControls(true);
 }
 
 bool SecurityTab::GetDialogValues()
 {
-    return m_pDevice != nullptr;
+    if (m_pDevice == nullptr)
+        return false;
+    Device& device = *m_pDevice;
+
+    bool bResult = true;
+    if (m_pLevelBox->GetValue())
+    {
+        bResult = device.SetSecurityLevel(m_pLevel->GetSelection());
+        if (!bResult)
+            ShowPageMessage(wxString::Format(_("Invalid value for %s"), "Security Level"));
+        device.m_bWriteSecurityLevel = bResult;
+    }
+    else
+        device.m_bWriteSecurityLevel = false;
+
+    // The spoofing settings are kept even when the level was refused.
+    device.SetSpoofDetection(m_pSpoofBox->GetValue() ? 1 : 0, m_pThreshold->GetValue());
+    device.SetSpoofAutoRelock(m_pAutoRelockSeconds->GetValue());
+    device.SetSpoofRelock(m_pRelockBox->GetValue() ? 1 : 0);
+    return bResult;
 }
 
-void SecurityTab::CompareControlValues(wxArrayString& WXUNUSED(aRows))
+void SecurityTab::CompareControlValues(wxArrayString& aRows)
 {
-}
+    if (m_pDevice == nullptr)
+        return;
+    const Device& device = *m_pDevice;
 
-void SecurityTab::EnableControls(bool WXUNUSED(bEnable))
-{
-}
-
-bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
-{
-    return m_pDevice != nullptr && pConfig != nullptr;
+    if (m_pLevelBox->GetValue())
+    {
+        const int nLevel = device.m_ui8SecurityLevel;
+        const int nSelection = m_pLevel->GetSelection();
+        AddVerifyDifference(aRows, "Security Level",
+                            nSelection != wxNOT_FOUND ? m_pLevel->GetString(nSelection) : wxString(),
+                            nLevel < static_cast<int>(m_pLevel->GetCount())
+                                ? m_pLevel->GetString(nLevel)
+                                : wxString(),
+                            true);
+    }
+    AddVerifyDifference(aRows, "Spoof Detection", EnabledText(m_pSpoofBox->GetValue()),
+                        EnabledText(device.m_SpoofDetection.ui8Enable == 1), true);
+    AddVerifyDifference(aRows, "Spoof Limit", wxString::Format("%d", m_pThreshold->GetValue()),
+                        wxString::Format("%d", static_cast<int>(device.m_SpoofDetection.ui16Threshold)),
+                        true);
+    AddVerifyDifference(aRows, "Spoof Auto Terminate",
+                        wxString::Format("%d", m_pAutoRelockSeconds->GetValue()),
+                        wxString::Format("%u", device.m_ui32SpoofAutoRelock), true);
+    AddVerifyDifference(aRows, "Spoof Re-lock", EnabledText(m_pRelockBox->GetValue()),
+                        EnabledText(device.m_ui8SpoofRelock != 0), true);
 }
 
 bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
 {
-    return pConfig != nullptr;
+    if (pConfig == nullptr)
+        return false;
+    ConfigGroupWriter writer(pConfig);
+
+    // New passwords are never written: they go to the clock only.
+    writer.SelectGroup("Miscellaneous");
+    writer.WriteLong("SecurityLevel", std::max(0, std::min(m_pLevel->GetSelection(), MAX_SECURITY_LEVEL)),
+                     "Security Level");
+    writer.SelectGroup("Spoof");
+    writer.WriteEnable("Enable", m_pSpoofBox->GetValue(), "Spoof Detection");
+    writer.WriteLong("Threshold", m_pThreshold->GetValue(), "Spoof Threshold");
+    writer.WriteLong("AutoRelock", m_pAutoRelockSeconds->GetValue(), "Spoof Auto Re-lock");
+    writer.WriteEnable("Relock", m_pRelockBox->GetValue(), "Spoof Re-lock");
+    return writer.IsOk();
+}
+
+bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
+{
+    if (pConfig == nullptr || m_pDevice == nullptr)
+        return false;
+    Device& device = *m_pDevice;
+    ConfigGroupReader reader(pConfig);
+    auto errorReading = [](const char* pszKey, const char* pszGroup) {
+        ShowPageMessage(
+            wxString::Format(_("Error reading '%s' value from '%s' section"), pszKey, pszGroup));
+        return false;
+    };
+
+    long nLevel = 0;
+    bool bLevelOk = reader.SelectGroup("Miscellaneous");
+    if (bLevelOk && !pConfig->Read("SecurityLevel", &nLevel))
+        bLevelOk = errorReading("SecurityLevel", "Miscellaneous");
+    else if (bLevelOk && !device.SetSecurityLevel(nLevel))
+        bLevelOk = reader.Invalid("SecurityLevel", nLevel);
+    device.m_bSecurityLevelValid = bLevelOk;
+    if (!bLevelOk || !reader.SelectGroup("Spoof"))
+        return false;
+
+    // Problems with the spoofing keys are reported and replaced by defaults;
+    // they do not make the file unreadable.
+    bool bDetection = false;
+    long nThreshold = DEFAULT_SPOOF_THRESHOLD;
+    if (reader.ReadEnable("Enable", &bDetection))
+    {
+        if (!pConfig->Read("Threshold", &nThreshold))
+        {
+            errorReading("Threshold", "Spoof");
+            nThreshold = DEFAULT_SPOOF_THRESHOLD;
+        }
+        else if (nThreshold < 0 || nThreshold > MAX_SPOOF_THRESHOLD)
+            nThreshold = DEFAULT_SPOOF_THRESHOLD;
+    }
+    else
+        bDetection = false;
+    device.m_bSpoofDetectionValid = device.SetSpoofDetection(bDetection ? 1 : 0, nThreshold);
+
+    long nSeconds = 0;
+    if (!pConfig->Read("AutoRelock", &nSeconds))
+    {
+        errorReading("AutoRelock", "Spoof");
+        nSeconds = 0;
+    }
+    else if (nSeconds < 0 || nSeconds > MAX_AUTO_RELOCK_SECONDS)
+        nSeconds = 0;
+    device.m_bSpoofAutoRelockValid = device.SetSpoofAutoRelock(nSeconds);
+
+    bool bRelock = false;
+    if (!reader.ReadEnable("Relock", &bRelock))
+        bRelock = false;
+    device.m_bSpoofRelockValid = device.SetSpoofRelock(bRelock ? 1 : 0);
+    return device.m_bSpoofRelockValid;
 }

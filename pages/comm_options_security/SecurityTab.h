@@ -1,6 +1,9 @@
-// The "Security" page: security level, new passwords and spoof detection.
-// Its controls are not built yet: the page shows its title, and its
-// operations change nothing.
+// The "Security" page: the clock's security level and what it leaves usable,
+// new administrator and operator passwords, and spoofing detection with its
+// status.
+//
+// New passwords go straight into the Device, which sends them with the next
+// write; the page never keeps, shows or saves them.
 #pragma once
 
 #include <wx/panel.h>
@@ -8,6 +11,11 @@
 
 class Device;
 class wxConfigBase;
+class wxCheckBox;
+class wxChoice;
+class wxSpinCtrl;
+class wxStaticText;
+class wxTextCtrl;
 
 class SecurityTab : public wxPanel
 {
@@ -23,6 +31,69 @@ public:
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     bool WriteConfiguration(wxConfigBase* pConfig);
 
+    static const long ID_SECURITY_LEVEL_CHECKBOX;
+    static const long ID_CHOICE_SECURITY_LEVEL;
+    static const long ID_STATICTEXT2;
+    static const long ID_STATICTEXT3;
+    static const long ID_TEXTCTRL1;
+    static const long ID_STATICTEXT6;
+    static const long ID_TEXTCTRL2;
+    static const long ID_STATICTEXT7;
+    static const long ID_STATICTEXT8;
+    static const long ID_TEXTCTRL3;
+    static const long ID_ADMINISTRATOR_PASSWORD_CHECKBOX;
+    static const long ID_TEXTCTRL4;
+    static const long ID_OPERATOR_PASSWORD_CHECKBOX;
+    static const long ID_TEXTCTRL5;
+    static const long ID_ANTI_SPOOF;
+    static const long ID_STATICTEXT9;
+    static const long ID_SPINCTRL1;
+    static const long ID_ANTI_SPOOF_RELOCK;
+    static const long ID_ANTI_SPOOF_AUTO_RELOCK;
+    static const long ID_SPINCTRL2;
+    static const long ID_STATICTEXT5;
+    static const long ID_STATICTEXT1;
+    static const long ID_TEXTCTRL7;
+    static const long ID_STATICTEXT10;
+    static const long ID_TEXTCTRL8;
+    static const long ID_STATICTEXT4;
+    static const long ID_TEXTCTRL6;
+
 private:
+    void OnSecurityLevelChoice(wxCommandEvent& event);
+    void OnSecurityCheckBox(wxCommandEvent& event);
+    // Runs the check-box handler for a box as a click to nChecked would.
+    void RunCheckBoxHandler(wxCheckBox* pBox, bool bChecked);
+    // Asks for a new password of a role twice; true when the Device took it.
+    bool AskNewPassword(const wxString& strRole, bool (Device::*pSetter)(const wxString&));
+    void DropNewPassword(wxCheckBox* pBox, wxTextCtrl* pText,
+                         bool (Device::*pSetter)(const wxString&));
+    void EnableSpoofControls(bool bEnable);
+
     Device* m_pDevice;
+    // What a password field shows once a new password was accepted, whatever
+    // its length; also the sample that sizes those fields.
+    wxString m_strPasswordMask;
+
+    wxCheckBox* m_pLevelBox;
+    wxChoice* m_pLevel;
+    wxTextCtrl* m_pLCDText;
+    wxTextCtrl* m_pKeypadText;
+    wxTextCtrl* m_pCommandsText;
+    wxCheckBox* m_pAdministratorBox;
+    wxTextCtrl* m_pAdministratorText;
+    wxCheckBox* m_pOperatorBox;
+    wxTextCtrl* m_pOperatorText;
+    wxCheckBox* m_pSpoofBox;
+    wxStaticText* m_pThresholdLabel;
+    wxSpinCtrl* m_pThreshold;
+    wxCheckBox* m_pRelockBox;
+    wxCheckBox* m_pAutoRelockBox;
+    wxSpinCtrl* m_pAutoRelockSeconds;
+    wxStaticText* m_pStatusLabel;
+    wxTextCtrl* m_pStatusText;
+    wxStaticText* m_pReceiverStatusLabel;
+    wxTextCtrl* m_pReceiverStatusText;
+    wxStaticText* m_pCompositeLabel;
+    wxTextCtrl* m_pCompositeText;
 };
