@@ -1,50 +1,872 @@
 #include "OutputsTab.h"
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
 
-#include "../PagePlaceholder.h"
+#include <algorithm>
 
-OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
-                       const wxSize& size, Device* pDevice)
-    : m_pDevice(pDevice)
+#include "ConfigGroups.h"
+#include "Device.h"
+#include "PageHelpers.h"
+
+const long OutputsTab::ID_STATICTEXT1 = wxNewId();
+const long OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE = wxNewId();
+const long OutputsTab::ID_STATICTEXT4 = wxNewId();
+const long OutputsTab::ID_CHOICE4 = wxNewId();
+const long OutputsTab::ID_STATICTEXT7 = wxNewId();
+const long OutputsTab::ID_TEXTCTRL_PULSETIME = wxNewId();
+const long OutputsTab::ID_SPINBUTTON_TIME = wxNewId();
+const long OutputsTab::ID_STATICTEXT8 = wxNewId();
+const long OutputsTab::ID_TEXTCTRL_PULSEWIDTH = wxNewId();
+const long OutputsTab::ID_SPINBUTTON_WIDTH = wxNewId();
+const long OutputsTab::ID_STATICTEXT5 = wxNewId();
+const long OutputsTab::ID_CHOICE5 = wxNewId();
+const long OutputsTab::ID_STATICTEXT6 = wxNewId();
+const long OutputsTab::ID_CHOICE6 = wxNewId();
+const long OutputsTab::ID_STATICTEXT2 = wxNewId();
+const long OutputsTab::ID_CHOICE1 = wxNewId();
+const long OutputsTab::ID_STATICTEXT3 = wxNewId();
+const long OutputsTab::ID_CHOICE2 = wxNewId();
+const long OutputsTab::ID_CHECKBOX1 = wxNewId();
+const long OutputsTab::ID_CHECKBOX2 = wxNewId();
+const long OutputsTab::ID_CHECKBOX3 = wxNewId();
+const long OutputsTab::ID_CHECKBOX4 = wxNewId();
+
+wxBEGIN_EVENT_TABLE(OutputsTab, wxPanel)
+wxEND_EVENT_TABLE()
+
+namespace
 {
+const long PULSE = ePULSE_OUTPUT_PROGRAMMABLE;
+const long IRIGB = ePULSE_OUTPUT_IRIGB;
+const int IRIGB_MODE = 5;
+const int PULSE_MODE_COUNT = 8;           // modes 0..7 can be chosen
+const uint32_t ONE_DAY_SECONDS = 86400;   // trigger times count their day from 1
+
+// Spin button positions: where a value stands in its range.
+enum SpinState
+{
+    eSPIN_AT_MINIMUM = 0,
+    eSPIN_INSIDE = 1,
+    eSPIN_AT_MAXIMUM = 2
+};
+
+const char* const PULSE_GROUP = "ProgrammablePulse";
+const char* const IRIGB_GROUP = "IRIG-B";
+const char* const RELAY_GROUP = "Relay";
+
+// The status relay: its check boxes in order, with file key, item names and
+// Device bit.  The save-error item keeps the spelling that files and users
+// have always seen.
+struct RelayKey
+{
+    const char* pszKey;
+    const char* pszItem;
+    const char* pszSaveItem;
+    uint8_t ui8Bit;
+    bool (Device::*pSetter)(bool);
+};
+
+const RelayKey RELAY_KEYS[] = {
+    {"OutOfLock", "Relay on Out of Lock", "Relay on Out of Lock", eRELAY_OUT_OF_LOCK,
+     &Device::SetRelayOnOutOfLock},
+    {"Fault", "Relay on Fault", "Relay on Fault", eRELAY_FAULT, &Device::SetRelayOnFault},
+    {"Alarm", "Relay on Alarm", "Relay on Alarm", eRELAY_ALARM, &Device::SetRelayOnAlarm},
+    {"Stabilized", "Relay on Stabilized", "Relay on Stablized", eRELAY_STABILIZED,
+     &Device::SetRelayOnStabilized},
+};
+
+uint8_t ModeBits(const PulseOutputConfig& output)
+{
+    return output.ui8Mode & ePULSE_MODE_MASK;
+}
+
+int BitValue(const PulseOutputConfig& output, uint8_t ui8Bit)
+{
+    return (output.ui8Mode & ui8Bit) != 0 ? 1 : 0;
+}
+
+// Whole seconds and hundredths as one count of hundredths; hundredths above
+// 99 count as 99, and a count beyond 32 bits saturates (it then lies above
+// every limit and is clamped like any other value that is too large).
+uint32_t Hundredths(uint32_t ui32Seconds, uint8_t ui8Hundredths)
+{
+    const uint64_t ui64Value =
+        static_cast<uint64_t>(ui32Seconds) * 100 + std::min<uint8_t>(ui8Hundredths, 99);
+    return static_cast<uint32_t>(std::min<uint64_t>(ui64Value, UINT32_MAX));
+}
+
+// The configuration-file key of a mode's pulse time: SecondsPerPulse,
+// SecondsAfterHour, PulseTime or TriggerTime; empty for modes without one.
+wxString PulseTimeKey(int nMode)
+{
+    return PulseTimeLabel(static_cast<unsigned>(nMode), false, false, false, false);
+}
+
+// hh:mm:ss.ff (mode 3) or ddd:hh:mm:ss.ff with the day counted from 1
+// (mode 4) of a count of hundredths.
+wxString ColonTimeText(uint64_t ui64Hundredths, bool bTrigger)
+{
+    uint64_t ui64Seconds = ui64Hundredths / 100;
+    if (bTrigger)
+        ui64Seconds += ONE_DAY_SECONDS;
+    return FormatTime(static_cast<uint32_t>(std::min<uint64_t>(ui64Seconds, UINT32_MAX)),
+                      static_cast<uint16_t>(ui64Hundredths % 100), true, false, bTrigger, true, 2,
+                      true);
+}
+
+void SelectItem(wxChoice* pChoice, long n)
+{
+    pChoice->SetSelection(n >= 0 && n < static_cast<long>(pChoice->GetCount()) ? static_cast<int>(n)
+                                                                               : wxNOT_FOUND);
+}
+
+wxString ItemText(const wxChoice* pChoice, long n)
+{
+    return n >= 0 && n < static_cast<long>(pChoice->GetCount())
+               ? pChoice->GetString(static_cast<unsigned>(n))
+               : wxString();
+}
+
+wxString EnabledText(bool bEnabled)
+{
+    return bEnabled ? "Enabled" : "Disabled";
+}
+
+wxChoice* CreateChoice(wxWindow* pParent, long nId, const char* pszName)
+{
+    return new wxChoice(pParent, nId, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                        wxDefaultValidator, pszName);
+}
+
+wxStaticText* CreateLabel(wxWindow* pParent, long nId, const wxString& strLabel,
+                          const char* pszName)
+{
+    return new wxStaticText(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0, pszName);
+}
+
+wxCheckBox* CreateCheckBox(wxWindow* pParent, long nId, const wxString& strLabel,
+                           const char* pszName)
+{
+    return new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0,
+                          wxDefaultValidator, pszName);
+}
+
+void AppendTexts(wxChoice* pChoice, wxString (*pText)(int), int nCount)
+{
+    for (int n = 0; n < nCount; ++n)
+        pChoice->Append(pText(n));
+    pChoice->SetSelection(wxNOT_FOUND);
+}
+
+// A row of a label grid: the label left, the control right.
+void AddRow(wxSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
+{
+    pGrid->Add(pLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    pGrid->Add(pControl, 0, wxALL | wxEXPAND | wxALIGN_CENTER_VERTICAL, 5);
+}
+
+// A value field and its spin button side by side, touching.
+wxSizer* CreateSpinRow(wxWindow* pText, wxWindow* pSpin)
+{
+    wxBoxSizer* pRow = new wxBoxSizer(wxHORIZONTAL);
+    pRow->Add(pText, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    pRow->Add(pSpin, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    return pRow;
+}
+
+void ShowRow(bool bShow, wxWindow* pLabel, wxWindow* pControl)
+{
+    pLabel->Show(bShow);
+    pControl->Show(bShow);
+}
+} // namespace
+
+OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
+                       const wxSize& WXUNUSED(size), Device* pDevice)
+    : m_pDevice(nullptr),
+      m_ui32PulseTime(0),
+      m_ui32PulseWidth(0),
+      m_nPulseTimeSpinState(eSPIN_INSIDE),
+      m_nPulseWidthSpinState(eSPIN_INSIDE)
+{
+    Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
+
+    wxBoxSizer* pTopSizer = new wxBoxSizer(wxHORIZONTAL);
+
+    m_pPulseSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Programmable Pulse"));
+    wxFlexGridSizer* pPulseGrid = new wxFlexGridSizer(6, 2, 0, 0);
+    m_pLabelMode = CreateLabel(this, ID_STATICTEXT1, _("Mode"), "ID_STATICTEXT1");
+    m_pChoiceMode =
+        CreateChoice(this, ID_CHOICE_PROGRAMMABLEPULSE_MODE, "ID_CHOICE_PROGRAMMABLEPULSE_MODE");
+    AddRow(pPulseGrid, m_pLabelMode, m_pChoiceMode);
+    m_pLabelPolarity = CreateLabel(this, ID_STATICTEXT4, _("Polarity"), "ID_STATICTEXT4");
+    m_pChoicePolarity = CreateChoice(this, ID_CHOICE4, "ID_CHOICE4");
+    AddRow(pPulseGrid, m_pLabelPolarity, m_pChoicePolarity);
+
+    m_pLabelPulseTime = CreateLabel(this, ID_STATICTEXT7, _("Seconds After Hour"), "ID_STATICTEXT7");
+    m_pTextPulseTime = new wxTextCtrl(this, ID_TEXTCTRL_PULSETIME, wxEmptyString, wxDefaultPosition,
+                                      wxDefaultSize, 0, wxDefaultValidator, "ID_TEXTCTRL_PULSETIME");
+    m_pSpinPulseTime = new wxSpinButton(this, ID_SPINBUTTON_TIME, wxDefaultPosition, wxDefaultSize,
+                                        wxSP_VERTICAL | wxSP_ARROW_KEYS, "ID_SPINBUTTON_TIME");
+    m_pPulseTimeSizer = CreateSpinRow(m_pTextPulseTime, m_pSpinPulseTime);
+    pPulseGrid->Add(m_pLabelPulseTime, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    pPulseGrid->Add(m_pPulseTimeSizer, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+    m_pLabelPulseWidth = CreateLabel(this, ID_STATICTEXT8, _("Pulse Width"), "ID_STATICTEXT8");
+    m_pTextPulseWidth =
+        new wxTextCtrl(this, ID_TEXTCTRL_PULSEWIDTH, wxEmptyString, wxDefaultPosition,
+                       wxDefaultSize, 0, wxDefaultValidator, "ID_TEXTCTRL_PULSEWIDTH");
+    m_pSpinPulseWidth = new wxSpinButton(this, ID_SPINBUTTON_WIDTH, wxDefaultPosition, wxDefaultSize,
+                                         wxSP_VERTICAL | wxSP_ARROW_KEYS, "ID_SPINBUTTON_WIDTH");
+    m_pPulseWidthSizer = CreateSpinRow(m_pTextPulseWidth, m_pSpinPulseWidth);
+    pPulseGrid->Add(m_pLabelPulseWidth, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    pPulseGrid->Add(m_pPulseWidthSizer, 0, wxALIGN_CENTER_VERTICAL, 0);
+
+    m_pLabelTimeReference = CreateLabel(this, ID_STATICTEXT5, _("Time Reference"), "ID_STATICTEXT5");
+    m_pChoiceTimeReference = CreateChoice(this, ID_CHOICE5, "ID_CHOICE5");
+    AddRow(pPulseGrid, m_pLabelTimeReference, m_pChoiceTimeReference);
+    m_pLabelC37 = CreateLabel(this, ID_STATICTEXT6, _("C37.118.1"), "ID_STATICTEXT6");
+    m_pChoiceC37 = CreateChoice(this, ID_CHOICE6, "ID_CHOICE6");
+    AddRow(pPulseGrid, m_pLabelC37, m_pChoiceC37);
+    m_pPulseSizer->Add(pPulseGrid, 0, wxEXPAND, 0);
+    pTopSizer->Add(m_pPulseSizer, 0, wxALL, 5);
+
+    wxBoxSizer* pRightColumn = new wxBoxSizer(wxVERTICAL);
+    wxStaticBoxSizer* pIrigSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("IRIG-B"));
+    wxFlexGridSizer* pIrigGrid = new wxFlexGridSizer(2, 2, 0, 0);
+    m_pLabelIrigTimeReference =
+        CreateLabel(this, ID_STATICTEXT2, _("Time Reference"), "ID_STATICTEXT2");
+    m_pChoiceIrigTimeReference = CreateChoice(this, ID_CHOICE1, "ID_CHOICE1");
+    AddRow(pIrigGrid, m_pLabelIrigTimeReference, m_pChoiceIrigTimeReference);
+    m_pLabelIrigC37 = CreateLabel(this, ID_STATICTEXT3, _("C37.118.1"), "ID_STATICTEXT3");
+    m_pChoiceIrigC37 = CreateChoice(this, ID_CHOICE2, "ID_CHOICE2");
+    AddRow(pIrigGrid, m_pLabelIrigC37, m_pChoiceIrigC37);
+    pIrigSizer->Add(pIrigGrid, 0, wxEXPAND, 0);
+    pRightColumn->Add(pIrigSizer, 0, wxALL | wxEXPAND, 5);
+
+    wxStaticBoxSizer* pRelaySizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Status Relay"));
+    m_pCheckOutOfLock = CreateCheckBox(this, ID_CHECKBOX1, _("Out of Lock"), "ID_CHECKBOX1");
+    m_pCheckFault = CreateCheckBox(this, ID_CHECKBOX2, _("Fault"), "ID_CHECKBOX2");
+    m_pCheckAlarm = CreateCheckBox(this, ID_CHECKBOX3, _("Alarm"), "ID_CHECKBOX3");
+    m_pCheckStabilized = CreateCheckBox(this, ID_CHECKBOX4, _("Stabilized"), "ID_CHECKBOX4");
+    for (wxWindow* pBox : {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm, m_pCheckStabilized})
+        pRelaySizer->Add(pBox, 0, wxALL, 5);
+    pRightColumn->Add(pRelaySizer, 0, wxALL | wxEXPAND, 5);
+    pTopSizer->Add(pRightColumn, 0, 0, 0);
+
+    SetSizer(pTopSizer);
+    pTopSizer->Fit(this);
+    pTopSizer->SetSizeHints(this);
+
+    Bind(wxEVT_CHOICE, &OutputsTab::OnPulseModeChoice, this, ID_CHOICE_PROGRAMMABLEPULSE_MODE);
+    Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_TIME);
+    Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_WIDTH);
+
     wxASSERT_MSG(pDevice != nullptr, "OutputsTab needs the Device");
-    Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
-    BuildPagePlaceholder(this, _("Outputs"));
-    ClearDialogValues();
+    m_pDevice = pDevice;
+
+    AppendTexts(m_pChoiceMode, &Device::GetPulseModeText, PULSE_MODE_COUNT);
+    AppendTexts(m_pChoicePolarity, &Device::GetPolarityText, 2);
+    AppendTexts(m_pChoiceTimeReference, &Device::GetTimeReferenceText, 2);
+    AppendTexts(m_pChoiceIrigTimeReference, &Device::GetTimeReferenceText, 2);
+    AppendTexts(m_pChoiceC37, &Device::GetOffOnText, 2);
+    AppendTexts(m_pChoiceIrigC37, &Device::GetOffOnText, 2);
+
+    MatchControlHeight(m_pSpinPulseTime, m_pTextPulseTime, "366:24:59:59.99");
+    wxTextValidator timeValidator(wxFILTER_INCLUDE_CHAR_LIST);
+    timeValidator.SetCharIncludes("0123456789:.");
+    m_pTextPulseTime->SetValidator(timeValidator);
+    m_pSpinPulseTime->SetRange(eSPIN_AT_MINIMUM, eSPIN_AT_MAXIMUM);
+    m_pSpinPulseTime->SetValue(eSPIN_INSIDE);
+    m_pTextPulseTime->Bind(wxEVT_KILL_FOCUS, &OutputsTab::OnPulseTextKillFocus, this);
+
+    MatchControlHeight(m_pSpinPulseWidth, m_pTextPulseWidth, "9999.99");
+    m_pSpinPulseWidth->SetRange(eSPIN_AT_MINIMUM, eSPIN_AT_MAXIMUM);
+    m_pSpinPulseWidth->SetValue(eSPIN_INSIDE);
+    m_pTextPulseWidth->Bind(wxEVT_KILL_FOCUS, &OutputsTab::OnPulseTextKillFocus, this);
+
+    // The group keeps the size it has with its usual rows shown, so that the
+    // rows a mode hides do not make it shrink.
+    ShowRow(false, m_pLabelC37, m_pChoiceC37);
+    Layout();
+    pTopSizer->SetSizeHints(this);
+    m_pPulseSizer->SetMinSize(m_pPulseSizer->GetMinSize());
+
+    RefreshPulseMode();
+    Layout();
     EnableControls(false);
+}
+
+OutputsTab::~OutputsTab()
+{
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void OutputsTab::RefreshPulseMode()
+{
+    wxCommandEvent event(wxEVT_CHOICE, ID_CHOICE_PROGRAMMABLEPULSE_MODE);
+    event.SetEventObject(m_pChoiceMode);
+    event.SetInt(m_pChoiceMode->GetSelection());
+    OnPulseModeChoice(event);
+}
+
+void OutputsTab::ValidatePulseText(long nId)
+{
+    wxFocusEvent event(wxEVT_KILL_FOCUS, static_cast<int>(nId));
+    OnPulseTextKillFocus(event);
+}
+
+void OutputsTab::OnPulseModeChoice(wxCommandEvent& event)
+{
+    // No selection (-1) is no mode at all: every predicate is false for it.
+    const unsigned uMode = static_cast<unsigned>(event.GetSelection());
+
+    ShowRow(PulseModeHasPolarity(uMode), m_pLabelPolarity, m_pChoicePolarity);
+    ShowRow(PulseModeHasTimeReference(uMode), m_pLabelTimeReference, m_pChoiceTimeReference);
+
+    m_pLabelPulseTime->SetLabel(PulseTimeLabel(uMode, true, true, true, true));
+    m_pLabelPulseTime->Show(PulseModeHasTime(uMode));
+    m_pPulseTimeSizer->ShowItems(PulseModeHasTime(uMode));
+
+    m_pLabelPulseWidth->Show(PulseModeHasWidth(uMode));
+    m_pPulseWidthSizer->ShowItems(PulseModeHasWidth(uMode));
+
+    ShowRow(PulseModeHasC37(uMode), m_pLabelC37, m_pChoiceC37);
+    Layout();
+
+    // The time first: in mode 1 the width's limit depends on it.
+    ValidatePulseText(ID_TEXTCTRL_PULSETIME);
+    ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+}
+
+void OutputsTab::GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32Max) const
+{
+    const unsigned uMode = static_cast<unsigned>(m_pChoiceMode->GetSelection());
+    if (bTime)
+    {
+        m_pDevice->GetPulseOutputTimeRange(pui32Min, pui32Max, PULSE, uMode);
+        return;
+    }
+    // An all-ones minimum tells the Device that the period is the page's
+    // pulse time, passed in as the maximum, rather than the stored one.
+    *pui32Min = UINT32_MAX;
+    *pui32Max = m_ui32PulseTime;
+    m_pDevice->GetPulseOutputWidthRange(pui32Min, pui32Max, PULSE, uMode);
+}
+
+void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+
+    const int nMode = m_pChoiceMode->GetSelection();
+    const bool bTime = (event.GetId() == ID_TEXTCTRL_PULSETIME);
+    wxTextCtrl* pText = bTime ? m_pTextPulseTime : m_pTextPulseWidth;
+
+    uint32_t ui32Min = 0;
+    uint32_t ui32Max = 0;
+    GetPulseLimits(bTime, &ui32Min, &ui32Max);
+
+    uint32_t ui32Value = GetTimeFromText(pText, static_cast<unsigned>(nMode), bTime);
+    int nState = eSPIN_INSIDE;
+    if (ui32Value <= ui32Min)
+    {
+        ui32Value = ui32Min;
+        nState = eSPIN_AT_MINIMUM;
+    }
+    else if (ui32Value >= ui32Max)
+    {
+        ui32Value = ui32Max;
+        nState = eSPIN_AT_MAXIMUM;
+    }
+
+    if (bTime)
+    {
+        SetTimeText(pText, ui32Value, nMode);
+        m_pSpinPulseTime->SetValue(nState);
+        m_ui32PulseTime = ui32Value;
+        m_nPulseTimeSpinState = nState;
+        // In mode 1 the width may be at most half the period just set.
+        ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+    }
+    else
+    {
+        SetTimeText(pText, ui32Value, -1);
+        m_pSpinPulseWidth->SetValue(nState);
+        m_ui32PulseWidth = ui32Value;
+        m_nPulseWidthSpinState = nState;
+    }
+}
+
+void OutputsTab::OnPulseSpin(wxSpinEvent& event)
+{
+    const int nMode = m_pChoiceMode->GetSelection();
+    const bool bTime = (event.GetId() == ID_SPINBUTTON_TIME);
+    wxTextCtrl* pText = bTime ? m_pTextPulseTime : m_pTextPulseWidth;
+    const uint32_t ui32Step = (bTime && (nMode == 1 || nMode == 2)) ? 100 : 1;
+    const int nStoredState = bTime ? m_nPulseTimeSpinState : m_nPulseWidthSpinState;
+
+    uint32_t ui32Min = 0;
+    uint32_t ui32Max = 0;
+    GetPulseLimits(bTime, &ui32Min, &ui32Max);
+
+    // The step starts from what the field shows, which may not have been
+    // checked yet; it is brought within the limits first so that a step
+    // never leaves a value the clock would refuse.
+    uint32_t ui32Value = GetTimeFromText(pText, static_cast<unsigned>(nMode), bTime);
+    ui32Value = std::min(std::max(ui32Value, ui32Min), ui32Max);
+
+    int nState = eSPIN_INSIDE;
+    if (event.GetPosition() > nStoredState)
+    {
+        if (ui32Max < ui32Step || ui32Value >= ui32Max - ui32Step)
+        {
+            ui32Value = ui32Max;
+            nState = eSPIN_AT_MAXIMUM;
+        }
+        else
+            ui32Value += ui32Step;
+    }
+    else
+    {
+        if (ui32Value <= ui32Min || ui32Value - ui32Min <= ui32Step)
+        {
+            ui32Value = ui32Min;
+            nState = eSPIN_AT_MINIMUM;
+        }
+        else
+            ui32Value -= ui32Step;
+    }
+
+    if (bTime)
+    {
+        SetTimeText(pText, ui32Value, nMode);
+        m_pSpinPulseTime->SetValue(nState);
+        m_ui32PulseTime = ui32Value;
+        m_nPulseTimeSpinState = nState;
+        ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+    }
+    else
+    {
+        SetTimeText(pText, ui32Value, -1);
+        m_pSpinPulseWidth->SetValue(nState);
+        m_ui32PulseWidth = ui32Value;
+        m_nPulseWidthSpinState = nState;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Page operations
+
+void OutputsTab::EnableControls(bool bEnable)
+{
+    wxWindow* const apControls[] = {
+        m_pChoiceMode,          m_pChoicePolarity,          m_pTextPulseTime,
+        m_pSpinPulseTime,       m_pTextPulseWidth,          m_pSpinPulseWidth,
+        m_pChoiceTimeReference, m_pChoiceC37,               m_pChoiceIrigTimeReference,
+        m_pChoiceIrigC37,       m_pCheckOutOfLock,          m_pCheckFault,
+        m_pCheckAlarm,          m_pCheckStabilized};
+    for (wxWindow* pControl : apControls)
+        pControl->Enable(bEnable);
 }
 
 void OutputsTab::ClearDialogValues()
 {
+    m_pChoiceMode->SetSelection(wxNOT_FOUND);
+    RefreshPulseMode();
+    m_pChoicePolarity->SetSelection(wxNOT_FOUND);
+    m_pTextPulseTime->ChangeValue(wxEmptyString);
+    m_pSpinPulseTime->SetValue(eSPIN_INSIDE);
+    m_pTextPulseWidth->ChangeValue(wxEmptyString);
+    m_pSpinPulseWidth->SetValue(eSPIN_INSIDE);
+    for (wxChoice* pChoice :
+         {m_pChoiceTimeReference, m_pChoiceC37, m_pChoiceIrigTimeReference, m_pChoiceIrigC37})
+        pChoice->SetSelection(wxNOT_FOUND);
+    for (wxCheckBox* pBox : {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm, m_pCheckStabilized})
+        pBox->SetValue(false);
 }
 
 void OutputsTab::SetDialogValues()
 {
-    if (m_pDevice == nullptr)
-        return;
+    wxCHECK_RET(m_pDevice != nullptr, "OutputsTab has no Device");
+
+    Freeze();
+    if (m_pDevice->m_abPulseOutputValid[PULSE])
+    {
+        const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
+        SelectItem(m_pChoiceMode, ModeBits(pulse));
+        SelectItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
+        // Shown first as plain seconds; the mode handler then checks them
+        // against the mode's limits and writes them in the mode's form.
+        m_ui32PulseTime = Hundredths(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths);
+        SetTimeText(m_pTextPulseTime, m_ui32PulseTime, -1);
+        m_ui32PulseWidth = Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths);
+        SetTimeText(m_pTextPulseWidth, m_ui32PulseWidth, -1);
+        RefreshPulseMode();
+        SelectItem(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT));
+        SelectItem(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT));
+    }
+    if (m_pDevice->m_abPulseOutputValid[IRIGB])
+    {
+        const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
+        SelectItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
+        SelectItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
+    }
+    if (m_pDevice->m_bRelayConfigValid)
+    {
+        wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
+                                       m_pCheckStabilized};
+        for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+            apBoxes[n]->SetValue((m_pDevice->m_ui8RelayConfig & RELAY_KEYS[n].ui8Bit) != 0);
+    }
     EnableControls(true);
+    Thaw();
 }
 
 bool OutputsTab::GetDialogValues()
 {
-    return m_pDevice != nullptr;
+    if (m_pDevice == nullptr)
+        return false;
+
+    auto Refused = [](const wxString& strItem) {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), strItem));
+        return false;
+    };
+
+    // Every choice is handed over, shown by the mode or not.
+    const int nMode = m_pChoiceMode->GetSelection();
+    bool bChoicesTaken = true;
+    if (!m_pDevice->SetPulseOutputMode(PULSE, nMode))
+        bChoicesTaken = Refused("Programmable Pulse Mode");
+    else if (!m_pDevice->SetPulseOutputPolarity(PULSE, m_pChoicePolarity->GetSelection()))
+        bChoicesTaken = Refused("Programmable Pulse Polarity");
+    else if (!m_pDevice->SetPulseOutputTimeReference(PULSE, m_pChoiceTimeReference->GetSelection()))
+        bChoicesTaken = Refused("Programmable Pulse Time Reference");
+    else if (!m_pDevice->SetPulseOutputC37118(PULSE, m_pChoiceC37->GetSelection()))
+        bChoicesTaken = Refused("Programmable Pulse C37.118.1");
+
+    // Brings the time and width within the very limits the setters check.
+    ValidatePulseText(ID_TEXTCTRL_PULSETIME);
+    ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+    if (!bChoicesTaken)
+        return false;
+
+    if (!m_pDevice->SetPulseOutputTime(PULSE, m_ui32PulseTime))
+        return Refused(wxString::Format(
+            "Programmable Pulse %s",
+            PulseTimeLabel(static_cast<unsigned>(nMode), true, true, true, true)));
+    if (!m_pDevice->SetPulseOutputWidth(PULSE, m_ui32PulseWidth))
+        return Refused("Programmable Pulse Width");
+    if (!m_pDevice->SetPulseOutputTimeReference(IRIGB, m_pChoiceIrigTimeReference->GetSelection()))
+        return Refused("IRIG-B Time Reference");
+    if (!m_pDevice->SetPulseOutputC37118(IRIGB, m_pChoiceIrigC37->GetSelection()))
+        return Refused("IRIG-B C37.118.1");
+
+    const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
+                                         m_pCheckStabilized};
+    for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+        if (!(m_pDevice->*RELAY_KEYS[n].pSetter)(apBoxes[n]->GetValue()))
+            return Refused(RELAY_KEYS[n].pszItem);
+    return true;
 }
 
-void OutputsTab::CompareControlValues(wxArrayString& WXUNUSED(aRows))
+void OutputsTab::CompareControlValues(wxArrayString& aRows)
 {
+    wxCHECK_RET(m_pDevice != nullptr, "OutputsTab has no Device");
+
+    const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
+    const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
+    const int nMode = m_pChoiceMode->GetSelection();
+    const int nDeviceMode = ModeBits(pulse);
+    AddVerifyDifference(aRows, "Programmable Pulse Mode", ItemText(m_pChoiceMode, nMode),
+                        ItemText(m_pChoiceMode, nDeviceMode), true);
+
+    // The mode's own rows mean something only when both sides run that mode.
+    if (nMode == nDeviceMode)
+    {
+        const unsigned uMode = static_cast<unsigned>(nMode);
+        if (PulseModeHasPolarity(uMode))
+            AddVerifyDifference(aRows, "Programmable Pulse Polarity",
+                                ItemText(m_pChoicePolarity, m_pChoicePolarity->GetSelection()),
+                                ItemText(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT)),
+                                true);
+        if (PulseModeHasTimeReference(uMode))
+            AddVerifyDifference(
+                aRows, "Programmable Pulse Time Reference",
+                ItemText(m_pChoiceTimeReference, m_pChoiceTimeReference->GetSelection()),
+                ItemText(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT)), true);
+        if (PulseModeHasC37(uMode))
+            AddVerifyDifference(aRows, "Programmable Pulse C37.118.1",
+                                ItemText(m_pChoiceC37, m_pChoiceC37->GetSelection()),
+                                ItemText(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT)), true);
+        if (PulseModeHasTime(uMode))
+        {
+            wxString strProgram;
+            wxString strDevice;
+            if (uMode == 3 || uMode == 4)
+            {
+                strProgram = ColonTimeText(m_ui32PulseTime, uMode == 4);
+                strDevice = ColonTimeText(static_cast<uint64_t>(pulse.ui32TimeSeconds) * 100 +
+                                              pulse.ui8TimeHundredths % 100,
+                                          uMode == 4);
+            }
+            else
+            {
+                // Whole seconds: the clock's hundredths are not compared.
+                strProgram = wxString::Format("%u", m_ui32PulseTime / 100);
+                strDevice = wxString::Format("%u", pulse.ui32TimeSeconds);
+            }
+            AddVerifyDifference(
+                aRows,
+                wxString::Format("Programmable Pulse %s",
+                                 PulseTimeLabel(uMode, false, true, true, true)),
+                strProgram, strDevice, true);
+        }
+        if (PulseModeHasWidth(uMode))
+            AddVerifyDifference(
+                aRows, "Programmable Pulse Width",
+                wxString::Format("%0.02f", m_ui32PulseWidth / 100.0),
+                wxString::Format("%0.02f",
+                                 Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths) /
+                                     100.0),
+                true);
+    }
+
+    AddVerifyDifference(
+        aRows, "IRIG-B Time Reference",
+        ItemText(m_pChoiceIrigTimeReference, m_pChoiceIrigTimeReference->GetSelection()),
+        ItemText(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT)), true);
+    AddVerifyDifference(aRows, "IRIG-B C37.118.1",
+                        ItemText(m_pChoiceIrigC37, m_pChoiceIrigC37->GetSelection()),
+                        ItemText(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT)), true);
+
+    const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
+                                         m_pCheckStabilized};
+    for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+        AddVerifyDifference(aRows, RELAY_KEYS[n].pszItem, EnabledText(apBoxes[n]->GetValue()),
+                            EnabledText((m_pDevice->m_ui8RelayConfig & RELAY_KEYS[n].ui8Bit) != 0),
+                            true);
 }
 
-void OutputsTab::EnableControls(bool WXUNUSED(bEnable))
-{
-}
-
-bool OutputsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
-{
-    return m_pDevice != nullptr && pConfig != nullptr;
-}
+// ---------------------------------------------------------------------------
+// Configuration file
 
 bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
 {
-    return pConfig != nullptr;
+    if (pConfig == nullptr)
+        return false;
+
+    ConfigGroupWriter writer(pConfig);
+    writer.SelectGroup(PULSE_GROUP);
+    const int nMode = m_pChoiceMode->GetSelection();
+    const unsigned uMode = static_cast<unsigned>(nMode);
+    writer.WriteChoice("Mode", Device::GetPulseModeText(nMode), "Programmable Pulse Mode");
+
+    if (PulseModeHasPolarity(uMode))
+        writer.WriteChoice("Polarity", Device::GetPolarityText(m_pChoicePolarity->GetSelection()),
+                           "Programmable Pulse Polarity");
+    else
+        writer.DeleteEntry("Polarity");
+
+    if (PulseModeHasTime(uMode))
+    {
+        const wxString strKey = PulseTimeKey(nMode);
+        if (uMode == 1 || uMode == 2)
+            writer.WriteLong(strKey, static_cast<long>(m_ui32PulseTime / 100),
+                             wxString::Format("Programmable Pulse %s",
+                                              PulseTimeLabel(uMode, false, true, true, true)));
+        else
+            writer.WriteString(strKey, ColonTimeText(m_ui32PulseTime, uMode == 4),
+                               "Programmable Pulse Time");
+    }
+    // At most the selected mode's pulse-time key stays in the group.
+    for (int nOther = 0; nOther < PULSE_MODE_COUNT; ++nOther)
+        if (nOther != nMode && PulseModeHasTime(static_cast<unsigned>(nOther)))
+            writer.DeleteEntry(PulseTimeKey(nOther));
+
+    if (PulseModeHasWidth(uMode))
+        writer.WriteString("PulseWidth",
+                           wxString::Format("%u.%02u", m_ui32PulseWidth / 100,
+                                            m_ui32PulseWidth % 100),
+                           "Programmable Pulse Width");
+    else
+        writer.DeleteEntry("PulseWidth");
+
+    if (PulseModeHasTimeReference(uMode))
+        writer.WriteChoice("TimeReference",
+                           Device::GetTimeReferenceText(m_pChoiceTimeReference->GetSelection()),
+                           "Programmable Pulse Time Reference");
+    else
+        writer.DeleteEntry("TimeReference");
+
+    if (PulseModeHasC37(uMode))
+        writer.WriteChoice("C37.118.1", Device::GetOffOnText(m_pChoiceC37->GetSelection()),
+                           "Programmable Pulse C37.118.1");
+    else
+        writer.DeleteEntry("C37.118.1");
+
+    writer.SelectGroup(IRIGB_GROUP);
+    writer.WriteChoice("TimeReference",
+                       Device::GetTimeReferenceText(m_pChoiceIrigTimeReference->GetSelection()),
+                       "IRIG-B Time Reference");
+    writer.WriteChoice("C37.118.1", Device::GetOffOnText(m_pChoiceIrigC37->GetSelection()),
+                       "IRIG-B C37.118.1");
+
+    writer.SelectGroup(RELAY_GROUP);
+    const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
+                                         m_pCheckStabilized};
+    for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+        writer.WriteEnable(RELAY_KEYS[n].pszKey, apBoxes[n]->GetValue(), RELAY_KEYS[n].pszSaveItem);
+    return writer.IsOk();
+}
+
+namespace
+{
+// Reads a choice's key (list text without blanks, any case) and hands it to
+// the setter; false after its box.
+bool ReadChoiceKey(ConfigGroupReader& reader, Device* pDevice, const char* pszKey,
+                   int (*pFromText)(const wxString&, bool, bool),
+                   bool (Device::*pSetter)(long, long), long nOutput)
+{
+    wxString strText;
+    if (!reader.ReadString(pszKey, &strText))
+        return false;
+    if (!(pDevice->*pSetter)(nOutput, pFromText(strText, true, true)))
+        return reader.Invalid(pszKey, strText);
+    return true;
+}
+
+// A time or width text in hundredths: [[[ddd:]hh:]mm:]ss[.ff], a text that
+// does not parse counting as 0.  Trigger times carry a day counted from 1.
+long long ReadHundredths(const wxString& strText, bool bTrigger)
+{
+    uint32_t ui32Seconds = 0;
+    uint16_t ui16Hundredths = 0;
+    ParseTimeText(strText, nullptr, &ui32Seconds, &ui16Hundredths, 2);
+    long long llSeconds = ui32Seconds;
+    if (bTrigger)
+        llSeconds -= ONE_DAY_SECONDS;
+    return llSeconds * 100 + ui16Hundredths;
+}
+
+bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pDevice)
+{
+    if (!reader.SelectGroup(PULSE_GROUP))
+        return false;
+
+    wxString strText;
+    if (!reader.ReadString("Mode", &strText))
+        return false;
+    const int nMode = Device::GetPulseModeFromText(strText, true, true);
+    if (!pDevice->SetPulseOutputMode(PULSE, nMode))
+        return reader.Invalid("Mode", strText);
+    const unsigned uMode = static_cast<unsigned>(nMode);
+
+    if (PulseModeHasPolarity(uMode) &&
+        !ReadChoiceKey(reader, pDevice, "Polarity", &Device::GetPolarityFromText,
+                       &Device::SetPulseOutputPolarity, PULSE))
+        return false;
+
+    if (PulseModeHasTime(uMode))
+    {
+        // Files that keep every mode's time as PulseTime are read as well.
+        const wxString strKey = PulseTimeKey(nMode);
+        const wxString strReadKey =
+            (!pConfig->HasEntry(strKey) && pConfig->HasEntry("PulseTime")) ? wxString("PulseTime")
+                                                                            : strKey;
+        if (!reader.ReadString(strReadKey, &strText))
+            return false;
+        if (!pDevice->SetPulseOutputTime(PULSE, ReadHundredths(strText, uMode == 4)))
+            return reader.Invalid(strKey, strText);
+    }
+
+    // The width after the time: in mode 1 its limit is half the period.
+    if (PulseModeHasWidth(uMode))
+    {
+        if (!reader.ReadString("PulseWidth", &strText))
+            return false;
+        if (!pDevice->SetPulseOutputWidth(PULSE, ReadHundredths(strText, false)))
+            return reader.Invalid("PulseWidth", strText);
+    }
+
+    if (PulseModeHasTimeReference(uMode) &&
+        !ReadChoiceKey(reader, pDevice, "TimeReference", &Device::GetTimeReferenceFromText,
+                       &Device::SetPulseOutputTimeReference, PULSE))
+        return false;
+    if (PulseModeHasC37(uMode) &&
+        !ReadChoiceKey(reader, pDevice, "C37.118.1", &Device::GetOffOnFromText,
+                       &Device::SetPulseOutputC37118, PULSE))
+        return false;
+    return true;
+}
+
+bool ReadIrigGroup(ConfigGroupReader& reader, Device* pDevice)
+{
+    if (!reader.SelectGroup(IRIGB_GROUP))
+        return false;
+    // The IRIG-B output always runs the IRIG-B code; files do not store it.
+    pDevice->SetPulseOutputMode(IRIGB, IRIGB_MODE);
+    return ReadChoiceKey(reader, pDevice, "TimeReference", &Device::GetTimeReferenceFromText,
+                         &Device::SetPulseOutputTimeReference, IRIGB) &&
+           ReadChoiceKey(reader, pDevice, "C37.118.1", &Device::GetOffOnFromText,
+                         &Device::SetPulseOutputC37118, IRIGB);
+}
+
+bool ReadRelayGroup(ConfigGroupReader& reader, Device* pDevice)
+{
+    if (!reader.SelectGroup(RELAY_GROUP))
+        return false;
+    for (const RelayKey& key : RELAY_KEYS)
+    {
+        bool bOn = false;
+        if (!reader.ReadEnable(key.pszKey, &bOn))
+            return false;
+        (pDevice->*key.pSetter)(bOn);
+    }
+    return true;
+}
+} // namespace
+
+bool OutputsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
+{
+    if (pConfig == nullptr || m_pDevice == nullptr)
+        return false;
+
+    // A failure clears the flag of the group it happened in and of every
+    // group after it.
+    ConfigGroupReader reader(pConfig);
+    bool* const apbValid[] = {&m_pDevice->m_abPulseOutputValid[PULSE],
+                              &m_pDevice->m_abPulseOutputValid[IRIGB],
+                              &m_pDevice->m_bRelayConfigValid};
+
+    size_t nGroup = 0;
+    bool bOk = ReadPulseGroup(reader, pConfig, m_pDevice);
+    if (bOk)
+    {
+        *apbValid[nGroup++] = true;
+        bOk = ReadIrigGroup(reader, m_pDevice);
+    }
+    if (bOk)
+    {
+        *apbValid[nGroup++] = true;
+        bOk = ReadRelayGroup(reader, m_pDevice);
+    }
+    if (bOk)
+    {
+        *apbValid[nGroup] = true;
+        return true;
+    }
+    for (; nGroup < WXSIZEOF(apbValid); ++nGroup)
+        *apbValid[nGroup] = false;
+    return false;
 }

@@ -1,19 +1,37 @@
-// The "Outputs" page: programmable pulse output, IRIG-B output and status relay.
-// Its controls are not built yet: the page shows its title, and its
-// operations change nothing.
+// The "Outputs" page: the programmable pulse output (the Device's pulse
+// output 1), the IRIG-B output (pulse output 0) and the status relay.
+//
+// The pulse mode decides which rows of the programmable pulse group are shown
+// and how the pulse time is written.  The pulse time and width are kept
+// beside their text fields as the last values clamped to the mode's limits;
+// those, not the texts, go to the Device, into verify rows and into the
+// configuration file (groups "ProgrammablePulse", "IRIG-B" and "Relay").
 #pragma once
 
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 
+#include <cstdint>
+
 class Device;
 class wxConfigBase;
+class wxTextCtrl;
+class wxSpinButton;
+class wxChoice;
+class wxCheckBox;
+class wxStaticText;
+class wxSizer;
+class wxStaticBoxSizer;
+class wxCommandEvent;
+class wxSpinEvent;
+class wxFocusEvent;
 
 class OutputsTab : public wxPanel
 {
 public:
     OutputsTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                Device* pDevice);
+    ~OutputsTab() override;
 
     void ClearDialogValues();
     void SetDialogValues();
@@ -23,6 +41,79 @@ public:
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     bool WriteConfiguration(wxConfigBase* pConfig);
 
+    // Window ids; each control's window name is its id's name.
+    static const long ID_STATICTEXT1;
+    static const long ID_CHOICE_PROGRAMMABLEPULSE_MODE;
+    static const long ID_STATICTEXT4;
+    static const long ID_CHOICE4;
+    static const long ID_STATICTEXT7;
+    static const long ID_TEXTCTRL_PULSETIME;
+    static const long ID_SPINBUTTON_TIME;
+    static const long ID_STATICTEXT8;
+    static const long ID_TEXTCTRL_PULSEWIDTH;
+    static const long ID_SPINBUTTON_WIDTH;
+    static const long ID_STATICTEXT5;
+    static const long ID_CHOICE5;
+    static const long ID_STATICTEXT6;
+    static const long ID_CHOICE6;
+    static const long ID_STATICTEXT2;
+    static const long ID_CHOICE1;
+    static const long ID_STATICTEXT3;
+    static const long ID_CHOICE2;
+    static const long ID_CHECKBOX1;
+    static const long ID_CHECKBOX2;
+    static const long ID_CHECKBOX3;
+    static const long ID_CHECKBOX4;
+
 private:
+    void OnPulseModeChoice(wxCommandEvent& event);
+    void OnPulseTextKillFocus(wxFocusEvent& event);
+    void OnPulseSpin(wxSpinEvent& event);
+
+    // Re-runs the mode handler as if the user had chosen the shown mode.
+    void RefreshPulseMode();
+    // Re-validates a text field as leaving it would.
+    void ValidatePulseText(long nId);
+    // The pulse time's or width's limits for the selected mode.
+    void GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32Max) const;
+
     Device* m_pDevice;
+
+    wxStaticText* m_pLabelMode;
+    wxChoice* m_pChoiceMode;
+    wxStaticText* m_pLabelPolarity;
+    wxChoice* m_pChoicePolarity;
+    wxStaticText* m_pLabelPulseTime;
+    wxTextCtrl* m_pTextPulseTime;
+    wxSpinButton* m_pSpinPulseTime;
+    wxStaticText* m_pLabelPulseWidth;
+    wxTextCtrl* m_pTextPulseWidth;
+    wxSpinButton* m_pSpinPulseWidth;
+    wxStaticText* m_pLabelTimeReference;
+    wxChoice* m_pChoiceTimeReference;
+    wxStaticText* m_pLabelC37;
+    wxChoice* m_pChoiceC37;
+    wxStaticText* m_pLabelIrigTimeReference;
+    wxChoice* m_pChoiceIrigTimeReference;
+    wxStaticText* m_pLabelIrigC37;
+    wxChoice* m_pChoiceIrigC37;
+    wxCheckBox* m_pCheckOutOfLock;
+    wxCheckBox* m_pCheckFault;
+    wxCheckBox* m_pCheckAlarm;
+    wxCheckBox* m_pCheckStabilized;
+
+    wxStaticBoxSizer* m_pPulseSizer;
+    wxSizer* m_pPulseTimeSizer;
+    wxSizer* m_pPulseWidthSizer;
+
+    // Hundredths of a second, as last clamped to the selected mode's limits.
+    uint32_t m_ui32PulseTime;
+    uint32_t m_ui32PulseWidth;
+    // Where each value stands in its range (0 at the minimum, 1 inside, 2 at
+    // the maximum); the spin button is kept at this position, so an arrow
+    // at a limit cannot move it further.
+    int m_nPulseTimeSpinState;
+    int m_nPulseWidthSpinState;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1,50 +1,623 @@
 #include "TimeTab.h"
 
+#include <wx/choice.h>
+#include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
 
-#include "../PagePlaceholder.h"
+#include <cstdlib>
 
-TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
-                 const wxSize& size, Device* pDevice)
-    : m_pDevice(pDevice)
+#include "ConfigGroups.h"
+#include "Device.h"
+#include "PageHelpers.h"
+
+const long TimeTab::ID_STATICTEXT1 = wxNewId();
+const long TimeTab::ID_TEXT_LOCALOFFSET = wxNewId();
+const long TimeTab::ID_SPINBUTTON1 = wxNewId();
+const long TimeTab::ID_STATICTEXT2 = wxNewId();
+const long TimeTab::ID_CHOICE_DSTMODE = wxNewId();
+const long TimeTab::ID_STATICTEXT3 = wxNewId();
+const long TimeTab::ID_TEXT_DSTSTART = wxNewId();
+const long TimeTab::ID_SPIN_DSTSTARTTIME = wxNewId();
+const long TimeTab::ID_STATICTEXT4 = wxNewId();
+const long TimeTab::ID_CHOICE2 = wxNewId();
+const long TimeTab::ID_CHOICE3 = wxNewId();
+const long TimeTab::ID_STATICTEXT5 = wxNewId();
+const long TimeTab::ID_CHOICE4 = wxNewId();
+const long TimeTab::ID_STATICTEXT6 = wxNewId();
+const long TimeTab::ID_TEXT_DSTSTOP = wxNewId();
+const long TimeTab::ID_SPIN_DSTSTOPTIME = wxNewId();
+const long TimeTab::ID_STATICTEXT7 = wxNewId();
+const long TimeTab::ID_CHOICE5 = wxNewId();
+const long TimeTab::ID_CHOICE6 = wxNewId();
+const long TimeTab::ID_STATICTEXT8 = wxNewId();
+const long TimeTab::ID_CHOICE7 = wxNewId();
+
+wxBEGIN_EVENT_TABLE(TimeTab, wxPanel)
+wxEND_EVENT_TABLE()
+
+namespace
 {
-    wxASSERT_MSG(pDevice != nullptr, "TimeTab needs the Device");
+const int DST_MODE_AUTO = 2;
+const long LOCAL_OFFSET_LIMIT = 720;     // minutes either side of UTC
+const long LAST_MINUTE_OF_DAY = 1439;
+const long OFFSET_STEP = 15;             // the clock keeps offsets in quarter hours
+
+const char* const MISC_GROUP = "Miscellaneous";
+const char* const DST_GROUP = "DST";
+
+// The eight keys of a daylight-saving rule pair, in file order: start time,
+// week, day and month, then the same for the stop.  The item names the value
+// in "Invalid value for %s" and in the save-error box.
+struct RuleKey
+{
+    const char* pszKey;
+    const char* pszItem;
+    int (*pFromText)(const wxString&, bool, bool);   // null for the times
+    bool (Device::*pSetter)(long);
+};
+
+const RuleKey RULE_KEYS[] = {
+    {"StartTime", "DST Start Time", nullptr, &Device::SetDSTStartMinute},
+    {"StartWeekOfMonth", "DST Start Week of Month", &Device::GetWeekOfMonthFromText,
+     &Device::SetDSTStartWeek},
+    {"StartDayOfWeek", "DST Start Day of Week", &Device::GetDayOfWeekFromText,
+     &Device::SetDSTStartDayOfWeek},
+    {"StartMonth", "DST Start Month", &Device::GetMonthFromText, &Device::SetDSTStartMonth},
+    {"StopTime", "DST Stop Time", nullptr, &Device::SetDSTStopMinute},
+    {"StopWeekOfMonth", "DST Stop Week of Month", &Device::GetWeekOfMonthFromText,
+     &Device::SetDSTStopWeek},
+    {"StopDayOfWeek", "DST Stop Day of Week", &Device::GetDayOfWeekFromText,
+     &Device::SetDSTStopDayOfWeek},
+    {"StopMonth", "DST Stop Month", &Device::GetMonthFromText, &Device::SetDSTStopMonth},
+};
+const size_t RULE_FIELDS = 4;   // time, week, day, month
+
+// hh:mm of a minute count.
+wxString MinuteText(long nMinutes)
+{
+    return FormatTime(static_cast<uint32_t>(std::labs(nMinutes)) * 60, 0, true, false, false, false,
+                      0, true);
+}
+
+// [+-]hh:mm of a signed minute count; zero is "+".
+wxString SignedOffsetText(long nMinutes)
+{
+    return FormatTime(static_cast<uint32_t>(std::labs(nMinutes)) * 60, 0, nMinutes >= 0, true,
+                      false, false, 0, true);
+}
+
+// Reads [-]hh:mm (or a plain minute count) as signed minutes.  The count is
+// kept wide so that a huge entry is refused by the range checks instead of
+// wrapping into a small one.
+bool ParseMinutes(const wxString& strText, bool bSigned, long long* pllMinutes)
+{
+    bool bPositive = true;
+    uint32_t ui32Minutes = 0;
+    if (!ParseTimeText(strText, bSigned ? &bPositive : nullptr, &ui32Minutes, nullptr, 0))
+        return false;
+    *pllMinutes = bPositive ? static_cast<long long>(ui32Minutes)
+                            : -static_cast<long long>(ui32Minutes);
+    return true;
+}
+
+// Selects item n, or nothing when n names no item (a value from the clock
+// outside the list).
+void SelectItem(wxChoice* pChoice, long n)
+{
+    pChoice->SetSelection(n >= 0 && n < static_cast<long>(pChoice->GetCount()) ? static_cast<int>(n)
+                                                                               : wxNOT_FOUND);
+}
+
+// The choice's item n, empty when n names no item.
+wxString ItemText(const wxChoice* pChoice, long n)
+{
+    return n >= 0 && n < static_cast<long>(pChoice->GetCount())
+               ? pChoice->GetString(static_cast<unsigned>(n))
+               : wxString();
+}
+
+// Week of month as files keep it: First, Second, Third, Last, SecondToLast,
+// ThirdToLast (empty without a selection).
+wxString WeekFileText(int nWeek)
+{
+    wxString strText = Device::GetWeekOfMonthText(nWeek).Lower();
+    if (!strText.empty())
+        strText[0] = wxToupper(strText[0]);
+    strText.Replace(" to last", "ToLast");
+    return strText;
+}
+
+wxTextCtrl* CreateTimeField(wxWindow* pParent, long nId, const char* pszName,
+                            const wxString& strChars)
+{
+    wxTextCtrl* pText = new wxTextCtrl(pParent, nId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       0, wxDefaultValidator, pszName);
+    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
+    validator.SetCharIncludes(strChars);
+    pText->SetValidator(validator);
+    return pText;
+}
+
+wxSpinButton* CreateSpin(wxWindow* pParent, long nId, const char* pszName)
+{
+    return new wxSpinButton(pParent, nId, wxDefaultPosition, wxDefaultSize,
+                            wxSP_VERTICAL | wxSP_ARROW_KEYS, pszName);
+}
+
+wxChoice* CreateChoice(wxWindow* pParent, long nId, const char* pszName)
+{
+    return new wxChoice(pParent, nId, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                        wxDefaultValidator, pszName);
+}
+
+wxStaticText* CreateLabel(wxWindow* pParent, long nId, const wxString& strLabel,
+                          const char* pszName)
+{
+    return new wxStaticText(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0, pszName);
+}
+
+void AppendTexts(wxChoice* pChoice, wxString (*pText)(int), int nCount)
+{
+    for (int n = 0; n < nCount; ++n)
+        pChoice->Append(pText(n));
+}
+
+// A time field and its spin button touch: no border between them.
+void AddTimeField(wxSizer* pSizer, wxWindow* pText, wxWindow* pSpin)
+{
+    pSizer->Add(pText, 0, wxTOP | wxBOTTOM | wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    pSizer->Add(pSpin, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+}
+
+void AddCell(wxSizer* pSizer, wxWindow* pWindow, int nProportion)
+{
+    pSizer->Add(pWindow, nProportion, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+}
+} // namespace
+
+TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 Device* pDevice)
+    : m_pDevice(nullptr)
+{
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
-    BuildPagePlaceholder(this, _("Time"));
-    ClearDialogValues();
+
+    wxBoxSizer* pTopSizer = new wxBoxSizer(wxVERTICAL);
+
+    wxStaticBoxSizer* pLocalSizer = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Local Time"));
+    m_pLabelLocalOffset = CreateLabel(this, ID_STATICTEXT1, _("Offset from UTC"), "ID_STATICTEXT1");
+    AddCell(pLocalSizer, m_pLabelLocalOffset, 0);
+    m_pTextLocalOffset = CreateTimeField(this, ID_TEXT_LOCALOFFSET, "ID_TEXT_LOCALOFFSET",
+                                         "0123456789:+-");
+    m_pSpinLocalOffset = CreateSpin(this, ID_SPINBUTTON1, "ID_SPINBUTTON1");
+    AddTimeField(pLocalSizer, m_pTextLocalOffset, m_pSpinLocalOffset);
+    pTopSizer->Add(pLocalSizer, 0, wxALL, 5);
+
+    m_pDSTSizer = new wxStaticBoxSizer(wxVERTICAL, this, _("Daylight Saving Time"));
+    wxBoxSizer* pModeSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_pLabelDSTMode = CreateLabel(this, ID_STATICTEXT2, _("Mode"), "ID_STATICTEXT2");
+    AddCell(pModeSizer, m_pLabelDSTMode, 1);
+    m_pChoiceDSTMode = CreateChoice(this, ID_CHOICE_DSTMODE, "ID_CHOICE_DSTMODE");
+    AddCell(pModeSizer, m_pChoiceDSTMode, 1);
+    m_pDSTSizer->Add(pModeSizer, 0, 0, 0);
+
+    m_pRuleGrid = new wxFlexGridSizer(2, 8, 0, 0);
+    m_pLabelStart = CreateLabel(this, ID_STATICTEXT3, _("Start"), "ID_STATICTEXT3");
+    AddCell(m_pRuleGrid, m_pLabelStart, 1);
+    m_pTextDSTStart = CreateTimeField(this, ID_TEXT_DSTSTART, "ID_TEXT_DSTSTART", "0123456789:");
+    m_pSpinDSTStart = CreateSpin(this, ID_SPIN_DSTSTARTTIME, "ID_SPIN_DSTSTARTTIME");
+    AddTimeField(m_pRuleGrid, m_pTextDSTStart, m_pSpinDSTStart);
+    m_pLabelStartOn = CreateLabel(this, ID_STATICTEXT4, _("on"), "ID_STATICTEXT4");
+    AddCell(m_pRuleGrid, m_pLabelStartOn, 1);
+    m_pChoiceStartWeek = CreateChoice(this, ID_CHOICE2, "ID_CHOICE2");
+    AddCell(m_pRuleGrid, m_pChoiceStartWeek, 1);
+    m_pChoiceStartDay = CreateChoice(this, ID_CHOICE3, "ID_CHOICE3");
+    AddCell(m_pRuleGrid, m_pChoiceStartDay, 1);
+    m_pLabelStartOf = CreateLabel(this, ID_STATICTEXT5, _("of"), "ID_STATICTEXT5");
+    AddCell(m_pRuleGrid, m_pLabelStartOf, 1);
+    m_pChoiceStartMonth = CreateChoice(this, ID_CHOICE4, "ID_CHOICE4");
+    AddCell(m_pRuleGrid, m_pChoiceStartMonth, 1);
+
+    m_pLabelStop = CreateLabel(this, ID_STATICTEXT6, _("Stop"), "ID_STATICTEXT6");
+    AddCell(m_pRuleGrid, m_pLabelStop, 1);
+    m_pTextDSTStop = CreateTimeField(this, ID_TEXT_DSTSTOP, "ID_TEXT_DSTSTOP", "0123456789:");
+    m_pSpinDSTStop = CreateSpin(this, ID_SPIN_DSTSTOPTIME, "ID_SPIN_DSTSTOPTIME");
+    AddTimeField(m_pRuleGrid, m_pTextDSTStop, m_pSpinDSTStop);
+    m_pLabelStopOn = CreateLabel(this, ID_STATICTEXT7, _("on"), "ID_STATICTEXT7");
+    AddCell(m_pRuleGrid, m_pLabelStopOn, 1);
+    m_pChoiceStopWeek = CreateChoice(this, ID_CHOICE5, "ID_CHOICE5");
+    AddCell(m_pRuleGrid, m_pChoiceStopWeek, 1);
+    m_pChoiceStopDay = CreateChoice(this, ID_CHOICE6, "ID_CHOICE6");
+    AddCell(m_pRuleGrid, m_pChoiceStopDay, 1);
+    m_pLabelStopOf = CreateLabel(this, ID_STATICTEXT8, _("of"), "ID_STATICTEXT8");
+    AddCell(m_pRuleGrid, m_pLabelStopOf, 1);
+    m_pChoiceStopMonth = CreateChoice(this, ID_CHOICE7, "ID_CHOICE7");
+    AddCell(m_pRuleGrid, m_pChoiceStopMonth, 1);
+    m_pDSTSizer->Add(m_pRuleGrid, 0, 0, 0);
+    pTopSizer->Add(m_pDSTSizer, 0, wxALL, 5);
+
+    SetSizer(pTopSizer);
+    pTopSizer->Fit(this);
+    pTopSizer->SetSizeHints(this);
+
+    Bind(wxEVT_SPIN_UP, &TimeTab::OnLocalOffsetSpinUp, this, ID_SPINBUTTON1);
+    Bind(wxEVT_SPIN_DOWN, &TimeTab::OnLocalOffsetSpinDown, this, ID_SPINBUTTON1);
+    Bind(wxEVT_CHOICE, &TimeTab::OnDstModeChoice, this, ID_CHOICE_DSTMODE);
+    Bind(wxEVT_SPIN, &TimeTab::OnDstTimeSpin, this, ID_SPIN_DSTSTARTTIME);
+    Bind(wxEVT_SPIN, &TimeTab::OnDstTimeSpin, this, ID_SPIN_DSTSTOPTIME);
+
+    wxASSERT_MSG(pDevice != nullptr, "TimeTab needs the Device");
+    m_pDevice = pDevice;
+
+    m_pSpinLocalOffset->SetRange(-LOCAL_OFFSET_LIMIT, LOCAL_OFFSET_LIMIT);
+    MatchControlHeight(m_pSpinLocalOffset, m_pTextLocalOffset, "+00:00");
+    m_pTextLocalOffset->Bind(wxEVT_KILL_FOCUS, &TimeTab::OnTimeTextKillFocus, this);
+
+    AppendTexts(m_pChoiceDSTMode, &Device::GetDSTModeText, 3);
+
+    m_pSpinDSTStart->SetRange(0, LAST_MINUTE_OF_DAY);
+    MatchControlHeight(m_pSpinDSTStart, m_pTextDSTStart, "00:00");
+    m_pTextDSTStart->Bind(wxEVT_KILL_FOCUS, &TimeTab::OnTimeTextKillFocus, this);
+
+    for (wxChoice* pChoice : {m_pChoiceStartWeek, m_pChoiceStopWeek})
+        AppendTexts(pChoice, &Device::GetWeekOfMonthText, 6);
+    for (wxChoice* pChoice : {m_pChoiceStartDay, m_pChoiceStopDay})
+        AppendTexts(pChoice, &Device::GetDayOfWeekText, 7);
+    for (wxChoice* pChoice : {m_pChoiceStartMonth, m_pChoiceStopMonth})
+        AppendTexts(pChoice, &Device::GetMonthText, 12);
+
+    m_pSpinDSTStop->SetRange(0, LAST_MINUTE_OF_DAY);
+    MatchControlHeight(m_pSpinDSTStop, m_pTextDSTStop, "00:00");
+    m_pTextDSTStop->Bind(wxEVT_KILL_FOCUS, &TimeTab::OnTimeTextKillFocus, this);
+
+    // With both rule rows shown the group has its largest size; keeping it
+    // stops the page from jumping when the mode hides the rows.
+    Layout();
+    m_pDSTSizer->SetMinSize(m_pDSTSizer->GetMinSize());
+    pTopSizer->SetSizeHints(this);
+
+    RefreshRuleRows();
     EnableControls(false);
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void TimeTab::RefreshRuleRows()
+{
+    wxCommandEvent event(wxEVT_CHOICE, ID_CHOICE_DSTMODE);
+    event.SetEventObject(m_pChoiceDSTMode);
+    event.SetInt(m_pChoiceDSTMode->GetSelection());
+    OnDstModeChoice(event);
+}
+
+void TimeTab::OnDstModeChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_pRuleGrid->ShowItems(m_pChoiceDSTMode->GetSelection() == DST_MODE_AUTO);
+    // The group keeps its size; shown rows only need their places back.
+    Layout();
+}
+
+void TimeTab::OnDstTimeSpin(wxSpinEvent& event)
+{
+    wxTextCtrl* pText = (event.GetId() == ID_SPIN_DSTSTARTTIME) ? m_pTextDSTStart : m_pTextDSTStop;
+    pText->ChangeValue(MinuteText(event.GetPosition()));
+}
+
+void TimeTab::NormaliseTimeText(long nId)
+{
+    wxFocusEvent event(wxEVT_KILL_FOCUS, static_cast<int>(nId));
+    OnTimeTextKillFocus(event);
+}
+
+void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
+{
+    // The focus change itself must go on whatever the entry holds.
+    event.Skip();
+
+    const long nId = event.GetId();
+    const bool bOffset = (nId == ID_TEXT_LOCALOFFSET);
+    wxTextCtrl* pText = nullptr;
+    wxSpinButton* pSpin = nullptr;
+    if (bOffset)
+    {
+        pText = m_pTextLocalOffset;
+        pSpin = m_pSpinLocalOffset;
+    }
+    else if (nId == ID_TEXT_DSTSTART)
+    {
+        pText = m_pTextDSTStart;
+        pSpin = m_pSpinDSTStart;
+    }
+    else if (nId == ID_TEXT_DSTSTOP)
+    {
+        pText = m_pTextDSTStop;
+        pSpin = m_pSpinDSTStop;
+    }
+    else
+        return;
+
+    // An unreadable or out-of-range entry leaves the spin button as it was,
+    // and the field is then rewritten from it: the last good value returns.
+    long long llMinutes = 0;
+    if (ParseMinutes(pText->GetValue(), true, &llMinutes))
+    {
+        if (bOffset)
+        {
+            // Nearest quarter hour; a whole minute count is never halfway.
+            const long long llMagnitude = llMinutes < 0 ? -llMinutes : llMinutes;
+            long long llRounded = (llMagnitude + OFFSET_STEP / 2) / OFFSET_STEP * OFFSET_STEP;
+            if (llMinutes < 0)
+                llRounded = -llRounded;
+            if (llRounded >= -LOCAL_OFFSET_LIMIT && llRounded <= LOCAL_OFFSET_LIMIT)
+                pSpin->SetValue(static_cast<int>(llRounded));
+        }
+        else if (llMinutes >= 0 && llMinutes <= LAST_MINUTE_OF_DAY)
+            pSpin->SetValue(static_cast<int>(llMinutes));
+    }
+
+    pText->ChangeValue(bOffset ? SignedOffsetText(pSpin->GetValue()) : MinuteText(pSpin->GetValue()));
+}
+
+// The arrows move the offset by whole quarter hours: a value between two
+// quarters goes to the neighbouring one in the arrow's direction.  The event
+// carries the position after a step of one; wxGTK has already applied that
+// step when the handler runs, so the handler sets the quarter itself.
+void TimeTab::OnLocalOffsetSpinUp(wxSpinEvent& event)
+{
+    const long nPosition = static_cast<int16_t>(event.GetPosition());
+    long nRemainder = nPosition % OFFSET_STEP;
+    if (nRemainder < 0)
+        nRemainder += OFFSET_STEP;
+    const long nQuarter = (nRemainder == 0) ? nPosition : nPosition + OFFSET_STEP - nRemainder;
+    m_pSpinLocalOffset->SetValue(static_cast<int>(nQuarter));
+    m_pTextLocalOffset->ChangeValue(SignedOffsetText(nQuarter));
+}
+
+void TimeTab::OnLocalOffsetSpinDown(wxSpinEvent& event)
+{
+    const long nPosition = static_cast<int16_t>(event.GetPosition());
+    long nRemainder = nPosition % OFFSET_STEP;
+    if (nRemainder < 0)
+        nRemainder += OFFSET_STEP;
+    const long nQuarter = nPosition - nRemainder;
+    m_pSpinLocalOffset->SetValue(static_cast<int>(nQuarter));
+    m_pTextLocalOffset->ChangeValue(SignedOffsetText(nQuarter));
+}
+
+// ---------------------------------------------------------------------------
+// Page operations
+
+void TimeTab::EnableControls(bool bEnable)
+{
+    wxWindow* const apControls[] = {
+        m_pTextLocalOffset, m_pSpinLocalOffset, m_pChoiceDSTMode,
+        m_pTextDSTStart,    m_pSpinDSTStart,    m_pChoiceStartWeek,
+        m_pChoiceStartDay,  m_pChoiceStartMonth, m_pTextDSTStop,
+        m_pSpinDSTStop,     m_pChoiceStopWeek,  m_pChoiceStopDay,
+        m_pChoiceStopMonth};
+    for (wxWindow* pControl : apControls)
+        pControl->Enable(bEnable);
 }
 
 void TimeTab::ClearDialogValues()
 {
+    m_pTextLocalOffset->ChangeValue(wxEmptyString);
+    m_pChoiceDSTMode->SetSelection(wxNOT_FOUND);
+    RefreshRuleRows();
+    m_pTextDSTStart->ChangeValue(wxEmptyString);
+    m_pChoiceStartWeek->SetSelection(wxNOT_FOUND);
+    m_pChoiceStartDay->SetSelection(wxNOT_FOUND);
+    m_pChoiceStartMonth->SetSelection(wxNOT_FOUND);
+    m_pTextDSTStop->ChangeValue(wxEmptyString);
+    m_pChoiceStopWeek->SetSelection(wxNOT_FOUND);
+    m_pChoiceStopDay->SetSelection(wxNOT_FOUND);
+    m_pChoiceStopMonth->SetSelection(wxNOT_FOUND);
 }
 
 void TimeTab::SetDialogValues()
 {
-    if (m_pDevice == nullptr)
-        return;
+    wxCHECK_RET(m_pDevice != nullptr, "TimeTab has no Device");
+
+    Freeze();
+    if (m_pDevice->m_bLocalOffsetValid)
+    {
+        m_pTextLocalOffset->ChangeValue(SignedOffsetText(m_pDevice->m_i16LocalOffset));
+        m_pSpinLocalOffset->SetValue(m_pDevice->m_i16LocalOffset);
+    }
+    if (m_pDevice->m_bDSTValid)
+    {
+        const DSTConfig& dst = m_pDevice->m_DST;
+        SelectItem(m_pChoiceDSTMode, dst.ui8Mode);
+        RefreshRuleRows();
+        m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
+        m_pSpinDSTStart->SetValue(dst.Start.ui16Minute);
+        SelectItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
+        SelectItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
+        SelectItem(m_pChoiceStartMonth, dst.Start.ui8Month);
+        m_pTextDSTStop->ChangeValue(MinuteText(dst.Stop.ui16Minute));
+        m_pSpinDSTStop->SetValue(dst.Stop.ui16Minute);
+        SelectItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
+        SelectItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
+        SelectItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
+    }
     EnableControls(true);
+    Thaw();
 }
 
 bool TimeTab::GetDialogValues()
 {
-    return m_pDevice != nullptr;
+    if (m_pDevice == nullptr)
+        return false;
+
+    auto Refused = [](const wxString& strItem) {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), strItem));
+        return false;
+    };
+
+    NormaliseTimeText(ID_TEXT_LOCALOFFSET);
+    if (!m_pDevice->SetLocalOffset(m_pSpinLocalOffset->GetValue()))
+        return Refused("Local Offset");
+    const int nMode = m_pChoiceDSTMode->GetSelection();
+    if (!m_pDevice->SetDSTMode(nMode))
+        return Refused("DST Mode");
+    if (nMode != DST_MODE_AUTO)
+        return true;
+
+    // Each rule is normalised just before its values are handed over.
+    wxSpinButton* const apSpins[] = {m_pSpinDSTStart, m_pSpinDSTStop};
+    const long anTextIds[] = {ID_TEXT_DSTSTART, ID_TEXT_DSTSTOP};
+    wxChoice* const apChoices[][RULE_FIELDS - 1] = {
+        {m_pChoiceStartWeek, m_pChoiceStartDay, m_pChoiceStartMonth},
+        {m_pChoiceStopWeek, m_pChoiceStopDay, m_pChoiceStopMonth}};
+    for (size_t nRule = 0; nRule < 2; ++nRule)
+    {
+        NormaliseTimeText(anTextIds[nRule]);
+        for (size_t nField = 0; nField < RULE_FIELDS; ++nField)
+        {
+            const RuleKey& key = RULE_KEYS[nRule * RULE_FIELDS + nField];
+            const long nValue = (nField == 0) ? apSpins[nRule]->GetValue()
+                                              : apChoices[nRule][nField - 1]->GetSelection();
+            if (!(m_pDevice->*key.pSetter)(nValue))
+                return Refused(key.pszItem);
+        }
+    }
+    return true;
 }
 
-void TimeTab::CompareControlValues(wxArrayString& WXUNUSED(aRows))
+void TimeTab::CompareControlValues(wxArrayString& aRows)
 {
+    wxCHECK_RET(m_pDevice != nullptr, "TimeTab has no Device");
+
+    AddVerifyDifference(aRows, "Local Offset", SignedOffsetText(m_pSpinLocalOffset->GetValue()),
+                        SignedOffsetText(m_pDevice->m_i16LocalOffset), true);
+
+    const DSTConfig& dst = m_pDevice->m_DST;
+    const int nMode = m_pChoiceDSTMode->GetSelection();
+    AddVerifyDifference(aRows, "DST Mode", ItemText(m_pChoiceDSTMode, nMode),
+                        ItemText(m_pChoiceDSTMode, dst.ui8Mode), true);
+    if (nMode != DST_MODE_AUTO || dst.ui8Mode != DST_MODE_AUTO)
+        return;
+
+    // The field's text as it stands is compared, not the spin button.
+    auto RuleText = [](const wxString& strTime, wxChoice* pWeek, long nWeek, wxChoice* pDay,
+                       long nDay, wxChoice* pMonth, long nMonth) {
+        return wxString::Format("%s %s %s %s", strTime, ItemText(pWeek, nWeek),
+                                ItemText(pDay, nDay), ItemText(pMonth, nMonth));
+    };
+    AddVerifyDifference(
+        aRows, "DST Start",
+        RuleText(m_pTextDSTStart->GetValue(), m_pChoiceStartWeek,
+                 m_pChoiceStartWeek->GetSelection(), m_pChoiceStartDay,
+                 m_pChoiceStartDay->GetSelection(), m_pChoiceStartMonth,
+                 m_pChoiceStartMonth->GetSelection()),
+        RuleText(MinuteText(dst.Start.ui16Minute), m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth,
+                 m_pChoiceStartDay, dst.Start.ui8DayOfWeek, m_pChoiceStartMonth,
+                 dst.Start.ui8Month),
+        true);
+    AddVerifyDifference(
+        aRows, "DST Stop",
+        RuleText(m_pTextDSTStop->GetValue(), m_pChoiceStopWeek, m_pChoiceStopWeek->GetSelection(),
+                 m_pChoiceStopDay, m_pChoiceStopDay->GetSelection(), m_pChoiceStopMonth,
+                 m_pChoiceStopMonth->GetSelection()),
+        RuleText(MinuteText(dst.Stop.ui16Minute), m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth,
+                 m_pChoiceStopDay, dst.Stop.ui8DayOfWeek, m_pChoiceStopMonth, dst.Stop.ui8Month),
+        true);
 }
 
-void TimeTab::EnableControls(bool WXUNUSED(bEnable))
+// ---------------------------------------------------------------------------
+// Configuration file
+
+bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
 {
+    if (pConfig == nullptr)
+        return false;
+
+    ConfigGroupWriter writer(pConfig);
+    writer.SelectGroup(MISC_GROUP);
+    writer.WriteString("LocalOffset", SignedOffsetText(m_pSpinLocalOffset->GetValue()),
+                       "Local Offset");
+
+    writer.SelectGroup(DST_GROUP);
+    const int nMode = m_pChoiceDSTMode->GetSelection();
+    writer.WriteChoice("Mode", Device::GetDSTModeText(nMode), "DST Mode");
+
+    // The rule keys exist in the file only while the mode is Auto, so a
+    // rule saved earlier to the same file does not linger.
+    if (nMode != DST_MODE_AUTO)
+    {
+        for (const RuleKey& key : RULE_KEYS)
+            writer.DeleteEntry(key.pszKey);
+        return writer.IsOk();
+    }
+
+    const wxString astrValues[] = {
+        MinuteText(m_pSpinDSTStart->GetValue()),
+        WeekFileText(m_pChoiceStartWeek->GetSelection()),
+        Device::GetDayOfWeekText(m_pChoiceStartDay->GetSelection()),
+        Device::GetMonthText(m_pChoiceStartMonth->GetSelection()),
+        MinuteText(m_pSpinDSTStop->GetValue()),
+        WeekFileText(m_pChoiceStopWeek->GetSelection()),
+        Device::GetDayOfWeekText(m_pChoiceStopDay->GetSelection()),
+        Device::GetMonthText(m_pChoiceStopMonth->GetSelection())};
+    for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
+        writer.WriteString(RULE_KEYS[n].pszKey, astrValues[n], RULE_KEYS[n].pszItem);
+    return writer.IsOk();
 }
 
 bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
 {
-    return m_pDevice != nullptr && pConfig != nullptr;
-}
+    if (pConfig == nullptr || m_pDevice == nullptr)
+        return false;
 
-bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
-{
-    return pConfig != nullptr;
+    ConfigGroupReader reader(pConfig);
+    if (!reader.SelectGroup(MISC_GROUP))
+        return false;
+
+    // The file's offset is taken as it is (no rounding to quarter hours);
+    // only the clock's range applies.
+    wxString strText;
+    long long llMinutes = 0;
+    m_pDevice->m_bLocalOffsetValid = false;
+    if (!reader.ReadString("LocalOffset", &strText))
+        return false;
+    if (!ParseMinutes(strText, true, &llMinutes) ||
+        llMinutes < -LOCAL_OFFSET_LIMIT || llMinutes > LOCAL_OFFSET_LIMIT ||
+        !m_pDevice->SetLocalOffset(static_cast<long>(llMinutes)))
+        return reader.Invalid("LocalOffset", strText);
+    m_pDevice->m_bLocalOffsetValid = true;
+
+    if (!reader.SelectGroup(DST_GROUP))
+        return false;
+
+    m_pDevice->m_bDSTValid = false;
+    if (!reader.ReadString("Mode", &strText))
+        return false;
+    const int nMode = Device::GetDSTModeFromText(strText, true, true);
+    if (!m_pDevice->SetDSTMode(nMode))
+        return reader.Invalid("Mode", strText);
+
+    if (nMode == DST_MODE_AUTO)
+    {
+        for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
+        {
+            const RuleKey& key = RULE_KEYS[n];
+            if (!reader.ReadString(key.pszKey, &strText))
+                return false;
+            long long llValue = 0;
+            if (key.pFromText != nullptr)
+                llValue = key.pFromText(strText, true, true);
+            else if (!ParseMinutes(strText, false, &llValue) || llValue > LAST_MINUTE_OF_DAY)
+                return reader.Invalid(key.pszKey, strText);
+            if (!(m_pDevice->*key.pSetter)(static_cast<long>(llValue)))
+                return reader.Invalid(key.pszKey, strText);
+        }
+    }
+    m_pDevice->m_bDSTValid = true;
+    return true;
 }

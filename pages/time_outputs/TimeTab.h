@@ -1,6 +1,10 @@
-// The "Time" page: offset of local time from UTC and the daylight-saving rule.
-// Its controls are not built yet: the page shows its title, and its
-// operations change nothing.
+// The "Time" page: the offset of local time from UTC (kept in 15-minute
+// steps) and the daylight-saving rule (Off, On, or Auto with a start and a
+// stop rule such as 02:00 on the second Sunday of March).
+//
+// The page shows the Device's m_i16LocalOffset and m_DST and hands edits back
+// only through the Device's validating setters.  Its configuration-file keys
+// are "LocalOffset" in the shared group "Miscellaneous" and the group "DST".
 #pragma once
 
 #include <wx/panel.h>
@@ -8,6 +12,15 @@
 
 class Device;
 class wxConfigBase;
+class wxTextCtrl;
+class wxSpinButton;
+class wxChoice;
+class wxStaticText;
+class wxStaticBoxSizer;
+class wxFlexGridSizer;
+class wxCommandEvent;
+class wxSpinEvent;
+class wxFocusEvent;
 
 class TimeTab : public wxPanel
 {
@@ -23,6 +36,67 @@ public:
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     bool WriteConfiguration(wxConfigBase* pConfig);
 
+    // Window ids; each control's window name is its id's name.
+    static const long ID_STATICTEXT1;
+    static const long ID_TEXT_LOCALOFFSET;
+    static const long ID_SPINBUTTON1;
+    static const long ID_STATICTEXT2;
+    static const long ID_CHOICE_DSTMODE;
+    static const long ID_STATICTEXT3;
+    static const long ID_TEXT_DSTSTART;
+    static const long ID_SPIN_DSTSTARTTIME;
+    static const long ID_STATICTEXT4;
+    static const long ID_CHOICE2;
+    static const long ID_CHOICE3;
+    static const long ID_STATICTEXT5;
+    static const long ID_CHOICE4;
+    static const long ID_STATICTEXT6;
+    static const long ID_TEXT_DSTSTOP;
+    static const long ID_SPIN_DSTSTOPTIME;
+    static const long ID_STATICTEXT7;
+    static const long ID_CHOICE5;
+    static const long ID_CHOICE6;
+    static const long ID_STATICTEXT8;
+    static const long ID_CHOICE7;
+
 private:
+    void OnDstModeChoice(wxCommandEvent& event);
+    void OnDstTimeSpin(wxSpinEvent& event);
+    void OnTimeTextKillFocus(wxFocusEvent& event);
+    void OnLocalOffsetSpinUp(wxSpinEvent& event);
+    void OnLocalOffsetSpinDown(wxSpinEvent& event);
+
+    // Re-runs the mode handler as if the user had chosen the shown mode.
+    void RefreshRuleRows();
+    // Normalises a time field as leaving it would.
+    void NormaliseTimeText(long nId);
+
     Device* m_pDevice;
+
+    wxStaticText* m_pLabelLocalOffset;
+    wxTextCtrl* m_pTextLocalOffset;
+    wxSpinButton* m_pSpinLocalOffset;
+    wxStaticText* m_pLabelDSTMode;
+    wxChoice* m_pChoiceDSTMode;
+    wxStaticText* m_pLabelStart;
+    wxTextCtrl* m_pTextDSTStart;
+    wxSpinButton* m_pSpinDSTStart;
+    wxStaticText* m_pLabelStartOn;
+    wxChoice* m_pChoiceStartWeek;
+    wxChoice* m_pChoiceStartDay;
+    wxStaticText* m_pLabelStartOf;
+    wxChoice* m_pChoiceStartMonth;
+    wxStaticText* m_pLabelStop;
+    wxTextCtrl* m_pTextDSTStop;
+    wxSpinButton* m_pSpinDSTStop;
+    wxStaticText* m_pLabelStopOn;
+    wxChoice* m_pChoiceStopWeek;
+    wxChoice* m_pChoiceStopDay;
+    wxStaticText* m_pLabelStopOf;
+    wxChoice* m_pChoiceStopMonth;
+
+    wxStaticBoxSizer* m_pDSTSizer;
+    wxFlexGridSizer* m_pRuleGrid;
+
+    wxDECLARE_EVENT_TABLE();
 };
