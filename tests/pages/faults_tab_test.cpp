@@ -1,0 +1,396 @@
+// The Faults page on its own in a frame: fault states from the Device,
+// mask/latch/clear words back into it, verify rows, and the "Faults" group of
+// a configuration file, written and read through a real wxFileConfig.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/textfile.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Device.h"
+#include "FaultsTab.h"
+#include "GuiTestSupport.h"
+
+namespace
+{
+const char* const LABELS[] = {"KVX Com", "8MHz", "HO GNSS", "WD Timer", "Brown Out",
+                              "Power Supply", "Antenna", "PP Overload", "Internal"};
+const char* const MASK_KEYS[] = {"KVXComMask",   "8MHzMask",        "HOGNSSMask",
+                                 "WDTimerMask",  "BrownOutMask",    "PowerSupplyMask",
+                                 "AntennaMask",  "PPOverloadMask",  "InternalMask"};
+const char* const LATCH_KEYS[] = {"KVXComLatch",  "8MHzLatch",       "HOGNSSLatch",
+                                  "WDTimerLatch", "BrownOutLatch",   "PowerSupplyLatch",
+                                  "AntennaLatch", "PPOverloadLatch", "InternalLatch"};
+const int BITS[] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
+const int ROWS = 9;
+
+// Window names of the Clear, Mask and Latch boxes and the state text by row.
+wxString BoxName(int nRow, int nBox)
+{
+    return wxString::Format("ID_CHECKBOX%d", 37 + 3 * nRow + nBox);
+}
+wxString StateName(int nRow)
+{
+    return wxString::Format("ID_STATICTEXT%d", 26 + 2 * nRow);
+}
+
+// A file configuration whose write of one key fails, as a full disk would
+// make it.
+class FailingConfig : public wxFileConfig
+{
+public:
+    FailingConfig(const wxString& strPath, const wxString& strFailingKey)
+        : wxFileConfig(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
+                       wxCONFIG_USE_LOCAL_FILE),
+          m_strFailingKey(strFailingKey)
+    {
+    }
+    std::vector<wxString> m_astrWritten;
+
+protected:
+    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
+    {
+        if (strKey == m_strFailingKey)
+            return false;
+        m_astrWritten.push_back(strKey);
+        return wxFileConfig::DoWriteString(strKey, strValue);
+    }
+
+private:
+    wxString m_strFailingKey;
+};
+
+class FaultsTabTest : public GuiTest::GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::GuiTestBase::SetUp();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Faults");
+        m_pPage = new FaultsTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &m_Device);
+        m_pFrame->Show();
+        m_strPath = wxFileName::CreateTempFileName("faults_tab_test");
+    }
+
+    void TearDown() override
+    {
+        wxRemoveFile(m_strPath);
+        GuiTest::GuiTestBase::TearDown();
+    }
+
+    wxCheckBox* Box(int nRow, int nBox)
+    {
+        return wxDynamicCast(m_pPage->FindWindow(BoxName(nRow, nBox)), wxCheckBox);
+    }
+    wxCheckBox* Clear(int nRow) { return Box(nRow, 0); }
+    wxCheckBox* Mask(int nRow) { return Box(nRow, 1); }
+    wxCheckBox* Latch(int nRow) { return Box(nRow, 2); }
+    wxString State(int nRow)
+    {
+        return wxDynamicCast(m_pPage->FindWindow(StateName(nRow)), wxStaticText)->GetLabelText();
+    }
+
+    std::unique_ptr<wxFileConfig> OpenConfig()
+    {
+        return std::unique_ptr<wxFileConfig>(new wxFileConfig(
+            wxEmptyString, wxEmptyString, m_strPath, wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
+    }
+
+    // Writes a "/Faults" group with every key "Disabled" except the given
+    // overrides; a null value leaves the key out.
+    void WriteFaultsFile(const std::vector<std::pair<wxString, const char*>>& overrides)
+    {
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        pConfig->SetPath("/Faults");
+        for (int nRow = 0; nRow < ROWS; ++nRow)
+        {
+            pConfig->Write(MASK_KEYS[nRow], "Disabled");
+            pConfig->Write(LATCH_KEYS[nRow], "Disabled");
+        }
+        for (const auto& entry : overrides)
+        {
+            if (entry.second == nullptr)
+                pConfig->DeleteEntry(entry.first);
+            else
+                pConfig->Write(entry.first, entry.second);
+        }
+        pConfig->Flush();
+    }
+
+    Device m_Device;
+    wxFrame* m_pFrame = nullptr;
+    FaultsTab* m_pPage = nullptr;
+    wxString m_strPath;
+};
+
+TEST_F(FaultsTabTest, StartsEmptyAndDisabled)
+{
+    for (int nRow = 0; nRow < ROWS; ++nRow)
+    {
+        EXPECT_EQ("", State(nRow).Trim());
+        for (int nBox = 0; nBox < 3; ++nBox)
+        {
+            ASSERT_NE(nullptr, Box(nRow, nBox)) << BoxName(nRow, nBox);
+            EXPECT_FALSE(Box(nRow, nBox)->IsEnabled());
+            EXPECT_FALSE(Box(nRow, nBox)->GetValue());
+        }
+    }
+}
+
+// Only the nine row bits show a fault; only rows with a fault offer Clear.
+TEST_F(FaultsTabTest, StatusWordShowsFaultsAndEnablesTheirClearBoxes)
+{
+    const struct
+    {
+        uint16_t ui16Status;
+        std::set<int> faultRows;
+    } aCases[] = {{0x0000, {}},
+                  {0xF380, {}},   // bits 7, 8, 9 and 12..15 have no row
+                  {0x0C00, {7, 8}},
+                  {0x0041, {0, 6}},
+                  {0x0FFF, {0, 1, 2, 3, 4, 5, 6, 7, 8}}};
+    for (const auto& c : aCases)
+    {
+        m_Device.m_ui16FaultStatus = c.ui16Status;
+        m_Device.m_DeviceTime.ui8FaultDetail = 0;
+        m_pPage->SetDialogValues();
+        for (int nRow = 0; nRow < ROWS; ++nRow)
+        {
+            const bool bFault = c.faultRows.count(nRow) != 0;
+            EXPECT_EQ(bFault ? "Fault Detected" : "No Fault", State(nRow))
+                << "status " << c.ui16Status << " row " << nRow;
+            EXPECT_EQ(bFault, Clear(nRow)->IsEnabled()) << "status " << c.ui16Status << " row " << nRow;
+            EXPECT_TRUE(Mask(nRow)->IsEnabled());
+            EXPECT_TRUE(Latch(nRow)->IsEnabled());
+        }
+    }
+}
+
+TEST_F(FaultsTabTest, DetailByteNamesTheHoldOverGnssFaultOnly)
+{
+    const struct
+    {
+        uint16_t ui16Status;
+        uint8_t ui8Detail;
+        const char* pszRow2;
+    } aCases[] = {
+        {0x0004, 0x14, "Fault Detected: Flash Failure"},   // 0x10 is searched first
+        {0x0004, 0x05, "Fault Detected: GNSS Receiver Failure"},
+        {0x0004, 0x41, "Fault Detected: Hold-Over Oscillator Failure"},
+        {0x0004, 0x40, "Fault Detected: Hold-Over Oscillator Loop Unlocked"},
+        {0x0004, 0x20, "Fault Detected"},   // 0x20 and 0x80 name nothing
+        {0x0004, 0xA0, "Fault Detected"},
+        {0x0003, 0xFF, "No Fault"},
+    };
+    for (const auto& c : aCases)
+    {
+        m_Device.m_ui16FaultStatus = c.ui16Status;
+        m_Device.m_DeviceTime.ui8FaultDetail = c.ui8Detail;
+        m_pPage->SetDialogValues();
+        EXPECT_EQ(c.pszRow2, State(2)) << "detail " << int(c.ui8Detail);
+        // A detail never reaches another row.
+        EXPECT_EQ((c.ui16Status & 1) ? "Fault Detected" : "No Fault", State(0));
+    }
+}
+
+TEST_F(FaultsTabTest, BoxesTravelBetweenPageAndDevice)
+{
+    m_Device.m_ui16FaultStatus = 0x0C00;
+    m_Device.m_ui16FaultMask = 0x0803;    // rows 0, 1, 8
+    m_Device.m_ui16FaultLatch = 0x0440;   // rows 6, 7
+    m_pPage->SetDialogValues();
+    for (int nRow = 0; nRow < ROWS; ++nRow)
+    {
+        EXPECT_EQ((0x0803 >> BITS[nRow]) & 1, Mask(nRow)->GetValue()) << nRow;
+        EXPECT_EQ((0x0440 >> BITS[nRow]) & 1, Latch(nRow)->GetValue()) << nRow;
+        EXPECT_FALSE(Clear(nRow)->GetValue());
+    }
+
+    // The user changes boxes; the words built from them reach the Device.
+    Mask(1)->SetValue(false);
+    Mask(8)->SetValue(false);
+    Mask(2)->SetValue(true);
+    Latch(0)->SetValue(true);
+    Clear(7)->SetValue(true);
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0x0005, m_Device.m_ui16FaultMask);
+    EXPECT_EQ(0x0441, m_Device.m_ui16FaultLatch);
+    EXPECT_EQ(0x0400, m_Device.m_ui16FaultClear);
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+
+    // Clearing empties the page without touching the Device.
+    m_pPage->ClearDialogValues();
+    for (int nRow = 0; nRow < ROWS; ++nRow)
+    {
+        EXPECT_EQ("", State(nRow));
+        EXPECT_FALSE(Mask(nRow)->GetValue());
+        EXPECT_FALSE(Clear(nRow)->IsEnabled());
+    }
+    EXPECT_EQ(0x0005, m_Device.m_ui16FaultMask);
+}
+
+TEST_F(FaultsTabTest, VerifyRowsNameEachDifferingBit)
+{
+    m_Device.m_ui16FaultMask = 0x0801;
+    m_Device.m_ui16FaultLatch = 0x0002;
+    m_pPage->SetDialogValues();
+
+    wxArrayString aRows;
+    m_pPage->CompareControlValues(aRows);
+    EXPECT_TRUE(aRows.empty());
+
+    // The Clear boxes are not compared.
+    Clear(0)->SetValue(true);
+    Latch(0)->SetValue(true);
+    m_pPage->CompareControlValues(aRows);
+    ASSERT_EQ(1u, aRows.size());
+    EXPECT_EQ("KVX Com Latch\tEnabled\tDisabled", aRows[0]);
+
+    aRows.clear();
+    Latch(0)->SetValue(false);
+    Mask(8)->SetValue(false);
+    Mask(7)->SetValue(true);
+    m_pPage->CompareControlValues(aRows);
+    ASSERT_EQ(2u, aRows.size());
+    EXPECT_EQ("PP Overload Mask\tEnabled\tDisabled", aRows[0]);
+    EXPECT_EQ("Internal Mask\tDisabled\tEnabled", aRows[1]);
+}
+
+TEST_F(FaultsTabTest, ConfigurationRoundTrip)
+{
+    m_Device.m_ui16FaultMask = 0x0855;
+    m_Device.m_ui16FaultLatch = 0x042A;
+    m_pPage->SetDialogValues();
+    {
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        pConfig->Flush();
+    }
+
+    // The file holds the nine Mask keys, then the nine Latch keys.
+    wxTextFile file(m_strPath);
+    ASSERT_TRUE(file.Open());
+    std::vector<wxString> astrLines;
+    for (wxString strLine = file.GetFirstLine(); !file.Eof(); strLine = file.GetNextLine())
+        if (!strLine.empty())
+            astrLines.push_back(strLine);
+    ASSERT_EQ(19u, astrLines.size());
+    EXPECT_EQ("[Faults]", astrLines[0]);
+    for (int nRow = 0; nRow < ROWS; ++nRow)
+    {
+        EXPECT_EQ(wxString(MASK_KEYS[nRow]) + "=" + (((0x0855 >> BITS[nRow]) & 1) ? "Enabled" : "Disabled"),
+                  astrLines[1 + nRow]);
+        EXPECT_EQ(wxString(LATCH_KEYS[nRow]) + "=" + (((0x042A >> BITS[nRow]) & 1) ? "Enabled" : "Disabled"),
+                  astrLines[10 + nRow]);
+    }
+
+    m_Device.ResetConfiguration();
+    std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(0x0855, m_Device.m_ui16FaultMask);
+    EXPECT_EQ(0x042A, m_Device.m_ui16FaultLatch);
+    EXPECT_TRUE(m_Device.m_bFaultMaskValid);
+    EXPECT_TRUE(m_Device.m_bFaultLatchValid);
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+
+    m_pPage->SetDialogValues();
+    EXPECT_TRUE(Mask(8)->GetValue());
+    EXPECT_TRUE(Latch(7)->GetValue());
+}
+
+// Any on/off word is accepted whatever its case.
+TEST_F(FaultsTabTest, ReadAcceptsOtherOnOffWords)
+{
+    WriteFaultsFile({{"InternalMask", "yes"}, {"KVXComMask", "ON"}, {"8MHzLatch", "true"},
+                     {"AntennaLatch", "no"}});
+    std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(0x0801, m_Device.m_ui16FaultMask);
+    EXPECT_EQ(0x0002, m_Device.m_ui16FaultLatch);
+}
+
+// A broken group shows one box and stops; a failed pass leaves its word and
+// flag as they were.
+TEST_F(FaultsTabTest, ReadErrors)
+{
+    const struct
+    {
+        std::vector<std::pair<wxString, const char*>> overrides;
+        bool bWriteGroup;
+        const char* pszMessage;
+        bool bMaskRead;
+    } aCases[] = {
+        {{}, false, "Error reading '/Faults' section", false},
+        {{{"KVXComMask", "maybe"}, {"InternalMask", "Enabled"}},
+         true, "Invalid 'KVXComMask' value (maybe) in '/Faults' section", false},
+        {{{"HOGNSSMask", nullptr}}, true, "Error reading 'HOGNSSMask' value from '/Faults' section",
+         false},
+        {{{"InternalMask", "Enabled"}, {"InternalLatch", nullptr}},
+         true, "Error reading 'InternalLatch' value from '/Faults' section", true},
+        {{{"InternalMask", "Enabled"}, {"8MHzLatch", ""}},
+         true, "Invalid '8MHzLatch' value () in '/Faults' section", true},
+    };
+    for (const auto& c : aCases)
+    {
+        wxRemoveFile(m_strPath);
+        if (c.bWriteGroup)
+            WriteFaultsFile(c.overrides);
+        m_Device.ResetConfiguration();
+        m_Device.m_ui16FaultMask = 0x0001;
+        m_Device.m_ui16FaultLatch = 0x0002;
+        GuiTest::ClearDialogs();
+
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszMessage;
+        ASSERT_EQ(1u, GuiTest::Dialogs().size()) << c.pszMessage;
+        EXPECT_EQ(c.pszMessage, GuiTest::Dialogs()[0].strMessage);
+        EXPECT_EQ("Message", GuiTest::Dialogs()[0].strCaption);
+        EXPECT_EQ(c.bMaskRead ? 0x0800 : 0x0001, m_Device.m_ui16FaultMask) << c.pszMessage;
+        EXPECT_EQ(c.bMaskRead, m_Device.m_bFaultMaskValid) << c.pszMessage;
+        EXPECT_EQ(0x0002, m_Device.m_ui16FaultLatch) << c.pszMessage;
+        EXPECT_FALSE(m_Device.m_bFaultLatchValid) << c.pszMessage;
+    }
+    EXPECT_FALSE(m_pPage->ReadConfiguration(nullptr, 3));
+    EXPECT_FALSE(m_pPage->WriteConfiguration(nullptr));
+}
+
+// A failed write stops the group: later keys are not written, and the user
+// is told which values were not saved.
+TEST_F(FaultsTabTest, WriteFailureStopsTheGroup)
+{
+    const struct
+    {
+        const char* pszFailingKey;
+        size_t nWritten;
+        std::vector<wxString> astrMessages;
+    } aCases[] = {
+        {"PPOverloadLatch", 16,
+         {"There was an error saving the PP Overload Latch value",
+          "There was an error saving the Internal Latch value"}},
+        {"InternalLatch", 17, {"There was an error saving the Internal Latch value"}},
+        {"KVXComMask", 0,
+         {"There was an error saving the KVX Com Mask value"}},   // and 17 skipped keys
+    };
+    for (const auto& c : aCases)
+    {
+        wxRemoveFile(m_strPath);
+        GuiTest::ClearDialogs();
+        FailingConfig config(m_strPath, c.pszFailingKey);
+        EXPECT_FALSE(m_pPage->WriteConfiguration(&config)) << c.pszFailingKey;
+        EXPECT_EQ(c.nWritten, config.m_astrWritten.size()) << c.pszFailingKey;
+        ASSERT_LE(c.astrMessages.size(), GuiTest::Dialogs().size()) << c.pszFailingKey;
+        for (size_t n = 0; n < c.astrMessages.size(); ++n)
+            EXPECT_EQ(c.astrMessages[n], GuiTest::Dialogs()[n].strMessage);
+    }
+    // When the first key fails, every key is named once.
+    EXPECT_EQ(18u, GuiTest::Dialogs().size());
+}
+}
