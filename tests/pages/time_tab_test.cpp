@@ -1,0 +1,617 @@
+// The "Time" page on its own in a frame, with a Device the tests fill: the
+// offset and rule fields as the user edits them, the values handed to the
+// Device, verify rows and the configuration-file keys.
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/sstream.h>
+#include <wx/textctrl.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <functional>
+
+#include <memory>
+
+#include "Device.h"
+#include "GuiTestSupport.h"
+#include "TimeTab.h"
+
+using namespace GuiTest;
+
+namespace
+{
+// Clicks a spin button's arrow through GTK itself, so the toolkit's own order
+// of stepping and event sending is what the page sees.
+void ClickSpinArrow(wxSpinButton* pSpin, bool bUp)
+{
+    typedef void (*SpinFunction)(void*, int, double);
+    static const SpinFunction pSpinFunction =
+        reinterpret_cast<SpinFunction>(dlsym(RTLD_DEFAULT, "gtk_spin_button_spin"));
+    ASSERT_NE(nullptr, pSpinFunction);
+    const int GTK_SPIN_STEP_FORWARD = 0;
+    const int GTK_SPIN_STEP_BACKWARD = 1;
+    pSpinFunction(pSpin->GetHandle(), bUp ? GTK_SPIN_STEP_FORWARD : GTK_SPIN_STEP_BACKWARD, 1.0);
+    PumpEvents(5);
+}
+
+std::vector<wxString> Messages()
+{
+    std::vector<wxString> astrMessages;
+    for (const DialogRecord& record : Dialogs())
+        astrMessages.push_back(record.strCaption + ": " + record.strMessage);
+    return astrMessages;
+}
+
+// A file configuration read from text and written back as text.
+std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
+{
+    wxStringInputStream stream(strText);
+    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
+}
+
+wxString ConfigText(wxFileConfig& config)
+{
+    wxStringOutputStream stream;
+    config.Save(stream);
+    return stream.GetString();
+}
+
+// Refuses to write one key, as a full disk or a read-only file would.
+class FailingConfig : public wxFileConfig
+{
+public:
+    explicit FailingConfig(const wxString& strFailingKey)
+        : wxFileConfig(*std::unique_ptr<wxInputStream>(new wxStringInputStream(""))),
+          m_strFailingKey(strFailingKey)
+    {
+    }
+
+protected:
+    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
+    {
+        if (strKey == m_strFailingKey)
+            return false;
+        return wxFileConfig::DoWriteString(strKey, strValue);
+    }
+
+private:
+    wxString m_strFailingKey;
+};
+
+class TimeTabTest : public GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTestBase::SetUp();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Time");
+        m_pPage = new TimeTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &m_Device);
+        m_pFrame->Show();
+        PumpEvents(5);
+    }
+
+public:
+    template <class T> T* Find(long nId)
+    {
+        T* pControl = wxDynamicCast(wxWindow::FindWindowById(nId, m_pPage), T);
+        EXPECT_NE(nullptr, pControl) << "no control with id " << nId;
+        return pControl;
+    }
+    wxTextCtrl* Text(long nId) { return Find<wxTextCtrl>(nId); }
+    wxSpinButton* Spin(long nId) { return Find<wxSpinButton>(nId); }
+    wxChoice* Choice(long nId) { return Find<wxChoice>(nId); }
+
+    // Types into a field and leaves it.
+    void Type(long nId, const wxString& strText)
+    {
+        wxTextCtrl* pText = Text(nId);
+        pText->ChangeValue(strText);
+        wxFocusEvent event(wxEVT_KILL_FOCUS, static_cast<int>(nId));
+        event.SetEventObject(pText);
+        pText->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Chooses an item as the user would.
+    void Choose(long nId, int nItem)
+    {
+        wxChoice* pChoice = Choice(nId);
+        pChoice->SetSelection(nItem);
+        wxCommandEvent event(wxEVT_CHOICE, static_cast<int>(nId));
+        event.SetInt(nItem);
+        event.SetEventObject(pChoice);
+        pChoice->GetEventHandler()->ProcessEvent(event);
+    }
+
+    bool RulesShown() { return Text(TimeTab::ID_TEXT_DSTSTART)->IsShown(); }
+
+    // Offset -330 and the rule 02:00 on the second Sunday of March to 03:00
+    // on the last Sunday of October, shown on the page.
+    void ShowEuropeanRule()
+    {
+        m_Device.m_i16LocalOffset = -330;
+        m_Device.m_bLocalOffsetValid = true;
+        m_Device.m_DST = DSTConfig{2, {0, 120, 2, 1}, {0, 180, 9, 3}};
+        m_Device.m_bDSTValid = true;
+        m_pPage->SetDialogValues();
+    }
+
+    Device m_Device;
+    wxFrame* m_pFrame = nullptr;
+    TimeTab* m_pPage = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Construction and showing values
+
+TEST_F(TimeTabTest, StartsDisabledWithTheRulesHidden)
+{
+    EXPECT_EQ("ID_TEXT_LOCALOFFSET", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetName());
+    EXPECT_EQ("ID_CHOICE7", Choice(TimeTab::ID_CHOICE7)->GetName());
+    EXPECT_FALSE(Text(TimeTab::ID_TEXT_LOCALOFFSET)->IsEnabled());
+    EXPECT_FALSE(Choice(TimeTab::ID_CHOICE_DSTMODE)->IsEnabled());
+    EXPECT_FALSE(RulesShown());
+    EXPECT_EQ(wxNOT_FOUND, Choice(TimeTab::ID_CHOICE_DSTMODE)->GetSelection());
+
+    wxChoice* pMode = Choice(TimeTab::ID_CHOICE_DSTMODE);
+    ASSERT_EQ(3u, pMode->GetCount());
+    EXPECT_EQ("Auto", pMode->GetString(2));
+    EXPECT_EQ("second to last", Choice(TimeTab::ID_CHOICE5)->GetString(4));
+    EXPECT_EQ("Saturday", Choice(TimeTab::ID_CHOICE3)->GetString(6));
+    EXPECT_EQ("December", Choice(TimeTab::ID_CHOICE4)->GetString(11));
+}
+
+TEST_F(TimeTabTest, ShowsTheDeviceAndHandsItBack)
+{
+    ShowEuropeanRule();
+    EXPECT_TRUE(Text(TimeTab::ID_TEXT_LOCALOFFSET)->IsEnabled());
+    EXPECT_EQ("-05:30", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+    EXPECT_EQ(-330, Spin(TimeTab::ID_SPINBUTTON1)->GetValue());
+    EXPECT_EQ(2, Choice(TimeTab::ID_CHOICE_DSTMODE)->GetSelection());
+    EXPECT_TRUE(RulesShown());
+    EXPECT_EQ("02:00", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+    EXPECT_EQ(120, Spin(TimeTab::ID_SPIN_DSTSTARTTIME)->GetValue());
+    EXPECT_EQ("second", Choice(TimeTab::ID_CHOICE2)->GetStringSelection());
+    EXPECT_EQ("Sunday", Choice(TimeTab::ID_CHOICE3)->GetStringSelection());
+    EXPECT_EQ("March", Choice(TimeTab::ID_CHOICE4)->GetStringSelection());
+    EXPECT_EQ("03:00", Text(TimeTab::ID_TEXT_DSTSTOP)->GetValue());
+    EXPECT_EQ("last", Choice(TimeTab::ID_CHOICE5)->GetStringSelection());
+    EXPECT_EQ("October", Choice(TimeTab::ID_CHOICE7)->GetStringSelection());
+
+    m_Device.m_i16LocalOffset = 0;
+    m_Device.m_DST = DSTConfig{};
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(-330, m_Device.m_i16LocalOffset);
+    EXPECT_EQ(2, m_Device.m_DST.ui8Mode);
+    EXPECT_EQ(120, m_Device.m_DST.Start.ui16Minute);
+    EXPECT_EQ(1, m_Device.m_DST.Start.ui8WeekOfMonth);
+    EXPECT_EQ(0, m_Device.m_DST.Start.ui8DayOfWeek);
+    EXPECT_EQ(2, m_Device.m_DST.Start.ui8Month);
+    EXPECT_EQ(180, m_Device.m_DST.Stop.ui16Minute);
+    EXPECT_EQ(3, m_Device.m_DST.Stop.ui8WeekOfMonth);
+    EXPECT_EQ(9, m_Device.m_DST.Stop.ui8Month);
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(TimeTabTest, RecordsWithoutValidFlagLeaveTheControlsAlone)
+{
+    ShowEuropeanRule();
+    m_Device.m_i16LocalOffset = 60;
+    m_Device.m_DST.ui8Mode = 0;
+    m_Device.m_bLocalOffsetValid = false;
+    m_Device.m_bDSTValid = false;
+    m_pPage->SetDialogValues();
+    EXPECT_EQ("-05:30", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+    EXPECT_EQ(2, Choice(TimeTab::ID_CHOICE_DSTMODE)->GetSelection());
+
+    // A value from the clock that names no item leaves the choice empty.
+    m_Device.m_DST.ui8Mode = 2;
+    m_Device.m_DST.Start.ui8Month = 12;
+    m_Device.m_bDSTValid = true;
+    m_pPage->SetDialogValues();
+    EXPECT_EQ(wxNOT_FOUND, Choice(TimeTab::ID_CHOICE4)->GetSelection());
+}
+
+TEST_F(TimeTabTest, ClearEmptiesTheFieldsAndHidesTheRules)
+{
+    ShowEuropeanRule();
+    m_pPage->ClearDialogValues();
+    EXPECT_EQ("", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+    EXPECT_EQ("", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+    EXPECT_EQ(wxNOT_FOUND, Choice(TimeTab::ID_CHOICE_DSTMODE)->GetSelection());
+    EXPECT_EQ(wxNOT_FOUND, Choice(TimeTab::ID_CHOICE7)->GetSelection());
+    EXPECT_FALSE(RulesShown());
+    EXPECT_TRUE(Text(TimeTab::ID_TEXT_LOCALOFFSET)->IsEnabled());
+
+    // A cleared page hands over the offset, then refuses the missing mode.
+    m_Device.m_i16LocalOffset = 0;
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(-330, m_Device.m_i16LocalOffset);
+    EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Mode"}, Messages());
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+struct EntryCase
+{
+    const char* pszTyped;
+    const char* pszShown;
+};
+
+TEST_F(TimeTabTest, OffsetEntriesRoundToQuarterHours)
+{
+    const EntryCase aCases[] = {
+        {"0:7", "+00:00"},   {"0:8", "+00:15"},   {"-0:8", "-00:15"},  {"5:7", "+05:00"},
+        {"12:07", "+12:00"}, {"7", "+00:00"},     {"-12:00", "-12:00"},
+        // Refused or unreadable: the last good value returns.
+        {"12:08", "+01:00"}, {":", "+01:00"},     {"abc", "+01:00"},   {"", "+01:00"},
+        {"-12:08", "+01:00"}, {"99999999:00", "+01:00"}, {"1092:16", "+01:00"},
+    };
+    m_Device.m_i16LocalOffset = 60;
+    m_Device.m_bLocalOffsetValid = true;
+    for (const EntryCase& c : aCases)
+    {
+        m_pPage->SetDialogValues();
+        Type(TimeTab::ID_TEXT_LOCALOFFSET, c.pszTyped);
+        EXPECT_EQ(c.pszShown, Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue()) << c.pszTyped;
+    }
+}
+
+TEST_F(TimeTabTest, RuleTimeEntriesStayWithinTheDay)
+{
+    const EntryCase aCases[] = {
+        {"23:59", "23:59"}, {"0:0", "00:00"}, {"90", "01:30"},  {"-0:00", "00:00"},
+        {"24:00", "02:00"}, {"-1", "02:00"},  {":", "02:00"},   {"1092:16", "02:00"},
+    };
+    ShowEuropeanRule();
+    for (const EntryCase& c : aCases)
+    {
+        m_pPage->SetDialogValues();
+        Type(TimeTab::ID_TEXT_DSTSTART, c.pszTyped);
+        EXPECT_EQ(c.pszShown, Text(TimeTab::ID_TEXT_DSTSTART)->GetValue()) << c.pszTyped;
+    }
+
+    Type(TimeTab::ID_TEXT_DSTSTOP, "23:59");
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(1439, m_Device.m_DST.Stop.ui16Minute);
+}
+
+TEST_F(TimeTabTest, WriteNormalisesTheFieldsFirst)
+{
+    // An offset of 7 minutes from the clock is shown as it is, and rounded
+    // when it goes back.
+    m_Device.m_i16LocalOffset = 7;
+    m_Device.m_bLocalOffsetValid = true;
+    m_Device.m_DST.ui8Mode = 1;
+    m_Device.m_bDSTValid = true;
+    m_pPage->SetDialogValues();
+    EXPECT_EQ("+00:07", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0, m_Device.m_i16LocalOffset);
+    EXPECT_EQ("+00:00", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+
+    // Typed but not yet left: the write takes the typed rule time.
+    ShowEuropeanRule();
+    Text(TimeTab::ID_TEXT_DSTSTART)->ChangeValue("4:30");
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(270, m_Device.m_DST.Start.ui16Minute);
+}
+
+TEST_F(TimeTabTest, OffsetArrowsStepByQuarterHours)
+{
+    struct ArrowCase
+    {
+        int nStart;
+        bool bUp;
+        const char* pszShown;
+        int nValue;
+    };
+    const ArrowCase aCases[] = {
+        {330, true, "+05:45", 345},  {330, false, "+05:15", 315}, {7, true, "+00:15", 15},
+        {7, false, "+00:00", 0},     {0, false, "-00:15", -15},   {-7, false, "-00:15", -15},
+        {-7, true, "+00:00", 0},     {710, true, "+12:00", 720},  {-710, false, "-12:00", -720},
+    };
+    for (const ArrowCase& c : aCases)
+    {
+        m_Device.m_i16LocalOffset = static_cast<int16_t>(c.nStart);
+        m_Device.m_bLocalOffsetValid = true;
+        m_pPage->SetDialogValues();
+        ClickSpinArrow(Spin(TimeTab::ID_SPINBUTTON1), c.bUp);
+        EXPECT_EQ(c.pszShown, Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue()) << c.nStart;
+        EXPECT_EQ(c.nValue, Spin(TimeTab::ID_SPINBUTTON1)->GetValue()) << c.nStart;
+    }
+
+    // At the end of the range the arrow does not move, and a write sends the
+    // end value.
+    m_Device.m_i16LocalOffset = 720;
+    m_Device.m_DST.ui8Mode = 0;
+    m_Device.m_bDSTValid = true;
+    m_pPage->SetDialogValues();
+    ClickSpinArrow(Spin(TimeTab::ID_SPINBUTTON1), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(720, m_Device.m_i16LocalOffset);
+}
+
+TEST_F(TimeTabTest, RuleTimeArrowsStepByMinutes)
+{
+    ShowEuropeanRule();
+    ClickSpinArrow(Spin(TimeTab::ID_SPIN_DSTSTARTTIME), true);
+    EXPECT_EQ("02:01", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+    ClickSpinArrow(Spin(TimeTab::ID_SPIN_DSTSTOPTIME), false);
+    EXPECT_EQ("02:59", Text(TimeTab::ID_TEXT_DSTSTOP)->GetValue());
+    EXPECT_EQ("02:01", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+}
+
+TEST_F(TimeTabTest, ModeDecidesWhetherTheRulesApply)
+{
+    ShowEuropeanRule();
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
+    EXPECT_FALSE(RulesShown());
+    EXPECT_EQ("02:00", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+    EXPECT_EQ(1, Choice(TimeTab::ID_CHOICE2)->GetSelection());
+
+    // Off or On hands over only the offset and the mode.
+    m_Device.m_DST.Start.ui16Minute = 999;
+    m_pPage->ClearDialogValues();
+    m_pPage->SetDialogValues();
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0, m_Device.m_DST.ui8Mode);
+    EXPECT_EQ(999, m_Device.m_DST.Start.ui16Minute);
+
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
+    EXPECT_TRUE(RulesShown());
+}
+
+TEST_F(TimeTabTest, FirstRefusedRuleValueIsNamed)
+{
+    ShowEuropeanRule();
+    Choice(TimeTab::ID_CHOICE6)->SetSelection(wxNOT_FOUND);
+    m_Device.m_DST = DSTConfig{};
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Stop Day of Week"}, Messages());
+    // Everything before the refusal went over, nothing after it.
+    EXPECT_EQ(2, m_Device.m_DST.Start.ui8Month);
+    EXPECT_EQ(180, m_Device.m_DST.Stop.ui16Minute);
+    EXPECT_EQ(3, m_Device.m_DST.Stop.ui8WeekOfMonth);
+    EXPECT_EQ(0, m_Device.m_DST.Stop.ui8Month);
+}
+
+// ---------------------------------------------------------------------------
+// Verify
+
+TEST_F(TimeTabTest, VerifyListsDifferingItems)
+{
+    struct VerifyCase
+    {
+        const char* pszName;
+        std::function<void(Device&, TimeTabTest&)> change;
+        std::vector<wxString> astrRows;
+    };
+    const VerifyCase aCases[] = {
+        {"same", [](Device&, TimeTabTest&) {}, {}},
+        {"offset", [](Device& d, TimeTabTest&) { d.m_i16LocalOffset = 60; },
+         {"Local Offset\t-05:30\t+01:00"}},
+        // Only the mode is compared unless both sides run Auto.
+        {"mode", [](Device& d, TimeTabTest&) { d.m_DST.ui8Mode = 1; d.m_DST.Start.ui8Month = 5; },
+         {"DST Mode\tAuto\tOn"}},
+        {"mode outside the list", [](Device& d, TimeTabTest&) { d.m_DST.ui8Mode = 7; },
+         {"DST Mode\tAuto\t "}},
+        {"stop rule",
+         [](Device& d, TimeTabTest&) { d.m_DST.Stop.ui8Month = 10; },
+         {"DST Stop\t03:00 last Sunday October\t03:00 last Sunday November"}},
+        // The field's text as it stands, not yet rewritten.
+        {"unnormalised field",
+         [](Device&, TimeTabTest& t) { t.Text(TimeTab::ID_TEXT_DSTSTART)->ChangeValue("2:00"); },
+         {"DST Start\t2:00 second Sunday March\t02:00 second Sunday March"}},
+    };
+    for (const VerifyCase& c : aCases)
+    {
+        ShowEuropeanRule();
+        c.change(m_Device, *this);
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        EXPECT_EQ(c.astrRows, std::vector<wxString>(aRows.begin(), aRows.end())) << c.pszName;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Configuration file
+
+TEST_F(TimeTabTest, ConfigurationRoundTripThroughAFile)
+{
+    ShowEuropeanRule();
+    const wxString strPath = wxFileName::CreateTempFileName("time_tab_test");
+    {
+        wxFileConfig config("", "", strPath, "", wxCONFIG_USE_LOCAL_FILE);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+        ASSERT_TRUE(config.Flush());
+    }
+
+    wxFileConfig config("", "", strPath, "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ("-05:30", config.Read("/Miscellaneous/LocalOffset", ""));
+    const std::pair<const char*, const char*> aExpected[] = {
+        {"Mode", "Auto"},          {"StartTime", "02:00"},
+        {"StartWeekOfMonth", "Second"}, {"StartDayOfWeek", "Sunday"},
+        {"StartMonth", "March"},   {"StopTime", "03:00"},
+        {"StopWeekOfMonth", "Last"}, {"StopDayOfWeek", "Sunday"},
+        {"StopMonth", "October"}};
+    for (const auto& key : aExpected)
+        EXPECT_EQ(key.second, config.Read(wxString("/DST/") + key.first, "")) << key.first;
+
+    Device loaded;
+    TimeTab* pReader = new TimeTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &loaded);
+    ASSERT_TRUE(pReader->ReadConfiguration(&config, 3));
+    EXPECT_TRUE(loaded.m_bLocalOffsetValid);
+    EXPECT_TRUE(loaded.m_bDSTValid);
+    EXPECT_EQ(-330, loaded.m_i16LocalOffset);
+    EXPECT_EQ(0, memcmp(&m_Device.m_DST, &loaded.m_DST, sizeof(DSTConfig)));
+    EXPECT_TRUE(Dialogs().empty());
+    pReader->Destroy();
+    wxRemoveFile(strPath);
+}
+
+TEST_F(TimeTabTest, WeekTextsAndLateTimesSurviveTheFile)
+{
+    ShowEuropeanRule();
+    const char* const apszWeeks[] = {"First", "Second", "Third", "Last", "SecondToLast",
+                                     "ThirdToLast"};
+    for (int nWeek = 0; nWeek < 6; ++nWeek)
+    {
+        Choice(TimeTab::ID_CHOICE5)->SetSelection(nWeek);
+        Type(TimeTab::ID_TEXT_DSTSTART, "23:59");
+        wxFileConfig config(*std::unique_ptr<wxInputStream>(new wxStringInputStream("")));
+        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+        EXPECT_EQ(apszWeeks[nWeek], config.Read("/DST/StopWeekOfMonth", ""));
+        EXPECT_EQ("23:59", config.Read("/DST/StartTime", ""));
+
+        m_Device.m_DST = DSTConfig{};
+        ASSERT_TRUE(m_pPage->ReadConfiguration(&config, 3));
+        EXPECT_EQ(nWeek, m_Device.m_DST.Stop.ui8WeekOfMonth);
+        EXPECT_EQ(1439, m_Device.m_DST.Start.ui16Minute);
+    }
+}
+
+TEST_F(TimeTabTest, ModeOffOrOnRemovesOldRuleKeys)
+{
+    ShowEuropeanRule();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
+    Type(TimeTab::ID_TEXT_LOCALOFFSET, "0");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("[Miscellaneous]\nLocalOffset=+00:00\n[DST]\nMode=On\n", ConfigText(*pConfig));
+
+    // Such a file sets the mode and does not ask for rules.
+    m_Device.m_DST.Start.ui16Minute = 5;
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(1, m_Device.m_DST.ui8Mode);
+    EXPECT_EQ(5, m_Device.m_DST.Start.ui16Minute);
+
+    // A page never filled writes an empty mode, which reads back refused.
+    m_pPage->ClearDialogValues();
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("", pConfig->Read("/DST/Mode", "missing"));
+    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(std::vector<wxString>{"Message: Invalid 'Mode' value () in 'DST' section"},
+              Messages());
+}
+
+TEST_F(TimeTabTest, ReadingAcceptsFileValuesAsTheyAre)
+{
+    struct GoodCase
+    {
+        const char* pszOffset;
+        int nOffset;
+    };
+    const GoodCase aCases[] = {{"+00:07", 7}, {"05:30", 330}, {"-12:00", -720}, {"90", 90}};
+    for (const GoodCase& c : aCases)
+    {
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(
+            wxString::Format("[Miscellaneous]\nLocalOffset=%s\n[DST]\nMode=auto\n"
+                             "StartTime=2:00\nStartWeekOfMonth=thirdtolast\nStartDayOfWeek=MONDAY\n"
+                             "StartMonth=march\nStopTime=0\nStopWeekOfMonth=SecondToLast\n"
+                             "StopDayOfWeek=Friday\nStopMonth=December\n",
+                             c.pszOffset));
+        ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszOffset;
+        EXPECT_EQ(c.nOffset, m_Device.m_i16LocalOffset) << c.pszOffset;
+        EXPECT_EQ(2, m_Device.m_DST.ui8Mode);
+        EXPECT_EQ(120, m_Device.m_DST.Start.ui16Minute);
+        EXPECT_EQ(5, m_Device.m_DST.Start.ui8WeekOfMonth);
+        EXPECT_EQ(1, m_Device.m_DST.Start.ui8DayOfWeek);
+        EXPECT_EQ(2, m_Device.m_DST.Start.ui8Month);
+        EXPECT_EQ(0, m_Device.m_DST.Stop.ui16Minute);
+        EXPECT_EQ(4, m_Device.m_DST.Stop.ui8WeekOfMonth);
+        EXPECT_EQ(11, m_Device.m_DST.Stop.ui8Month);
+    }
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(TimeTabTest, BrokenFilesAreRefusedWithTheirReason)
+{
+    const wxString strRules = "StartTime=02:00\nStartWeekOfMonth=Second\nStartDayOfWeek=Sunday\n"
+                              "StartMonth=March\nStopTime=03:00\nStopWeekOfMonth=Last\n"
+                              "StopDayOfWeek=Sunday\nStopMonth=October\n";
+    const wxString strGood = "[Miscellaneous]\nLocalOffset=+01:00\n[DST]\nMode=Auto\n" + strRules;
+    struct BrokenCase
+    {
+        wxString strFrom;
+        wxString strTo;
+        wxString strMessage;
+        bool bOffsetValid;   // the flags after the refusal; both are set before
+        bool bDSTValid;
+    };
+    const BrokenCase aCases[] = {
+        {"[Miscellaneous]", "[Other]", "Error reading 'Miscellaneous' section", true, true},
+        {"LocalOffset=+01:00", "Offset=+01:00",
+         "Error reading 'LocalOffset' value from 'Miscellaneous' section", false, true},
+        {"+01:00", "+12:30", "Invalid 'LocalOffset' value (+12:30) in 'Miscellaneous' section",
+         false, true},
+        {"+01:00", "soon", "Invalid 'LocalOffset' value (soon) in 'Miscellaneous' section", false,
+         true},
+        // 65536 minutes are not 0 minutes.
+        {"+01:00", "-1092:16", "Invalid 'LocalOffset' value (-1092:16) in 'Miscellaneous' section",
+         false, true},
+        {"[DST]", "[Daylight]", "Error reading 'DST' section", true, true},
+        {"Mode=Auto", "Mode=Sometimes", "Invalid 'Mode' value (Sometimes) in 'DST' section", true,
+         false},
+        {"Mode=Auto", "Style=Auto", "Error reading 'Mode' value from 'DST' section", true, false},
+        {"StopTime=03:00\n", "", "Error reading 'StopTime' value from 'DST' section", true, false},
+        {"StartWeekOfMonth=Second", "StartWeekOfMonth=third to last",
+         "Invalid 'StartWeekOfMonth' value (third to last) in 'DST' section", true, false},
+        {"StartTime=02:00", "StartTime=24:00", "Invalid 'StartTime' value (24:00) in 'DST' section",
+         true, false},
+        {"StartTime=02:00", "StartTime=1092:16",
+         "Invalid 'StartTime' value (1092:16) in 'DST' section", true, false},
+        {"StartTime=02:00", "StartTime=:", "Invalid 'StartTime' value (:) in 'DST' section", true,
+         false},
+        {"StopMonth=October", "StopMonth=Oct", "Invalid 'StopMonth' value (Oct) in 'DST' section",
+         true, false},
+        {"StopDayOfWeek=Sunday", "StopDayOfWeek=",
+         "Invalid 'StopDayOfWeek' value () in 'DST' section", true, false},
+    };
+    for (const BrokenCase& c : aCases)
+    {
+        wxString strText = strGood;
+        ASSERT_TRUE(strText.Replace(c.strFrom, c.strTo) > 0) << c.strFrom;
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(strText);
+        ClearDialogs();
+        m_Device.m_bLocalOffsetValid = true;
+        m_Device.m_bDSTValid = true;
+        EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.strTo;
+        EXPECT_EQ(std::vector<wxString>{"Message: " + c.strMessage}, Messages()) << c.strTo;
+        EXPECT_EQ(c.bOffsetValid, m_Device.m_bLocalOffsetValid) << c.strTo;
+        EXPECT_EQ(c.bDSTValid, m_Device.m_bDSTValid) << c.strTo;
+    }
+    ClearDialogs();
+}
+
+TEST_F(TimeTabTest, SaveErrorsNameEveryUnsavedKey)
+{
+    ShowEuropeanRule();
+    FailingConfig config("Mode");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    const char* const apszItems[] = {"DST Mode", "DST Start Time", "DST Start Week of Month",
+                                     "DST Start Day of Week", "DST Start Month", "DST Stop Time",
+                                     "DST Stop Week of Month", "DST Stop Day of Week",
+                                     "DST Stop Month"};
+    std::vector<wxString> astrExpected;
+    for (const char* pszItem : apszItems)
+        astrExpected.push_back(
+            wxString::Format("Message: There was an error saving the %s value", pszItem));
+    EXPECT_EQ(astrExpected, Messages());
+    EXPECT_FALSE(config.HasEntry("/DST/StartTime"));
+    EXPECT_EQ("-05:30", config.Read("/Miscellaneous/LocalOffset", ""));
+
+    EXPECT_FALSE(m_pPage->WriteConfiguration(nullptr));
+    EXPECT_FALSE(m_pPage->ReadConfiguration(nullptr, 3));
+}
+} // namespace
