@@ -1,0 +1,670 @@
+// The "Misc" page on its own in a frame, with a Device the tests fill:
+// showing and collecting values, the out-of-lock and GNSS-source rules, the
+// antenna voltage field, verify rows and the configuration groups.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/sstream.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Device.h"
+#include "GuiTestSupport.h"
+#include "MiscellaneousTab.h"
+
+namespace
+{
+std::vector<wxString> Messages()
+{
+    std::vector<wxString> astrMessages;
+    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+        astrMessages.push_back(record.strMessage);
+    return astrMessages;
+}
+
+// A configuration file held in memory, read from the given INI text.
+std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
+{
+    wxStringInputStream stream(strText);
+    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
+}
+
+// A configuration whose write of one key fails, as a full disk would.
+class FailingConfig : public wxFileConfig
+{
+public:
+    FailingConfig(wxInputStream& stream, const wxString& strFailKey)
+        : wxFileConfig(stream), m_strFailKey(strFailKey)
+    {
+    }
+
+protected:
+    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
+    {
+        if (strKey == m_strFailKey)
+            return false;
+        return wxFileConfig::DoWriteString(strKey, strValue);
+    }
+
+private:
+    wxString m_strFailKey;
+};
+
+// The clock's receiver record of a Galileo-capable receiver.
+void SetNewReceiver(Device& device)
+{
+    std::memset(&device.m_GNSSReceiverInfo, 0, sizeof(device.m_GNSSReceiverInfo));
+    std::strcpy(device.m_GNSSReceiverInfo.Text.szFirmwareVersion, "3.05");
+    device.m_bGNSSReceiverInfoValid = true;
+}
+
+void FillDevice(Device& device)
+{
+    device.m_ui8LCDBacklight = 30;
+    device.m_bLCDBacklightValid = true;
+    device.m_ui8CDisplayFormat = 2;
+    device.m_bCDisplayFormatValid = true;
+    device.m_AntennaVoltage.fVoltage = 4.5f;
+    device.m_bAntennaVoltageValid = true;
+    device.m_CableDelay.ui32Delay = 12345;
+    device.m_bCableDelayValid = true;
+    device.m_EventInput.ui8Mode = 1;
+    device.m_EventInput.ui8TimeReference = 1;
+    device.m_bEventInputValid = true;
+    device.m_ui16OutOfLockTime = 600;
+    device.m_bOutOfLockTimeValid = true;
+    device.m_GNSSSource.ui8Mask = eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION;
+    device.m_bGNSSSourceValid = true;
+}
+
+class MiscTabTest : public GuiTest::GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::GuiTestBase::SetUp();
+        m_pDevice.reset(new Device());
+        m_pDevice->ResetConfiguration();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Misc");
+        m_pPage = new MiscellaneousTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                       m_pDevice.get());
+        wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
+        pSizer->Add(m_pPage, 1, wxEXPAND);
+        m_pFrame->SetSizerAndFit(pSizer);
+        m_pFrame->Show();
+    }
+
+    void TearDown() override
+    {
+        GuiTest::GuiTestBase::TearDown();
+        for (const wxString& strPath : m_astrTempFiles)
+            wxRemoveFile(strPath);
+    }
+
+public:
+    // Also used by the case tables.
+
+    template <class T> T* Find(const char* pszName)
+    {
+        T* pWindow = dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, m_pPage));
+        EXPECT_NE(nullptr, pWindow) << pszName;
+        return pWindow;
+    }
+
+    wxChoice* LCD() { return Find<wxChoice>("ID_CHOICE3"); }
+    wxChoice* CDisplay() { return Find<wxChoice>("ID_CHOICE4"); }
+    wxTextCtrl* Voltage() { return Find<wxTextCtrl>("ID_TEXT_ANTENNA_VOLTAGE"); }
+    wxSpinCtrl* SystemDelay() { return Find<wxSpinCtrl>("ID_SPINCTRL1"); }
+    wxChoice* EventMode() { return Find<wxChoice>("ID_CHOICE1"); }
+    wxChoice* EventReference() { return Find<wxChoice>("ID_CHOICE2"); }
+    wxCheckBox* OutOfLock() { return Find<wxCheckBox>("ID_CHECKBOX_OUTOFLOCKENABLE"); }
+    wxSpinCtrl* Delay() { return Find<wxSpinCtrl>("ID_SPINCTRL2"); }
+    wxCheckBox* GPS() { return Find<wxCheckBox>("ID_CHECKBOX_GPSENABLE"); }
+    wxCheckBox* GLONASS() { return Find<wxCheckBox>("ID_CHECKBOX_GLONASSENABLE"); }
+    wxCheckBox* BeiDou() { return Find<wxCheckBox>("ID_CHECKBOX_BEIDOUENABLE"); }
+    wxCheckBox* Galileo() { return Find<wxCheckBox>("ID_CHECKBOX_GALILEOENABLE"); }
+
+    // A click by the user: the box changes, then its event runs.
+    void Click(wxCheckBox* pBox, bool bValue)
+    {
+        pBox->SetValue(bValue);
+        wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
+        event.SetEventObject(pBox);
+        event.SetInt(bValue ? 1 : 0);
+        pBox->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // The user types into the voltage field and leaves it.
+    void TypeVoltage(const wxString& strText)
+    {
+        Voltage()->ChangeValue(strText);
+        wxFocusEvent event(wxEVT_KILL_FOCUS, Voltage()->GetId());
+        event.SetEventObject(Voltage());
+        Voltage()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxString TempPath()
+    {
+        const wxString strPath = wxFileName::CreateTempFileName("pmisc");
+        m_astrTempFiles.push_back(strPath);
+        return strPath;
+    }
+
+    std::unique_ptr<Device> m_pDevice;
+    wxFrame* m_pFrame = nullptr;
+    MiscellaneousTab* m_pPage = nullptr;
+    std::vector<wxString> m_astrTempFiles;
+};
+
+TEST_F(MiscTabTest, NewPageIsEmptyAndDisabled)
+{
+    EXPECT_EQ(wxNOT_FOUND, LCD()->GetSelection());
+    EXPECT_EQ(wxNOT_FOUND, EventMode()->GetSelection());
+    EXPECT_EQ("", Voltage()->GetValue());
+    EXPECT_FALSE(OutOfLock()->GetValue());
+    EXPECT_FALSE(Voltage()->IsEnabled());
+    EXPECT_FALSE(GPS()->IsEnabled());
+    // A reset Device has no receiver record: no Galileo.
+    EXPECT_FALSE(Galileo()->IsShown());
+    EXPECT_EQ(3u, LCD()->GetCount());
+    EXPECT_EQ("Auto", LCD()->GetString(2));
+    EXPECT_EQ("DD/MM/YY", CDisplay()->GetString(2));
+}
+
+TEST_F(MiscTabTest, ShowsTheDeviceAndHandsItBack)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+
+    EXPECT_EQ(2, LCD()->GetSelection());   // clock value 30 is "Auto"
+    EXPECT_EQ(2, CDisplay()->GetSelection());
+    EXPECT_EQ("4.50", Voltage()->GetValue());
+    EXPECT_EQ(12345, SystemDelay()->GetValue());
+    EXPECT_EQ(1, EventMode()->GetSelection());
+    EXPECT_EQ(1, EventReference()->GetSelection());
+    EXPECT_TRUE(OutOfLock()->GetValue());
+    EXPECT_EQ(10, Delay()->GetValue());
+    EXPECT_TRUE(Delay()->IsEnabled());
+    EXPECT_TRUE(GPS()->GetValue());
+    EXPECT_FALSE(GLONASS()->GetValue());
+    EXPECT_TRUE(BeiDou()->GetValue());
+    EXPECT_TRUE(Voltage()->IsEnabled());
+
+    // The page hands back what it shows, over a model that holds other values.
+    m_pDevice->m_ui8LCDBacklight = 0;
+    m_pDevice->m_ui8CDisplayFormat = 0;
+    m_pDevice->m_AntennaVoltage.fVoltage = 0.0f;
+    m_pDevice->m_CableDelay.ui32Delay = 0;
+    m_pDevice->m_EventInput = EventInputConfig{};
+    m_pDevice->m_ui16OutOfLockTime = 0;
+    m_pDevice->m_GNSSSource.ui8Mask = 0;
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(30, m_pDevice->m_ui8LCDBacklight);
+    EXPECT_EQ(2, m_pDevice->m_ui8CDisplayFormat);
+    EXPECT_FLOAT_EQ(4.5f, m_pDevice->m_AntennaVoltage.fVoltage);
+    EXPECT_EQ(12345u, m_pDevice->m_CableDelay.ui32Delay);
+    EXPECT_EQ(1, m_pDevice->m_EventInput.ui8Mode);
+    EXPECT_EQ(1, m_pDevice->m_EventInput.ui8TimeReference);
+    EXPECT_EQ(600, m_pDevice->m_ui16OutOfLockTime);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+}
+TEST_F(MiscTabTest, RecordsWithoutValidFlagLeaveTheirControlsAlone)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    m_pDevice->m_bGNSSSourceValid = false;
+    m_pDevice->m_bAntennaVoltageValid = false;
+    m_pDevice->m_GNSSSource.ui8Mask = eGNSS_GLONASS;
+    m_pDevice->m_AntennaVoltage.fVoltage = 2.0f;
+    m_pPage->SetDialogValues();
+    EXPECT_TRUE(GPS()->GetValue());
+    EXPECT_FALSE(GLONASS()->GetValue());
+    EXPECT_EQ("4.50", Voltage()->GetValue());
+}
+
+TEST_F(MiscTabTest, OutOfLockTimeShownAsEnableAndMinutes)
+{
+    struct Case
+    {
+        uint16_t seconds;
+        bool enabled;
+        int minutes;
+    } const cases[] = {{0, false, 0}, {1, true, 0}, {59, true, 0}, {60, true, 1},
+                       {5940, true, 99}, {6000, true, 99}};
+    for (const Case& c : cases)
+    {
+        m_pDevice->m_ui16OutOfLockTime = c.seconds;
+        m_pDevice->m_bOutOfLockTimeValid = true;
+        m_pPage->SetDialogValues();
+        EXPECT_EQ(c.enabled, OutOfLock()->GetValue()) << c.seconds;
+        EXPECT_EQ(c.enabled, Delay()->IsEnabled()) << c.seconds;
+        if (c.enabled)
+            EXPECT_EQ(c.minutes, Delay()->GetValue()) << c.seconds;
+    }
+}
+
+TEST_F(MiscTabTest, OutOfLockDelaySentInSeconds)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    struct Case
+    {
+        bool enabled;
+        int minutes;
+        uint16_t seconds;
+    } const cases[] = {{true, 0, 1}, {true, 1, 60}, {true, 99, 5940}, {false, 5, 0}};
+    for (const Case& c : cases)
+    {
+        Click(OutOfLock(), c.enabled);
+        if (c.enabled)
+            Delay()->SetValue(c.minutes);
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_EQ(c.seconds, m_pDevice->m_ui16OutOfLockTime) << c.minutes;
+    }
+}
+
+TEST_F(MiscTabTest, EnableBoxDrivesTheDelay)
+{
+    m_pPage->EnableControls(true);
+    Click(OutOfLock(), true);
+    EXPECT_TRUE(Delay()->IsEnabled());
+    EXPECT_EQ(0, Delay()->GetValue());   // no Device time yet
+    Click(OutOfLock(), false);
+    EXPECT_FALSE(Delay()->IsEnabled());
+
+    m_pDevice->m_ui16OutOfLockTime = 1200;
+    m_pDevice->m_bOutOfLockTimeValid = true;
+    Click(OutOfLock(), true);
+    EXPECT_EQ(20, Delay()->GetValue());
+    m_pPage->EnableControls(false);
+    EXPECT_FALSE(Delay()->IsEnabled());
+    m_pPage->EnableControls(true);
+    EXPECT_TRUE(Delay()->IsEnabled());
+}
+
+TEST_F(MiscTabTest, VoltageFieldIsHeldToTheClockRange)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+    } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"}, {"-3", "0.00"}, {"1..2", "0.00"},
+                       {"5.123", "5.12"}, {"", "5.12"}, {"abc", "5.12"}};
+    for (const Case& c : cases)
+    {
+        TypeVoltage(c.typed);
+        EXPECT_EQ(c.shown, Voltage()->GetValue()) << "typed '" << c.typed << "'";
+    }
+}
+
+TEST_F(MiscTabTest, ClearKeepsTheLastVoltageForTheNextWrite)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    m_pPage->ClearDialogValues();
+    EXPECT_EQ("", Voltage()->GetValue());
+    EXPECT_EQ(wxNOT_FOUND, LCD()->GetSelection());
+    EXPECT_FALSE(OutOfLock()->GetValue());
+    EXPECT_FALSE(Delay()->IsEnabled());
+    EXPECT_FALSE(GPS()->GetValue());
+
+    // Choices are refused first, but the field is normalised all the same.
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for LCD Backlight"}, Messages());
+    EXPECT_EQ("4.50", Voltage()->GetValue());
+}
+
+TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
+{
+    struct Case
+    {
+        std::function<void(MiscTabTest&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](MiscTabTest& t) { t.CDisplay()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for C-Display Format"},
+        {[](MiscTabTest& t) { t.TypeVoltage("0.50"); }, "Invalid value for Antenna Voltage"},
+        {[](MiscTabTest& t) { t.EventMode()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Event Input Mode"},
+        {[](MiscTabTest& t) { t.EventReference()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Event Input Time Reference"},
+        {[](MiscTabTest& t) {
+             t.Click(t.GPS(), false);
+             t.Click(t.BeiDou(), false);
+         },
+         "At least 1 GNSS Source must be selected"},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pPage->SetDialogValues();
+        GuiTest::ClearDialogs();
+        c.change(*this);
+        EXPECT_FALSE(m_pPage->GetDialogValues()) << c.message;
+        EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
+        for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+            EXPECT_EQ("Message", record.strCaption);
+    }
+    // The clock takes 1.00 to 6.00 V.
+    for (const char* pszVolts : {"1.00", "6.00"})
+    {
+        GuiTest::ClearDialogs();
+        FillDevice(*m_pDevice);
+        m_pPage->SetDialogValues();
+        TypeVoltage(pszVolts);
+        EXPECT_TRUE(m_pPage->GetDialogValues()) << pszVolts;
+    }
+}
+
+TEST_F(MiscTabTest, GlonassAndBeiDouExcludeEachOther)
+{
+    m_pPage->EnableControls(true);
+    Click(GLONASS(), true);
+    Click(BeiDou(), true);
+    EXPECT_FALSE(GLONASS()->GetValue());
+    Click(GLONASS(), true);
+    EXPECT_FALSE(BeiDou()->GetValue());
+    Click(GLONASS(), false);
+    EXPECT_FALSE(BeiDou()->GetValue());
+    EXPECT_FALSE(GLONASS()->GetValue());
+}
+
+TEST_F(MiscTabTest, GnssSourceMask)
+{
+    struct Case
+    {
+        bool galileoShown;
+        bool gps, glonass, beidou, galileo;
+        int mask;          // -1: refused
+        const char* message;
+    } const cases[] = {
+        {false, true, false, false, false, 0x41, nullptr},
+        {true, true, false, false, true, 0x45, nullptr},
+        {false, false, true, false, false, 0x02, nullptr},
+        {false, false, false, true, false, 0x08, nullptr},
+        {false, true, false, false, true, 0x41, nullptr},   // hidden Galileo is left out
+        {true, false, false, false, true, -1, "Galileo can not be selected by itself"},
+        {true, false, true, false, true, 0x06, nullptr},
+        {false, false, false, false, true, -1, "At least 1 GNSS Source must be selected"},
+        {true, false, false, false, false, -1, "At least 1 GNSS Source must be selected"},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        FillDevice(*m_pDevice);
+        if (c.galileoShown)
+            SetNewReceiver(*m_pDevice);
+        m_pPage->SetDialogValues();
+        ASSERT_EQ(c.galileoShown, Galileo()->IsShown());
+        GPS()->SetValue(c.gps);
+        GLONASS()->SetValue(c.glonass);
+        BeiDou()->SetValue(c.beidou);
+        Galileo()->SetValue(c.galileo);
+        m_pDevice->m_GNSSSource.ui8Mask = 0xFF;
+        GuiTest::ClearDialogs();
+        EXPECT_EQ(c.mask >= 0, m_pPage->GetDialogValues()) << c.mask;
+        if (c.mask >= 0)
+        {
+            EXPECT_EQ(c.mask, m_pDevice->m_GNSSSource.ui8Mask);
+            EXPECT_TRUE(Messages().empty());
+        }
+        else
+        {
+            EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
+            EXPECT_EQ(0xFF, m_pDevice->m_GNSSSource.ui8Mask);
+        }
+    }
+}
+
+TEST_F(MiscTabTest, VerifyRows)
+{
+    struct Case
+    {
+        std::function<void(MiscTabTest&, Device&)> change;
+        std::vector<wxString> rows;
+    };
+    const Case cases[] = {
+        {[](MiscTabTest&, Device&) {}, {}},
+        {[](MiscTabTest&, Device& d) { d.m_ui8LCDBacklight = 254; },
+         {"LCD Backlight\tAuto\tOn"}},
+        {[](MiscTabTest&, Device& d) { d.m_AntennaVoltage.fVoltage = 5.0f; },
+         {"Antenna Voltage\t4.50V\t5.00V"}},
+        {[](MiscTabTest&, Device& d) { d.m_CableDelay.ui32Delay = 7; },
+         {"System Delay\t12345ns\t7ns"}},
+        {[](MiscTabTest&, Device& d) { d.m_EventInput.ui8TimeReference = 0; },
+         {"Event Input Time Reference\tLocal\tUTC"}},
+        // Detection on in the program but off in the clock: no delay row.
+        {[](MiscTabTest&, Device& d) { d.m_ui16OutOfLockTime = 0; },
+         {"Out of Lock Detection\tEnabled\tDisabled"}},
+        {[](MiscTabTest&, Device& d) { d.m_ui16OutOfLockTime = 1800; },
+         {"Out of Lock Delay\t10 minutes\t30 minutes"}},
+        {[](MiscTabTest&, Device& d) { d.m_GNSSSource.ui8Mask = eGNSS_GLONASS; },
+         {"GNSS Source - GPS Enable\tEnabled\tDisabled",
+          "GNSS Source - GLONASS Enable\tDisabled\tEnabled",
+          "GNSS Source - BeiDou Enable\tEnabled\tDisabled"}},
+        // Bit 0x40 is not compared; Galileo only while its box is shown.
+        {[](MiscTabTest&, Device& d) { d.m_GNSSSource.ui8Mask = eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GALILEO; },
+         {}},
+        {[](MiscTabTest& t, Device&) { t.LCD()->SetSelection(wxNOT_FOUND); },
+         {"LCD Backlight\t \tAuto"}},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pPage->SetDialogValues();
+        c.change(*this, *m_pDevice);
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        EXPECT_EQ(c.rows, std::vector<wxString>(aRows.begin(), aRows.end()));
+    }
+}
+
+TEST_F(MiscTabTest, ConfigurationRoundTripThroughAFile)
+{
+    FillDevice(*m_pDevice);
+    SetNewReceiver(*m_pDevice);
+    m_pDevice->m_GNSSSource.ui8Mask = eGNSS_GPS | eGNSS_GLONASS | eGNSS_GALILEO;
+    m_pPage->SetDialogValues();
+    const wxString strPath = TempPath();
+    {
+        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+        EXPECT_EQ("Auto", config.Read("/FrontPanel/LCDBacklightMode", ""));
+        EXPECT_EQ("Event", config.Read("/EventInput/Mode", ""));
+        EXPECT_EQ("4.50", config.Read("/Antenna/Voltage", ""));
+        EXPECT_EQ(10, config.ReadLong("/Miscellaneous/OutOfLockDelay", -1));
+        EXPECT_EQ("Enable", config.Read("/GNSSSource/Galileo", ""));
+    }
+
+    Device read;
+    read.ResetConfiguration();
+    MiscellaneousTab* pReader =
+        new MiscellaneousTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
+    {
+        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        ASSERT_TRUE(pReader->ReadConfiguration(&config, 3));
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(30, read.m_ui8LCDBacklight);
+    EXPECT_EQ(2, read.m_ui8CDisplayFormat);
+    EXPECT_FLOAT_EQ(4.5f, read.m_AntennaVoltage.fVoltage);
+    EXPECT_EQ(12345u, read.m_CableDelay.ui32Delay);
+    EXPECT_EQ(1, read.m_EventInput.ui8Mode);
+    EXPECT_EQ(1, read.m_EventInput.ui8TimeReference);
+    EXPECT_EQ(600, read.m_ui16OutOfLockTime);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GALILEO, read.m_GNSSSource.ui8Mask);
+    for (bool bValid : {read.m_bLCDBacklightValid, read.m_bCDisplayFormatValid,
+                        read.m_bAntennaVoltageValid, read.m_bCableDelayValid,
+                        read.m_bEventInputValid, read.m_bOutOfLockTimeValid,
+                        read.m_bGNSSSourceValid})
+        EXPECT_TRUE(bValid);
+}
+
+TEST_F(MiscTabTest, WriterDropsKeysThatDoNotApply)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    Click(OutOfLock(), false);
+    wxStringInputStream stream("[Antenna]\nPower=5.00\n[Miscellaneous]\nOutOfLockDelay=4\n"
+                               "LocalOffset=60\n[GNSSSource]\nGalileo=Enable\n");
+    wxFileConfig config(stream);
+    ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+    EXPECT_FALSE(config.HasEntry("/Antenna/Power"));
+    EXPECT_FALSE(config.HasEntry("/Miscellaneous/OutOfLockDelay"));
+    EXPECT_EQ("Disable", config.Read("/Miscellaneous/OutOfLockDetection", ""));
+    // Other pages' keys of the shared group stay.
+    EXPECT_EQ("60", config.Read("/Miscellaneous/LocalOffset", ""));
+    // Without Galileo support the key is neither written nor removed.
+    EXPECT_EQ("Enable", config.Read("/GNSSSource/Galileo", ""));
+}
+
+TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    wxStringInputStream stream("");
+    FailingConfig config(stream, "OutOfLockDetection");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    const std::vector<wxString> expected = {
+        "There was an error saving the Out of Lock Detection value",
+        "There was an error saving the Out of Lock Delay value",
+        "There was an error saving the GPS value",
+        "There was an error saving the GLONASS value",
+        "There was an error saving the BeiDou value"};
+    EXPECT_EQ(expected, Messages());
+    EXPECT_FALSE(config.HasEntry("/GNSSSource/GPS"));
+    EXPECT_TRUE(config.HasEntry("/EventInput/TimeReference"));
+}
+
+const char* const GOOD_FILE =
+    "[FrontPanel]\nLCDBacklightMode=Auto\nCDisplayFormat=MM/DD/YY\n"
+    "[Antenna]\nVoltage=5.00\nSystemDelay=100\n"
+    "[EventInput]\nMode=PPSDeviation\nTimeReference=UTC\n"
+    "[Miscellaneous]\nOutOfLockDetection=Enable\nOutOfLockDelay=3\n"
+    "[GNSSSource]\nGPS=Enable\nGLONASS=Disable\nBeiDou=Enable\nGalileo=Disable\n";
+
+// GOOD_FILE with one line replaced (or removed when strNew is empty).
+wxString FileWith(const wxString& strOld, const wxString& strNew)
+{
+    wxString strText(GOOD_FILE);
+    EXPECT_TRUE(strText.Replace(strOld + "\n", strNew.empty() ? wxString() : strNew + "\n") == 1)
+        << strOld;
+    return strText;
+}
+
+TEST_F(MiscTabTest, ReadsTheGoodFile)
+{
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(GOOD_FILE);
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(30, m_pDevice->m_ui8LCDBacklight);
+    EXPECT_EQ(180, m_pDevice->m_ui16OutOfLockTime);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU, m_pDevice->m_GNSSSource.ui8Mask);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
+{
+    struct Case
+    {
+        wxString text;
+        const char* message;   // null: read without a message
+        bool eventInputValid;  // after the read (the flag that every failure clears)
+    };
+    const Case cases[] = {
+        {FileWith("[FrontPanel]", "[Front]"), "Error reading 'FrontPanel' section", false},
+        {FileWith("LCDBacklightMode=Auto", "LCDBacklightMode=30"),
+         "Invalid 'LCDBacklightMode' value (30) in 'FrontPanel' section", false},
+        {FileWith("LCDBacklightMode=Auto", "LCDBacklightMode=AUTO"), nullptr, true},
+        {FileWith("CDisplayFormat=MM/DD/YY", "CDisplayFormat="),
+         "Invalid 'CDisplayFormat' value () in 'FrontPanel' section", false},
+        {FileWith("Voltage=5.00", "Voltage=7"),
+         "Invalid 'Voltage' value (7.000000) in 'Antenna' section", false},
+        {FileWith("Voltage=5.00", "Voltage=0.99"),
+         "Invalid 'Voltage' value (0.990000) in 'Antenna' section", false},
+        {FileWith("Voltage=5.00", "Power=4.25"), nullptr, true},
+        {FileWith("Voltage=5.00", ""), "Error reading 'Voltage' value from 'Antenna' section",
+         false},
+        {FileWith("SystemDelay=100", "SystemDelay=1000000"),
+         "Invalid 'SystemDelay' value (1000000) in 'Antenna' section", false},
+        {FileWith("SystemDelay=100", "SystemDelay=ten"),
+         "Error reading 'SystemDelay' value from 'Antenna' section", false},
+        {FileWith("Mode=PPSDeviation", "Mode=pps deviation"),
+         "Invalid 'Mode' value (pps deviation) in 'EventInput' section", false},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=100"),
+         "Invalid 'OutOfLockDelay' value (100) in 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=-1"),
+         "Invalid 'OutOfLockDelay' value (-1) in 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", ""),
+         "Error reading 'OutOfLockDelay' value from 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDetection=Enable", "OutOfLockDetection=maybe"),
+         "Invalid 'OutOfLockDetection' value (maybe) in 'Miscellaneous' section", true},
+        {FileWith("GLONASS=Disable", ""), "Error reading 'GLONASS' value from 'GNSSSource' section",
+         true},
+        {FileWith("BeiDou=Enable", "BeiDou=perhaps"), nullptr, true},
+        {FileWith("Galileo=Disable", "Galileo=perhaps"),
+         "Invalid 'Galileo' value (perhaps) in 'GNSSSource' section", true},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(c.text);
+        EXPECT_EQ(c.message == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.text;
+        if (c.message == nullptr)
+            EXPECT_TRUE(Messages().empty()) << c.text;
+        else
+            EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.text;
+        EXPECT_EQ(c.eventInputValid, m_pDevice->m_bEventInputValid) << c.text;
+        EXPECT_EQ(c.message == nullptr, m_pDevice->m_bGNSSSourceValid) << c.text;
+    }
+}
+
+TEST_F(MiscTabTest, ReadValuesOfOlderAndUnusualFiles)
+{
+    struct Case
+    {
+        wxString text;
+        uint16_t outOfLock;
+        uint8_t mask;
+    };
+    const Case cases[] = {
+        // Detection off: the delay is not read, whatever it holds.
+        {FileWith("OutOfLockDetection=Enable\nOutOfLockDelay=3",
+                  "OutOfLockDetection=Disable\nOutOfLockDelay=junk"),
+         0, eGNSS_GPS | eGNSS_BEIDOU},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=0"), 1, eGNSS_GPS | eGNSS_BEIDOU},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=99"), 5940, eGNSS_GPS | eGNSS_BEIDOU},
+        // Files from before BeiDou and Galileo.
+        {FileWith("BeiDou=Enable\nGalileo=Disable", ""), 180, eGNSS_GPS},
+        {FileWith("GPS=Enable\nGLONASS=Disable\nBeiDou=Enable\nGalileo=Disable",
+                  "GPS=off\nGLONASS=0\nGalileo=ON"),
+         180, eGNSS_GALILEO},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(c.text);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.text;
+        EXPECT_TRUE(Messages().empty()) << c.text;
+        EXPECT_EQ(c.outOfLock, m_pDevice->m_ui16OutOfLockTime) << c.text;
+        EXPECT_EQ(c.mask, m_pDevice->m_GNSSSource.ui8Mask) << c.text;
+    }
+}
+} // namespace
