@@ -18,22 +18,25 @@ HoldOverErrorInfo::HoldOverErrorInfo(wxWindow* pParent, wxWindowID id,
     Create(pParent, id, _("Holdover Estimated Uncertainty"), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE, "id");
 
-    const int nFlags = wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL;
+    // Centred across each sizer's own direction (the toolkit ignores the
+    // other one).
+    const int nInRow = wxALL | wxALIGN_CENTER_VERTICAL;
+    const int nInColumn = wxALL | wxALIGN_CENTER_HORIZONTAL;
     wxBoxSizer* pMainSizer = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* pGridSizer = new wxBoxSizer(wxHORIZONTAL);
     m_pHoldoverGrid = new wxGrid(this, ID_GRID1, wxDefaultPosition, wxDefaultSize, 0, "ID_GRID1");
     m_pHoldoverGrid->CreateGrid(0, 2, wxGrid::wxGridSelectCells);
     m_pHoldoverGrid->SetDefaultCellFont(m_pHoldoverGrid->GetFont());
     m_pHoldoverGrid->SetDefaultCellTextColour(m_pHoldoverGrid->GetForegroundColour());
-    pGridSizer->Add(m_pHoldoverGrid, 1, nFlags, 5);
-    pMainSizer->Add(pGridSizer, 0, nFlags, 5);
-    pMainSizer->Add(-1, -1, 0, nFlags, 5);
+    pGridSizer->Add(m_pHoldoverGrid, 1, nInRow, 5);
+    pMainSizer->Add(pGridSizer, 0, nInColumn, 5);
+    pMainSizer->Add(-1, -1, 0, nInColumn, 5);
     wxStdDialogButtonSizer* pButtons = new wxStdDialogButtonSizer();
     wxButton* pOk = new wxButton(this, wxID_OK, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  0, wxDefaultValidator, "button");
     pButtons->AddButton(pOk);
     pButtons->Realize();
-    pMainSizer->Add(pButtons, 0, wxALL | wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL, 5);
+    pMainSizer->Add(pButtons, 0, wxALL | wxALIGN_RIGHT, 5);
     SetSizer(pMainSizer);
     pMainSizer->Fit(this);
     pMainSizer->SetSizeHints(this);

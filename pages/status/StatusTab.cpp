@@ -64,7 +64,8 @@ wxString FormatAngle(int32_t i32Angle, char chPositive, char chNegative)
 {
     AngleDMS dms = {};
     AngleToDMS(i32Angle, &dms);
-    return wxString::Format(_("%u° %u' %u.%03u\" %c"), static_cast<unsigned>(dms.ui16Degrees),
+    return wxString::Format(wxGetTranslation(wxString::FromUTF8("%u° %u' %u.%03u\" %c")),
+                            static_cast<unsigned>(dms.ui16Degrees),
                             static_cast<unsigned>(dms.ui8Minutes),
                             static_cast<unsigned>(dms.ui8Seconds),
                             static_cast<unsigned>(dms.ui16Thousandths),
@@ -221,6 +222,10 @@ StatusTab::StatusTab(wxWindow* pParent, wxWindowID id, const wxPoint& WXUNUSED(p
 
     ShowGalileoControls();
     pTopSizer->SetSizeHints(this);
+    // EnableControls leaves the Galileo texts alone while the receiver does
+    // not track Galileo: they start disabled like every other value.
+    m_apTrackingText[eSYSTEM_GALILEO]->Disable();
+    m_apSignalNoiseText[eSYSTEM_GALILEO]->Disable();
     EnableControls(false);
 }
 
