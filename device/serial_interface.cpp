@@ -306,6 +306,13 @@ int CompareDigitRuns(const wxString& strA, const wxString& strB)
     return strSignificantA.Cmp(strSignificantB);
 }
 
+// Overwrites bytes that may have held a password block.
+void WipeBytes(std::vector<uint8_t>& aBytes)
+{
+    if (!aBytes.empty())
+        explicit_bzero(aBytes.data(), aBytes.size());
+}
+
 bool IsAsciiDigit(wxUniChar ch)
 {
     return ch.GetValue() >= '0' && ch.GetValue() <= '9';
@@ -849,7 +856,7 @@ long SerialInterface::Send(const wxString& strData, unsigned long ulTimeoutMs)
     }
     if (!IsOpen())
     {
-        explicit_bzero(aBytes.data(), aBytes.size());
+        WipeBytes(aBytes);
         return 0;
     }
 
@@ -874,7 +881,7 @@ long SerialInterface::Send(const wxString& strData, unsigned long ulTimeoutMs)
             break;
     }
     // A request may carry a password block: leave no copy of it behind.
-    explicit_bzero(aBytes.data(), aBytes.size());
+    WipeBytes(aBytes);
     return static_cast<long>(nTotal);
 }
 
