@@ -243,6 +243,13 @@ void CommunicationTab::EnableControls(bool bEnable)
 
 void CommunicationTab::SetDefaultValues()
 {
+    SelectDefaultChoices();
+    m_pFormatStringText->SetValue(wxEmptyString);
+    ApplyBroadcastMode();
+}
+
+void CommunicationTab::SelectDefaultChoices()
+{
     auto selectText = [](wxChoice* pChoice, const wxString& strText) {
         pChoice->SetSelection(pChoice->FindString(strText, true));
     };
@@ -252,8 +259,6 @@ void CommunicationTab::SetDefaultValues()
     selectText(m_pStopBitsChoice, SerialInterface::ConvertToStopBitsString(0));
     SelectIndex(m_pBroadcastModeChoice, BROADCAST_MODE_INTERROGATE);
     SelectIndex(m_pTimeReferenceChoice, 0);
-    m_pFormatStringText->SetValue(wxEmptyString);
-    ApplyBroadcastMode();
 }
 
 void CommunicationTab::UpdateBroadcastModeChoice(bool bForce)
@@ -401,9 +406,15 @@ void CommunicationTab::SetDialogValues()
 {
     if (m_pDevice == nullptr)
         return;
-    Freeze();
+    // The page is not frozen while it fills: a frozen multi-line text
+    // control of GTK crashes on its next change after the thaw.
+    const bool bPortValid = m_pDevice->m_abComPortSettingsValid[nComPort];
+    if (!bPortValid)
+        m_pFormatStringText->SetValue(wxEmptyString);
+    if (m_pDevice->m_abCustomBroadcastStringValid[nComPort])
+        m_pFormatStringText->SetValue(GetDeviceFormatString());
 
-    if (m_pDevice->m_abComPortSettingsValid[nComPort])
+    if (bPortValid)
     {
         const ComPortSettings& settings = m_pDevice->m_aComPortSettings[nComPort];
         SelectIndex(m_pBaudRateChoice, settings.ui8BaudRate);
@@ -412,7 +423,10 @@ void CommunicationTab::SetDialogValues()
         SelectIndex(m_pStopBitsChoice, settings.ui8StopBits);
     }
     else
-        SetDefaultValues();
+    {
+        SelectDefaultChoices();
+        ApplyBroadcastMode();
+    }
 
     if (m_pDevice->m_abBroadcastValid[nComPort])
     {
@@ -422,11 +436,7 @@ void CommunicationTab::SetDialogValues()
         SelectIndex(m_pTimeReferenceChoice, broadcast.ui8TimeReference);
     }
 
-    if (m_pDevice->m_abCustomBroadcastStringValid[nComPort])
-        m_pFormatStringText->SetValue(GetDeviceFormatString());
-
     EnableControls(true);
-    Thaw();
 }
 
 bool CommunicationTab::GetDialogValues()

@@ -1,0 +1,667 @@
+// The "COM 1" / "COM 2" pages: what a page shows for the Device's records,
+// what it hands to the setters, the verify rows, the COM1 / COM2 file groups,
+// the mode-dependent controls, the two warnings and the format-string filter.
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/file.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/richmsgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "CommunicationTab.h"
+#include "Device.h"
+#include "GuiTestSupport.h"
+#include "wx5293UtilityFrame.h"
+
+namespace
+{
+template <typename T>
+T* Find(wxWindow* pParent, const char* pszName)
+{
+    return dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, pParent));
+}
+
+// Selects item n as the user would: the choice changes, then its event runs.
+void UserSelect(wxChoice* pChoice, int n)
+{
+    pChoice->SetSelection(n);
+    wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
+    event.SetEventObject(pChoice);
+    event.SetInt(n);
+    event.SetString(pChoice->GetString(n));
+    pChoice->GetEventHandler()->ProcessEvent(event);
+}
+
+// The user edits the text field: its new text and cursor, marked as the
+// user's change, then the change event.
+void UserEdit(wxTextCtrl* pText, const wxString& strText, long nInsertion)
+{
+    pText->ChangeValue(strText);
+    pText->SetInsertionPoint(nInsertion);
+    pText->MarkDirty();
+    wxCommandEvent event(wxEVT_TEXT, pText->GetId());
+    event.SetEventObject(pText);
+    event.SetString(strText);
+    pText->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<wxString> Messages()
+{
+    std::vector<wxString> astrMessages;
+    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+        astrMessages.push_back(record.strMessage);
+    return astrMessages;
+}
+
+// A notebook in a plain frame holding both COM pages; the frame records the
+// warning-preference events that reach it.
+class CommunicationTabTest : public GuiTest::GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::GuiTestBase::SetUp();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "COM pages");
+        m_pNotebook = new wxNotebook(m_pFrame, wxID_ANY);
+        for (int nPort = 0; nPort < 2; ++nPort)
+        {
+            m_apPages[nPort] = new CommunicationTab(m_pNotebook, wxID_ANY, wxDefaultPosition,
+                                                    wxDefaultSize, &m_Device, nPort);
+            m_pNotebook->AddPage(m_apPages[nPort], nPort == 0 ? "COM 1" : "COM 2");
+        }
+        m_pFrame->Bind(wxEVT_WARNING_PREFERENCE_CHANGED, [this](wxCommandEvent& event) {
+            m_aEvents.push_back({event.GetInt(), event.GetExtraLong()});
+        });
+        m_pFrame->SetSize(900, 500);
+        m_pFrame->Show();
+        GuiTest::PumpEvents(10);
+    }
+
+    CommunicationTab* Page(int nPort = 0) { return m_apPages[nPort]; }
+    wxChoice* BaudRate(int nPort = 0) { return Find<wxChoice>(Page(nPort), "ID_CHOICE1"); }
+    wxChoice* DataBits(int nPort = 0) { return Find<wxChoice>(Page(nPort), "ID_CHOICE2"); }
+    wxChoice* Parity(int nPort = 0) { return Find<wxChoice>(Page(nPort), "ID_CHOICE3"); }
+    wxChoice* StopBits(int nPort = 0) { return Find<wxChoice>(Page(nPort), "ID_CHOICE4"); }
+    wxChoice* Mode(int nPort = 0) { return Find<wxChoice>(Page(nPort), "ID_CHOICE_BROADCASTMODE"); }
+    wxChoice* TimeReference(int nPort = 0) { return Find<wxChoice>(Page(nPort), "ID_CHOICE6"); }
+    wxTextCtrl* Format(int nPort = 0) { return Find<wxTextCtrl>(Page(nPort), "ID_TEXTCTRL1"); }
+    wxStaticText* Counter(int nPort = 0) { return Find<wxStaticText>(Page(nPort), "ID_STATICTEXT7"); }
+
+    // Valid records for port nPort.
+    void FillDevice(int nPort, uint8_t ui8Baud, uint8_t ui8Data, uint8_t ui8Parity,
+                    uint8_t ui8Stop, uint8_t ui8Mode, uint8_t ui8Reference, const char* pszFormat)
+    {
+        m_Device.m_aComPortSettings[nPort] = {uint8_t(nPort), ui8Baud, ui8Data, ui8Stop, ui8Parity};
+        m_Device.m_abComPortSettingsValid[nPort] = true;
+        m_Device.m_aBroadcast[nPort].ui8Mode = ui8Mode;
+        m_Device.m_aBroadcast[nPort].ui8TimeReference = ui8Reference;
+        m_Device.m_abBroadcastValid[nPort] = true;
+        std::memset(m_Device.m_aszCustomBroadcastString[nPort], 0, CUSTOM_BROADCAST_STRING_FIELD);
+        std::strncpy(m_Device.m_aszCustomBroadcastString[nPort], pszFormat,
+                     CUSTOM_BROADCAST_STRING_MAX);
+        m_Device.m_abCustomBroadcastStringValid[nPort] = true;
+    }
+
+    bool TimeReferenceShown(int nPort = 0) { return TimeReference(nPort)->IsShown(); }
+    bool FormatShown(int nPort = 0) { return Format(nPort)->IsShown() && Counter(nPort)->IsShown(); }
+
+    Device m_Device;
+    wxFrame* m_pFrame = nullptr;
+    wxNotebook* m_pNotebook = nullptr;
+    CommunicationTab* m_apPages[2] = {nullptr, nullptr};
+    std::vector<std::pair<int, long>> m_aEvents;  // (Int, ExtraLong)
+};
+
+TEST_F(CommunicationTabTest, NewPageHasNoSelectionAndIsDisabled)
+{
+    EXPECT_EQ(9u, BaudRate()->GetCount());
+    EXPECT_EQ("1200", BaudRate()->GetString(0));
+    EXPECT_EQ("230400", BaudRate()->GetString(8));
+    EXPECT_EQ(2u, DataBits()->GetCount());
+    EXPECT_EQ(3u, Parity()->GetCount());
+    EXPECT_EQ(2u, StopBits()->GetCount());
+    // Outside a device frame there is no Options page: no monitor mode.
+    ASSERT_EQ(9u, Mode()->GetCount());
+    EXPECT_EQ("Interrogate", Mode()->GetString(0));
+    EXPECT_EQ("Custom", Mode()->GetString(8));
+    for (wxChoice* pChoice : {BaudRate(), DataBits(), Parity(), StopBits(), Mode(), TimeReference()})
+    {
+        EXPECT_EQ(wxNOT_FOUND, pChoice->GetSelection()) << pChoice->GetName();
+        EXPECT_FALSE(pChoice->IsEnabled()) << pChoice->GetName();
+    }
+    EXPECT_FALSE(Format()->IsEnabled());
+    EXPECT_FALSE(TimeReferenceShown());
+    EXPECT_FALSE(FormatShown());
+    EXPECT_EQ("COM 2", Page(1)->GetPortName(true));
+    EXPECT_EQ("COM2", Page(1)->GetPortName(false));
+}
+
+TEST_F(CommunicationTabTest, ModeDecidesWhichControlsShow)
+{
+    Page()->EnableControls(true);
+    struct Case { int nMode; bool bTimeReference; bool bFormat; };
+    for (const Case& c : {Case{3, true, false}, Case{8, true, true}, Case{0, false, false},
+                          Case{1, true, false}, Case{7, true, false}})
+    {
+        UserSelect(Mode(), c.nMode);
+        EXPECT_EQ(c.bTimeReference, TimeReferenceShown()) << c.nMode;
+        EXPECT_EQ(c.bTimeReference, Find<wxWindow>(Page(), "ID_STATICTEXT8")->IsShown());
+        EXPECT_EQ(c.bFormat, FormatShown()) << c.nMode;
+    }
+    Page()->ClearDialogValues();
+    EXPECT_EQ(wxNOT_FOUND, Mode()->GetSelection());
+    EXPECT_FALSE(TimeReferenceShown());
+}
+
+TEST_F(CommunicationTabTest, SetDialogValuesShowsDefaultsWithoutValidRecords)
+{
+    Format()->SetValue("old");
+    Page()->SetDialogValues();
+    EXPECT_EQ("115200", BaudRate()->GetStringSelection());
+    EXPECT_EQ("8-Bits", DataBits()->GetStringSelection());
+    EXPECT_EQ("None", Parity()->GetStringSelection());
+    EXPECT_EQ("1-Bit", StopBits()->GetStringSelection());
+    EXPECT_EQ("Interrogate", Mode()->GetStringSelection());
+    EXPECT_EQ("UTC", TimeReference()->GetStringSelection());
+    EXPECT_EQ("", Format()->GetValue());
+    EXPECT_EQ("0 of 150 characters", Counter()->GetLabel());
+    EXPECT_TRUE(BaudRate()->IsEnabled());
+    EXPECT_TRUE(Format()->IsEnabled());
+}
+
+TEST_F(CommunicationTabTest, SetDialogValuesShowsTheDeviceRecords)
+{
+    FillDevice(0, 3, 0, 2, 1, 8, 1, "/h:/m:/s\\ $HOME");
+    FillDevice(1, 8, 1, 1, 0, 3, 0, "unused");
+    m_Device.m_abCustomBroadcastStringValid[1] = false;
+    Page(0)->SetDialogValues();
+    Page(1)->SetDialogValues();
+
+    EXPECT_EQ("9600", BaudRate()->GetStringSelection());
+    EXPECT_EQ("7-Bits", DataBits()->GetStringSelection());
+    EXPECT_EQ("Odd", Parity()->GetStringSelection());
+    EXPECT_EQ("2-Bits", StopBits()->GetStringSelection());
+    EXPECT_EQ("Custom", Mode()->GetStringSelection());
+    EXPECT_EQ("Local", TimeReference()->GetStringSelection());
+    EXPECT_EQ("/h:/m:/s\\ $HOME", Format()->GetValue());
+    EXPECT_EQ("15 of 150 characters", Counter()->GetLabel());
+    EXPECT_TRUE(FormatShown());
+
+    EXPECT_EQ("230400", BaudRate(1)->GetStringSelection());
+    EXPECT_EQ("Event Data", Mode(1)->GetStringSelection());
+    EXPECT_TRUE(TimeReferenceShown(1));
+    EXPECT_FALSE(FormatShown(1));
+    EXPECT_EQ("", Format(1)->GetValue());
+    // Values set by the program raise no warning.
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+}
+
+TEST_F(CommunicationTabTest, StoredValuesOutsideTheListsLeaveNoSelection)
+{
+    FillDevice(0, 9, 2, 3, 2, 12, 2, "");
+    Page()->SetDialogValues();
+    for (wxChoice* pChoice : {BaudRate(), DataBits(), Parity(), StopBits(), Mode(), TimeReference()})
+        EXPECT_EQ(wxNOT_FOUND, pChoice->GetSelection()) << pChoice->GetName();
+}
+
+TEST_F(CommunicationTabTest, ProgramTextWithBytesBeyondAsciiIsShownUnfiltered)
+{
+    // A string the clock holds is shown as it is, accented letters and tabs
+    // included; only what the user types is filtered.
+    FillDevice(0, 7, 1, 0, 0, 8, 0, "caf\xE9\tA");
+    Page()->SetDialogValues();
+    EXPECT_EQ(wxString::FromUTF8("caf\xC3\xA9\tA"), Format()->GetValue());
+    EXPECT_EQ("6 of 150 characters", Counter()->GetLabel());
+}
+
+TEST_F(CommunicationTabTest, GetDialogValuesHandsTheSelectionsToTheDevice)
+{
+    Page(1)->SetDialogValues();  // defaults, Interrogate
+    TimeReference(1)->SetSelection(wxNOT_FOUND);
+    m_Device.m_aBroadcast[1].ui8TimeReference = 1;
+    EXPECT_TRUE(Page(1)->GetDialogValues());
+    EXPECT_EQ(7, m_Device.m_aComPortSettings[1].ui8BaudRate);
+    EXPECT_EQ(1, m_Device.m_aComPortSettings[1].ui8DataBits);
+    EXPECT_EQ(0, m_Device.m_aComPortSettings[1].ui8Parity);
+    EXPECT_EQ(0, m_Device.m_aComPortSettings[1].ui8StopBits);
+    EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8Mode);
+    // Interrogate passes neither time reference nor format string.
+    EXPECT_EQ(1, m_Device.m_aBroadcast[1].ui8TimeReference);
+
+    // Custom with an empty format string.
+    std::strcpy(m_Device.m_aszCustomBroadcastString[1], "old");
+    UserSelect(Mode(1), 8);
+    TimeReference(1)->SetSelection(0);
+    EXPECT_TRUE(Page(1)->GetDialogValues());
+    EXPECT_EQ(8, m_Device.m_aBroadcast[1].ui8Mode);
+    EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8TimeReference);
+    EXPECT_STREQ("", m_Device.m_aszCustomBroadcastString[1]);
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+}
+
+TEST_F(CommunicationTabTest, GetDialogValuesStopsAtTheFirstRefusal)
+{
+    struct Case { const char* pszControl; const char* pszItem; };
+    const Case cases[] = {
+        {"ID_CHOICE1", "COM 1 Baud Rate"},
+        {"ID_CHOICE3", "COM 1 Parity"},
+        {"ID_CHOICE_BROADCASTMODE", "COM 1 Broadcast Mode"},
+        {"ID_CHOICE6", "COM 1 Broadcast Time Reference"},
+    };
+    for (const Case& c : cases)
+    {
+        GuiTest::ClearDialogs();
+        Page()->SetDialogValues();
+        UserSelect(Mode(), 4);
+        Find<wxChoice>(Page(), c.pszControl)->SetSelection(wxNOT_FOUND);
+        m_Device.m_aBroadcast[0].ui8Mode = 5;
+        EXPECT_FALSE(Page()->GetDialogValues()) << c.pszItem;
+        ASSERT_EQ(1u, GuiTest::Dialogs().size());
+        EXPECT_EQ(wxString("Invalid value for ") + c.pszItem, GuiTest::Dialogs()[0].strMessage);
+        EXPECT_EQ("Message", GuiTest::Dialogs()[0].strCaption);
+        // The mode is passed after the port settings and before the time
+        // reference: it shows where the page stopped.
+        const bool bModePassed = wxString(c.pszControl) == "ID_CHOICE6";
+        EXPECT_EQ(bModePassed ? 4 : 5, m_Device.m_aBroadcast[0].ui8Mode) << c.pszItem;
+    }
+}
+
+TEST_F(CommunicationTabTest, VerifyRows)
+{
+    struct Case
+    {
+        int nPageMode;
+        const char* pszPageFormat;
+        uint8_t ui8DeviceMode;
+        uint8_t ui8DeviceReference;
+        std::vector<wxString> astrRows;
+    };
+    const Case cases[] = {
+        {3, "", 0, 1, {"COM 1 Broadcast Mode\tEvent Data\tInterrogate"}},
+        {3, "", 3, 1, {"COM 1 Broadcast Time Reference\tUTC\tLocal"}},
+        {8, "/h/m", 8, 0, {"COM 1 Broadcast Custom Format\t/h/m\t/s"}},
+        {8, "/s", 8, 0, {}},
+        {0, "", 0, 1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(0, 7, 1, 0, 0, c.ui8DeviceMode, c.ui8DeviceReference, "/s");
+        Page()->SetDialogValues();
+        UserSelect(Mode(), c.nPageMode);
+        TimeReference()->SetSelection(0);
+        Format()->SetValue(c.pszPageFormat);
+        wxArrayString aRows;
+        Page()->CompareControlValues(aRows);
+        EXPECT_EQ(c.astrRows, std::vector<wxString>(aRows.begin(), aRows.end())) << c.nPageMode;
+    }
+
+    // Port settings; a choice without a selection compares as a blank.
+    FillDevice(0, 7, 1, 0, 0, 0, 0, "");
+    Page()->SetDialogValues();
+    BaudRate()->SetSelection(8);
+    StopBits()->SetSelection(wxNOT_FOUND);
+    wxArrayString aRows;
+    Page()->CompareControlValues(aRows);
+    EXPECT_EQ((std::vector<wxString>{"COM 1 Baud Rate\t230400\t115200", "COM 1 Stop Bits\t \t1-Bit"}),
+              std::vector<wxString>(aRows.begin(), aRows.end()));
+}
+
+// ---------------------------------------------------------------------------
+// Configuration files
+
+class CommunicationTabFileTest : public CommunicationTabTest
+{
+protected:
+    void SetUp() override
+    {
+        CommunicationTabTest::SetUp();
+        m_strPath = wxFileName::CreateTempFileName("comtab");
+    }
+    void TearDown() override
+    {
+        wxRemoveFile(m_strPath);
+        CommunicationTabTest::TearDown();
+    }
+
+    std::unique_ptr<wxFileConfig> OpenConfig()
+    {
+        auto pConfig = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, m_strPath,
+                                                      wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        pConfig->SetExpandEnvVars(false);
+        return pConfig;
+    }
+
+    // A file holding exactly these lines.
+    void WriteFile(const wxString& strText)
+    {
+        wxFile file(m_strPath, wxFile::write);
+        file.Write(strText);
+    }
+
+    bool ReadFile(int nPort = 0)
+    {
+        auto pConfig = OpenConfig();
+        return Page(nPort)->ReadConfiguration(pConfig.get(), 3);
+    }
+
+    wxString m_strPath;
+};
+
+TEST_F(CommunicationTabFileTest, WriteThenReadReproducesTheModel)
+{
+    const char* pszFormat = " \"quoted\" /h\\n $PATH %d;#x ";
+    FillDevice(0, 8, 0, 1, 1, 8, 1, pszFormat);
+    FillDevice(1, 0, 1, 2, 0, 5, 0, "");
+    Page(0)->SetDialogValues();
+    Page(1)->SetDialogValues();
+    {
+        auto pConfig = OpenConfig();
+        ASSERT_TRUE(Page(0)->WriteConfiguration(pConfig.get()));
+        ASSERT_TRUE(Page(1)->WriteConfiguration(pConfig.get()));
+        pConfig->Flush();
+        pConfig->SetPath("/COM1");
+        EXPECT_EQ(230400, pConfig->ReadLong("BaudRate", 0));
+        EXPECT_EQ(7, pConfig->ReadLong("DataBits", 0));
+        EXPECT_EQ("Even", pConfig->Read("Parity", ""));
+        EXPECT_EQ(2, pConfig->ReadLong("StopBits", 0));
+        EXPECT_EQ("Custom", pConfig->Read("BroadcastMode", ""));
+        EXPECT_EQ("Local", pConfig->Read("BroadcastTimeReference", ""));
+        pConfig->SetPath("/COM2");
+        EXPECT_EQ("ExtendedASCII", pConfig->Read("BroadcastMode", ""));
+        EXPECT_FALSE(pConfig->HasEntry("CustomMessageFormat"));
+    }
+
+    Device saved;
+    std::memcpy(saved.m_aComPortSettings, m_Device.m_aComPortSettings, sizeof saved.m_aComPortSettings);
+    std::memcpy(saved.m_aBroadcast, m_Device.m_aBroadcast, sizeof saved.m_aBroadcast);
+    m_Device.ResetConfiguration();
+    ASSERT_TRUE(ReadFile(0));
+    ASSERT_TRUE(ReadFile(1));
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+    for (int nPort = 0; nPort < 2; ++nPort)
+    {
+        EXPECT_EQ(0, std::memcmp(&saved.m_aComPortSettings[nPort].ui8BaudRate,
+                                 &m_Device.m_aComPortSettings[nPort].ui8BaudRate, 4));
+        EXPECT_EQ(saved.m_aBroadcast[nPort].ui8Mode, m_Device.m_aBroadcast[nPort].ui8Mode);
+        EXPECT_EQ(saved.m_aBroadcast[nPort].ui8TimeReference,
+                  m_Device.m_aBroadcast[nPort].ui8TimeReference);
+        EXPECT_TRUE(m_Device.m_abComPortSettingsValid[nPort]);
+        EXPECT_TRUE(m_Device.m_abBroadcastValid[nPort]);
+    }
+    EXPECT_STREQ(pszFormat, m_Device.m_aszCustomBroadcastString[0]);
+    EXPECT_TRUE(m_Device.m_abCustomBroadcastStringValid[0]);
+    EXPECT_FALSE(m_Device.m_abCustomBroadcastStringValid[1]);
+}
+
+TEST_F(CommunicationTabFileTest, KeysThatDoNotApplyAreDeleted)
+{
+    WriteFile("[COM1]\nBroadcastTimeReference=UTC\nCustomMessageFormat=x\nOther=1\n");
+    Page()->SetDialogValues();  // Interrogate
+    {
+        auto pConfig = OpenConfig();
+        ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
+        pConfig->SetPath("/COM1");
+        EXPECT_FALSE(pConfig->HasEntry("BroadcastTimeReference"));
+        // Interrogate leaves the format string alone.
+        EXPECT_TRUE(pConfig->HasEntry("CustomMessageFormat"));
+        EXPECT_EQ("Interrogate", pConfig->Read("BroadcastMode", ""));
+    }
+    UserSelect(Mode(), 4);  // Status
+    {
+        auto pConfig = OpenConfig();
+        ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
+        pConfig->SetPath("/COM1");
+        EXPECT_EQ("UTC", pConfig->Read("BroadcastTimeReference", ""));
+        EXPECT_FALSE(pConfig->HasEntry("CustomMessageFormat"));
+    }
+}
+
+TEST_F(CommunicationTabFileTest, ReadAcceptsAnyLetterCaseWithoutBlanks)
+{
+    WriteFile("[COM1]\nBaudRate=4800\nDataBits=8\nParity=eVeN\nStopBits=1\n"
+              "BroadcastMode=asciistandard\nBroadcastTimeReference=LOCAL\n");
+    ASSERT_TRUE(ReadFile());
+    EXPECT_EQ(2, m_Device.m_aComPortSettings[0].ui8BaudRate);
+    EXPECT_EQ(1, m_Device.m_aComPortSettings[0].ui8Parity);
+    EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui8Mode);
+    EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui8TimeReference);
+
+    // Interrogate needs neither time reference nor format string.
+    WriteFile("[COM1]\nBaudRate=4800\nDataBits=8\nParity=None\nStopBits=1\n"
+              "BroadcastMode=Interrogate\n");
+    EXPECT_TRUE(ReadFile());
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+}
+
+TEST_F(CommunicationTabFileTest, ReadErrors)
+{
+    const wxString strPort = "[COM1]\nBaudRate=9600\nDataBits=8\nParity=None\nStopBits=1\n";
+    struct Case
+    {
+        wxString strFile;
+        const char* pszMessage;
+        bool bPortValid;
+    };
+    const wxString strLong(151, 'x');
+    const Case cases[] = {
+        {"[COM2]\nBaudRate=9600\n", "Error reading 'COM1' section", false},
+        {"[COM1]\nBaudRate=460800\nDataBits=8\n", "Invalid 'BaudRate' value (460800) in 'COM1' section", false},
+        {"[COM1]\nBaudRate=fast\n", "Error reading 'BaudRate' value from 'COM1' section", false},
+        {"[COM1]\nBaudRate=9600\nDataBits=9\n", "Invalid 'DataBits' value (9) in 'COM1' section", false},
+        {"[COM1]\nBaudRate=9600\nDataBits=8\nParity=Mark\n", "Invalid 'Parity' value (Mark) in 'COM1' section", false},
+        {"[COM1]\nBaudRate=9600\nDataBits=8\nParity=None\n", "Error reading 'StopBits' value from 'COM1' section", false},
+        {strPort + "BroadcastMode=ASCII Standard\n", "Invalid 'BroadcastMode' value (ASCII Standard) in 'COM1' section", true},
+        {strPort + "BroadcastMode=NMEA183ZDA\n", "Invalid 'BroadcastMode' value (NMEA183ZDA) in 'COM1' section", true},
+        {strPort + "BroadcastMode=Status\n", "Error reading 'BroadcastTimeReference' value from 'COM1' section", true},
+        {strPort + "BroadcastMode=Status\nBroadcastTimeReference=GPS\n", "Invalid 'BroadcastTimeReference' value (GPS) in 'COM1' section", true},
+        {strPort + "BroadcastMode=Custom\nBroadcastTimeReference=UTC\n", "Error reading 'CustomMessageFormat' value from 'COM1' section", true},
+        {strPort + "BroadcastMode=Custom\nBroadcastTimeReference=UTC\nCustomMessageFormat=" + strLong + "\n",
+         nullptr, true},
+    };
+    for (const Case& c : cases)
+    {
+        GuiTest::ClearDialogs();
+        m_Device.m_abComPortSettingsValid[0] = true;
+        m_Device.m_abBroadcastValid[0] = true;
+        m_Device.m_abCustomBroadcastStringValid[0] = true;
+        WriteFile(c.strFile);
+        EXPECT_FALSE(ReadFile()) << c.strFile;
+        const wxString strMessage = c.pszMessage != nullptr
+            ? wxString(c.pszMessage)
+            : "Invalid 'CustomMessageFormat' value (" + strLong + ") in 'COM1' section";
+        EXPECT_EQ(std::vector<wxString>{strMessage}, Messages()) << c.strFile;
+        const bool bGroupMissing = c.strFile.StartsWith("[COM2]");
+        // A missing group changes no flag.
+        EXPECT_EQ(c.bPortValid || bGroupMissing, m_Device.m_abComPortSettingsValid[0]) << c.strFile;
+        EXPECT_EQ(bGroupMissing, m_Device.m_abBroadcastValid[0]) << c.strFile;
+        const bool bFormatRead = c.strFile.Contains("BroadcastMode=Custom");
+        EXPECT_EQ(!bFormatRead, m_Device.m_abCustomBroadcastStringValid[0]) << c.strFile;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Warnings
+
+// Answers a rich message box, ticking "Don't show this warning again" or not.
+// The scripted answer stands in for the box before it builds its controls,
+// so the tick goes to the box itself.
+GuiTest::DialogAnswer Answer(int nId, bool bTick)
+{
+    GuiTest::DialogAnswer answer;
+    answer.nId = nId;
+    answer.configure = [bTick](wxDialog* pDialog) {
+        wxRichMessageDialog* pBox = dynamic_cast<wxRichMessageDialog*>(pDialog);
+        ASSERT_NE(nullptr, pBox);
+        EXPECT_EQ("Don't show this warning again", pBox->GetCheckBoxText());
+        EXPECT_FALSE(pBox->IsCheckBoxChecked());
+        pBox->ShowCheckBox(pBox->GetCheckBoxText(), bTick);
+    };
+    return answer;
+}
+
+TEST_F(CommunicationTabTest, HighBaudRateWarnsUntilSwitchedOffOnThatPage)
+{
+    const wxString strWarning =
+        "Baud Rates higher than 115200 may not be supported by all serial interfaces.";
+    UserSelect(BaudRate(), 7);  // 115200: no warning
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+
+    GuiTest::ScriptAnswer(Answer(wxID_OK, false));
+    UserSelect(BaudRate(), 8);
+    GuiTest::ScriptAnswer(Answer(wxID_OK, true));
+    UserSelect(BaudRate(), 8);
+    UserSelect(BaudRate(), 8);  // switched off: no box
+    EXPECT_EQ((std::vector<wxString>{strWarning, strWarning}), Messages());
+    EXPECT_EQ("Warning", GuiTest::Dialogs()[0].strCaption);
+    EXPECT_EQ((std::vector<std::pair<int, long>>{{1, 0}, {0, 0}}), m_aEvents);
+    EXPECT_EQ("230400", BaudRate()->GetStringSelection());
+
+    // The other page still warns.
+    UserSelect(BaudRate(1), 8);
+    EXPECT_EQ(3u, GuiTest::Dialogs().size());
+}
+
+TEST_F(CommunicationTabTest, SevenDataBitsWarnOnlyOnTheConnectedPort)
+{
+    // While the connected port is unknown nothing warns.
+    UserSelect(DataBits(0), 0);
+    UserSelect(DataBits(1), 0);
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+
+    m_Device.m_nConnectedComPort = 1;
+    UserSelect(DataBits(0), 0);
+    UserSelect(DataBits(1), 1);  // 8 bits never warn
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+
+    GuiTest::ScriptAnswer(Answer(wxID_NO, false));
+    UserSelect(DataBits(1), 0);
+    ASSERT_EQ(1u, GuiTest::Dialogs().size());
+    EXPECT_EQ("Changing this COM Port's Data Bits setting to 7-Bits\nwill prevent this application "
+              "from communicating with\nthe device once this setting is applied.\n\nAre you sure "
+              "you want do this?",
+              GuiTest::Dialogs()[0].strMessage);
+    EXPECT_EQ("Warning", GuiTest::Dialogs()[0].strCaption);
+    EXPECT_EQ("8-Bits", DataBits(1)->GetStringSelection());
+
+    GuiTest::ScriptAnswer(Answer(wxID_YES, true));
+    UserSelect(DataBits(1), 0);
+    EXPECT_EQ("7-Bits", DataBits(1)->GetStringSelection());
+    UserSelect(DataBits(1), 0);
+    EXPECT_EQ(2u, GuiTest::Dialogs().size());
+    EXPECT_EQ((std::vector<std::pair<int, long>>{{1, 1}, {0, 1}}), m_aEvents);
+}
+
+// ---------------------------------------------------------------------------
+// Format string filter
+
+TEST_F(CommunicationTabTest, FormatStringKeepsPrintableAsciiUpToTheLimit)
+{
+    const wxString str150(150, 'a');
+    UserEdit(Format(), str150 + "b", 151);
+    EXPECT_EQ(str150, Format()->GetValue());
+    EXPECT_EQ("150 of 150 characters", Counter()->GetLabel());
+
+    // Ten characters pasted at position 100 of 145: the first five stay and
+    // the cursor follows them.
+    const wxString str145(145, 'a');
+    UserEdit(Format(), str145.Left(100) + "0123456789" + str145.Mid(100), 110);
+    EXPECT_EQ(str145.Left(100) + "01234" + str145.Mid(100), Format()->GetValue());
+    EXPECT_EQ(105, Format()->GetInsertionPoint());
+
+    struct Case { wxString strTyped; long nCursor; wxString strKept; long nKeptCursor; };
+    const Case cases[] = {
+        {"ab\ncd", 3, "abcd", 2},
+        {"a\tb", 2, "ab", 1},
+        {wxString::FromUTF8("x\xC3\xA9y"), 3, "xy", 2},
+        {wxString("a\x01\x7F") + "b", 4, "ab", 2},
+        // A character removed behind the cursor does not move it.
+        {"ab\tcd", 1, "abcd", 1},
+    };
+    for (const Case& c : cases)
+    {
+        UserEdit(Format(), c.strTyped, c.nCursor);
+        EXPECT_EQ(c.strKept, Format()->GetValue());
+        EXPECT_EQ(c.nKeptCursor, Format()->GetInsertionPoint()) << c.strKept;
+        EXPECT_EQ(wxString::Format("%d of 150 characters", int(c.strKept.length())),
+                  Counter()->GetLabel());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Inside the device frame: the broadcast modes follow the Options page's
+// board type.
+
+class CommunicationTabFrameTest : public GuiTest::GuiTestBase
+{
+protected:
+    // The Options page's board-type choice: the choice that offers the
+    // "System Time & Frequency" board.
+    static wxChoice* BoardType(wxWindow* pFrame)
+    {
+        wxWindowList windows = pFrame->GetChildren();
+        for (size_t i = 0; i < windows.size(); ++i)
+        {
+            for (wxWindow* pChild : windows[i]->GetChildren())
+                windows.push_back(pChild);
+            wxChoice* pChoice = dynamic_cast<wxChoice*>(windows[i]);
+            if (pChoice != nullptr && pChoice->FindString("System Time & Frequency") != wxNOT_FOUND)
+                return pChoice;
+        }
+        return nullptr;
+    }
+
+    static std::vector<wxChoice*> Modes(wxWindow* pFrame)
+    {
+        std::vector<wxChoice*> apModes;
+        wxWindowList windows = pFrame->GetChildren();
+        for (size_t i = 0; i < windows.size(); ++i)
+        {
+            for (wxWindow* pChild : windows[i]->GetChildren())
+                windows.push_back(pChild);
+            if (windows[i]->GetName() == "ID_CHOICE_BROADCASTMODE")
+                apModes.push_back(dynamic_cast<wxChoice*>(windows[i]));
+        }
+        return apModes;
+    }
+};
+
+TEST_F(CommunicationTabFrameTest, MonitorModeFollowsTheBoardType)
+{
+    wx5293UtilityFrame* pFrame = GuiTest::StartMainWindow();
+    wxChoice* pBoard = BoardType(pFrame);
+    if (pBoard == nullptr)
+        GTEST_SKIP() << "the Options page has no board-type choice";
+    const std::vector<wxChoice*> apModes = Modes(pFrame);
+    ASSERT_EQ(2u, apModes.size());
+
+    // Cleared Options page: no board type, the monitor mode is offered.
+    pFrame->ClearDialogValues(eTAB_ALL);
+    for (wxChoice* pMode : apModes)
+    {
+        ASSERT_EQ(10u, pMode->GetCount());
+        EXPECT_EQ("Time & Frequency Monitor 1PPS", pMode->GetString(9));
+        EXPECT_EQ(0, pMode->GetSelection());
+    }
+
+    UserSelect(apModes[0], 9);
+    UserSelect(pBoard, 4);
+    EXPECT_EQ(10u, apModes[0]->GetCount());
+    EXPECT_EQ(9, apModes[0]->GetSelection());
+
+    UserSelect(pBoard, 2);
+    EXPECT_EQ(9u, apModes[0]->GetCount());
+    EXPECT_EQ(9u, apModes[1]->GetCount());
+    EXPECT_EQ("Interrogate", apModes[0]->GetStringSelection());
+    EXPECT_FALSE(wxWindow::FindWindowByName("ID_CHOICE6", apModes[0]->GetParent())->IsShown());
+}
+}
