@@ -1,0 +1,493 @@
+// The "Options" page: power supply, auxiliary board and the time and
+// frequency monitor, on its own with a Device the tests fill, and inside the
+// real frame for its coupling with the COM pages.
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/sstream.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Device.h"
+#include "GuiTestSupport.h"
+#include "OptionTab.h"
+#include "wx5293UtilityFrame.h"
+
+namespace
+{
+std::vector<wxString> Messages()
+{
+    std::vector<wxString> astrMessages;
+    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+        astrMessages.push_back(record.strMessage);
+    return astrMessages;
+}
+
+std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
+{
+    wxStringInputStream stream(strText);
+    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
+}
+
+// A configuration whose write of one key fails, as a full disk would.
+class FailingConfig : public wxFileConfig
+{
+public:
+    FailingConfig(wxInputStream& stream, const wxString& strFailKey)
+        : wxFileConfig(stream), m_strFailKey(strFailKey)
+    {
+    }
+
+protected:
+    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
+    {
+        if (strKey == m_strFailKey)
+            return false;
+        return wxFileConfig::DoWriteString(strKey, strValue);
+    }
+
+private:
+    wxString m_strFailKey;
+};
+
+// A clock with the monitor board: 1.5 s deviation, local time, 50 Hz, A and B.
+void FillDevice(Device& device, uint8_t ui8BoardType = OptionTab::TIME_MONITOR_BOARD)
+{
+    device.m_ui8PowerSupply = 3;
+    device.m_bPowerSupplyValid = true;
+    device.m_AuxBoard.ui8Type = ui8BoardType;
+    device.m_AuxBoard.ui8Flags = eAUX_FLAG_INPUT_50HZ;
+    device.m_bAuxBoardValid = true;
+    device.m_i32AuxBoardTimeDeviation = 1500;
+    device.m_bAuxBoardTimeDeviationValid = true;
+    device.m_EventInput.ui8AuxBoardTimeReference = 1;
+    device.m_bEventInputValid = true;
+}
+
+class OptionTabTest : public GuiTest::GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::GuiTestBase::SetUp();
+        m_pDevice.reset(new Device());
+        m_pDevice->ResetConfiguration();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Options");
+        m_pPage = new OptionTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                m_pDevice.get());
+        wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
+        pSizer->Add(m_pPage, 1, wxEXPAND);
+        m_pFrame->SetSizerAndFit(pSizer);
+        m_pFrame->Show();
+    }
+
+public:
+    template <class T> T* Find(const char* pszName)
+    {
+        T* pWindow = dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, m_pPage));
+        EXPECT_NE(nullptr, pWindow) << pszName;
+        return pWindow;
+    }
+
+    OptionTab* Page() { return m_pPage; }
+    wxChoice* PowerSupply() { return Find<wxChoice>("ID_CHOICE_POWERSUPPLY_CONFIG"); }
+    wxChoice* BoardType() { return Find<wxChoice>("ID_CHOICE_OPTIONBOARD"); }
+    wxTextCtrl* Deviation() { return Find<wxTextCtrl>("ID_TEXT_OP41_TIME_DEVIATION"); }
+    wxSpinButton* DeviationSpin() { return Find<wxSpinButton>("ID_SPIN_TIMEDEVIATION"); }
+    wxChoice* TimeReference() { return Find<wxChoice>("ID_CHOICE2"); }
+    wxChoice* InputFrequency() { return Find<wxChoice>("ID_CHOICE3"); }
+
+    void SelectBoard(int nType)
+    {
+        BoardType()->SetSelection(nType);
+        wxCommandEvent event(wxEVT_CHOICE, BoardType()->GetId());
+        event.SetEventObject(BoardType());
+        event.SetInt(nType);
+        BoardType()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void TypeDeviation(const wxString& strText)
+    {
+        Deviation()->ChangeValue(strText);
+        wxFocusEvent event(wxEVT_KILL_FOCUS, Deviation()->GetId());
+        event.SetEventObject(Deviation());
+        Deviation()->GetEventHandler()->ProcessEvent(event);
+    }
+
+protected:
+    std::unique_ptr<Device> m_pDevice;
+    wxFrame* m_pFrame = nullptr;
+    OptionTab* m_pPage = nullptr;
+};
+
+TEST_F(OptionTabTest, NewPageIsEmptyWithTheMonitorHidden)
+{
+    EXPECT_EQ(wxNOT_FOUND, PowerSupply()->GetSelection());
+    EXPECT_EQ(-1, m_pPage->GetSelectedBoardType());
+    EXPECT_FALSE(Deviation()->IsShown());
+    EXPECT_FALSE(PowerSupply()->IsEnabled());
+    EXPECT_FALSE(BoardType()->IsEnabled());
+    EXPECT_EQ(3u, PowerSupply()->GetCount());
+    EXPECT_EQ("A Only", PowerSupply()->GetString(0));
+    EXPECT_EQ(8u, BoardType()->GetCount());
+    EXPECT_EQ("System Time & Frequency", BoardType()->GetString(4));
+    EXPECT_EQ(-999999, DeviationSpin()->GetMin());
+    EXPECT_EQ(999999, DeviationSpin()->GetMax());
+}
+
+TEST_F(OptionTabTest, MonitorRowsOnlyWithTheMonitorBoard)
+{
+    m_pPage->EnableControls(true);
+    SelectBoard(4);
+    EXPECT_TRUE(Deviation()->IsShown());
+    EXPECT_TRUE(TimeReference()->IsShown());
+    EXPECT_TRUE(InputFrequency()->IsShown());
+    EXPECT_EQ(4, m_pPage->GetSelectedBoardType());
+    SelectBoard(6);
+    EXPECT_FALSE(Deviation()->IsShown());
+    EXPECT_FALSE(TimeReference()->IsShown());
+    EXPECT_FALSE(InputFrequency()->IsShown());
+}
+
+TEST_F(OptionTabTest, ShowsTheDeviceAndHandsItBack)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    EXPECT_EQ(2, PowerSupply()->GetSelection());
+    EXPECT_EQ(4, BoardType()->GetSelection());
+    EXPECT_EQ(1500, DeviationSpin()->GetValue());
+    EXPECT_EQ(" +1.500", Deviation()->GetValue());
+    EXPECT_EQ(1, TimeReference()->GetSelection());
+    EXPECT_EQ(1, InputFrequency()->GetSelection());
+    EXPECT_TRUE(Deviation()->IsShown());
+    EXPECT_TRUE(Deviation()->IsEnabled());
+    EXPECT_TRUE(PowerSupply()->IsEnabled());
+
+    m_pDevice->m_ui8PowerSupply = 1;
+    m_pDevice->m_AuxBoard = AuxBoardConfig{0, 0};
+    m_pDevice->m_i32AuxBoardTimeDeviation = 0;
+    m_pDevice->m_EventInput.ui8AuxBoardTimeReference = 0;
+    TypeDeviation("-2.25");
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(3, m_pDevice->m_ui8PowerSupply);
+    EXPECT_EQ(4, m_pDevice->m_AuxBoard.ui8Type);
+    EXPECT_EQ(eAUX_FLAG_INPUT_50HZ, m_pDevice->m_AuxBoard.ui8Flags);
+    EXPECT_EQ(-2250, m_pDevice->m_i32AuxBoardTimeDeviation);
+    EXPECT_EQ(1, m_pDevice->m_EventInput.ui8AuxBoardTimeReference);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(OptionTabTest, OtherBoardsLeaveTheMonitorValuesAlone)
+{
+    FillDevice(*m_pDevice, 2);
+    m_pPage->SetDialogValues();
+    EXPECT_FALSE(Deviation()->IsShown());
+    m_pDevice->m_i32AuxBoardTimeDeviation = 77;
+    TimeReference()->SetSelection(wxNOT_FOUND);   // would be refused with board 4
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(2, m_pDevice->m_AuxBoard.ui8Type);
+    EXPECT_EQ(77, m_pDevice->m_i32AuxBoardTimeDeviation);
+}
+
+TEST_F(OptionTabTest, TimeDeviationTextIsNormalised)
+{
+    struct Case
+    {
+        const char* typed;
+        int milliseconds;
+        const char* shown;
+    } const cases[] = {
+        {"1.5", 1500, " +1.500"},       {"5", 5000, " +5.000"},
+        {".5", 500, " +0.500"},         {"-0.25", -250, " -0.250"},
+        {"1.23456", 1234, " +1.234"},   {"+1000.000", 999000, "+999.000"},
+        {"1000.9999", 999999, "+999.999"}, {".", 0, " +0.000"},
+        {"+-", 0, " +0.000"},           {"", 0, " +0.000"},
+        {"-999.999", -999999, "-999.999"},
+    };
+    for (const Case& c : cases)
+    {
+        DeviationSpin()->SetValue(123);
+        TypeDeviation(c.typed);
+        EXPECT_EQ(c.milliseconds, DeviationSpin()->GetValue()) << "typed '" << c.typed << "'";
+        EXPECT_EQ(c.shown, Deviation()->GetValue()) << "typed '" << c.typed << "'";
+    }
+}
+
+TEST_F(OptionTabTest, SpinStepShowsItsValue)
+{
+    DeviationSpin()->SetValue(-12345);
+    wxSpinEvent event(wxEVT_SPIN, DeviationSpin()->GetId());
+    event.SetEventObject(DeviationSpin());
+    event.SetPosition(-12345);
+    DeviationSpin()->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ("-12.345", Deviation()->GetValue());
+}
+
+TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
+{
+    struct Case
+    {
+        std::function<void(OptionTabTest&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](OptionTabTest& t) { t.PowerSupply()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Power Supply Configuration"},
+        {[](OptionTabTest& t) { t.BoardType()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Auxiliary Board Type"},
+        {[](OptionTabTest& t) { t.TimeReference()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Time & Frequency Monitor Time Refernce"},
+        {[](OptionTabTest& t) { t.InputFrequency()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Time & Frequency Monitor Input Frequency"},
+        {[](OptionTabTest& t) { t.Page()->ClearDialogValues(); },
+         "Invalid value for Power Supply Configuration"},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pPage->SetDialogValues();
+        GuiTest::ClearDialogs();
+        c.change(*this);
+        EXPECT_FALSE(m_pPage->GetDialogValues()) << c.message;
+        EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
+    }
+}
+
+TEST_F(OptionTabTest, VerifyRows)
+{
+    struct Case
+    {
+        std::function<void(OptionTabTest&, Device&)> change;
+        std::vector<wxString> rows;
+    };
+    const Case cases[] = {
+        {[](OptionTabTest&, Device&) {}, {}},
+        {[](OptionTabTest&, Device& d) { d.m_ui8PowerSupply = 1; },
+         {"Power Supply\tA and B\tA Only"}},
+        {[](OptionTabTest&, Device& d) { d.m_ui8PowerSupply = 0; },
+         {"Power Supply\tA and B\t "}},
+        {[](OptionTabTest&, Device& d) { d.m_i32AuxBoardTimeDeviation = -250; },
+         {"Time & Frequency Monitor Time Deviation\t +1.500\t -0.250"}},
+        {[](OptionTabTest&, Device& d) { d.m_EventInput.ui8AuxBoardTimeReference = 0; },
+         {"Time & Frequency Monitor Time Reference\tLocal\tUTC"}},
+        {[](OptionTabTest&, Device& d) { d.m_AuxBoard.ui8Flags = 0; },
+         {"Time & Frequency Monitor Input Frequency\t50\t60"}},
+        // Another board in the clock: no monitor rows.
+        {[](OptionTabTest&, Device& d) {
+             d.m_AuxBoard.ui8Type = 1;
+             d.m_AuxBoard.ui8Flags = 0;
+         },
+         {"Auxiliary Board Type\tSystem Time & Frequency\t4 Additional Outputs"}},
+        {[](OptionTabTest& t, Device& d) {
+             t.SelectBoard(0);
+             d.m_AuxBoard.ui8Flags = 0;
+         },
+         {"Auxiliary Board Type\tNone\tSystem Time & Frequency"}},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pPage->SetDialogValues();
+        c.change(*this, *m_pDevice);
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        EXPECT_EQ(c.rows, std::vector<wxString>(aRows.begin(), aRows.end()));
+    }
+}
+
+TEST_F(OptionTabTest, ConfigurationRoundTripThroughAFile)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    const wxString strPath = wxFileName::CreateTempFileName("pmisc");
+    {
+        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+        EXPECT_EQ("AandB", config.Read("/Miscellaneous/PowerSupply", ""));
+        EXPECT_EQ("SystemTime&Frequency", config.Read("/AuxBoard/BoardType", ""));
+        EXPECT_EQ("1.500", config.Read("/AuxBoard/TimeDeviation", ""));
+        EXPECT_EQ("50", config.Read("/AuxBoard/InputFrequency", ""));
+        EXPECT_EQ("Local", config.Read("/AuxBoard/TimeReference", ""));
+    }
+    Device read;
+    read.ResetConfiguration();
+    OptionTab* pReader = new OptionTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
+    {
+        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        EXPECT_TRUE(pReader->ReadConfiguration(&config, 3));
+    }
+    wxRemoveFile(strPath);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(3, read.m_ui8PowerSupply);
+    EXPECT_EQ(4, read.m_AuxBoard.ui8Type);
+    EXPECT_EQ(eAUX_FLAG_INPUT_50HZ, read.m_AuxBoard.ui8Flags);
+    EXPECT_EQ(1500, read.m_i32AuxBoardTimeDeviation);
+    EXPECT_EQ(1, read.m_EventInput.ui8AuxBoardTimeReference);
+    EXPECT_TRUE(read.m_bPowerSupplyValid && read.m_bAuxBoardValid &&
+                read.m_bAuxBoardTimeDeviationValid && read.m_bEventInputValid);
+}
+
+TEST_F(OptionTabTest, OtherBoardsRemoveTheMonitorKeys)
+{
+    FillDevice(*m_pDevice, 7);
+    m_pPage->SetDialogValues();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(
+        "[Miscellaneous]\nLocalOffset=0\n"
+        "[AuxBoard]\nTimeDeviation=1.000\nInputFrequency=60\nTimeReference=UTC\n");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("4BNCConnectors", pConfig->Read("/AuxBoard/BoardType", ""));
+    EXPECT_FALSE(pConfig->HasEntry("/AuxBoard/TimeDeviation"));
+    EXPECT_FALSE(pConfig->HasEntry("/AuxBoard/InputFrequency"));
+    EXPECT_FALSE(pConfig->HasEntry("/AuxBoard/TimeReference"));
+    EXPECT_TRUE(pConfig->HasEntry("/Miscellaneous/LocalOffset"));
+}
+
+TEST_F(OptionTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    {
+        wxStringInputStream stream("");
+        FailingConfig config(stream, "PowerSupply");
+        EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+        const std::vector<wxString> expected = {
+            "There was an error saving the Power Supply Configuration value",
+            "There was an error saving the Auxiliary Board Type value",
+            "There was an error saving the Auxiliary Board Time Deviation value",
+            "There was an error saving the Auxiliary Board Input Frequency value",
+            "There was an error saving the Auxiliary Board Time Reference value"};
+        EXPECT_EQ(expected, Messages());
+        EXPECT_FALSE(config.HasEntry("/AuxBoard/BoardType"));
+    }
+    GuiTest::ClearDialogs();
+    wxStringInputStream stream("");
+    FailingConfig config(stream, "TimeReference");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    EXPECT_EQ(std::vector<wxString>{"There was an error saving the Auxiliary Board Time Reference value"},
+              Messages());
+}
+
+const char* const GOOD_FILE =
+    "[Miscellaneous]\nPowerSupply=AOnly\n"
+    "[AuxBoard]\nBoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60\n"
+    "TimeReference=UTC\n";
+
+wxString FileWith(const wxString& strOld, const wxString& strNew)
+{
+    wxString strText(GOOD_FILE);
+    EXPECT_EQ(1u, strText.Replace(strOld + "\n", strNew.empty() ? wxString() : strNew + "\n"))
+        << strOld;
+    return strText;
+}
+
+TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
+{
+    struct Case
+    {
+        wxString text;
+        const char* message;   // null: read without a message
+        bool power, board, deviation, eventInput;
+    };
+    const Case cases[] = {
+        {GOOD_FILE, nullptr, true, true, true, true},
+        {FileWith("PowerSupply=AOnly", "PowerSupply=aonly"), nullptr, true, true, true, true},
+        {FileWith("PowerSupply=AOnly", "PowerSupply=A Only"),
+         "Invalid 'PowerSupply' value (A Only) in 'Miscellaneous' section", false, true, true, true},
+        {FileWith("PowerSupply=AOnly", "PowerSupply=None"),
+         "Invalid 'PowerSupply' value (None) in 'Miscellaneous' section", false, true, true, true},
+        {FileWith("[AuxBoard]", "[Aux]"), "Error reading 'AuxBoard' section", true, true, true, true},
+        {FileWith("BoardType=SystemTime&Frequency", ""),
+         "Error reading 'BoardType' value from 'AuxBoard' section", true, false, true, true},
+        {FileWith("TimeDeviation=-0.250", ""),
+         "Error reading 'TimeDeviation' value from 'AuxBoard' section", true, false, false, false},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=soon"),
+         "Error reading 'TimeDeviation' value from 'AuxBoard' section", true, false, false, false},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=1000"),
+         "Invalid 'TimeDeviation' value (1000.000) in 'AuxBoard' section", true, false, false, false},
+        {FileWith("InputFrequency=60", "InputFrequency=55"),
+         "Invalid 'InputFrequency' value (55) in 'AuxBoard' section", true, false, true, false},
+        {FileWith("TimeReference=UTC", ""),
+         "Error reading 'TimeReference' value from 'AuxBoard' section", true, true, true, false},
+        // Another board: the monitor keys are not read at all.
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60",
+                  "BoardType=ntp/ptpserver\nTimeDeviation=junk"),
+         nullptr, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        // Flags the read must leave alone start out set.
+        m_pDevice->m_bPowerSupplyValid = m_pDevice->m_bAuxBoardValid = true;
+        m_pDevice->m_bAuxBoardTimeDeviationValid = m_pDevice->m_bEventInputValid = true;
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(c.text);
+        EXPECT_EQ(c.message == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.text;
+        if (c.message == nullptr)
+            EXPECT_TRUE(Messages().empty()) << c.text;
+        else
+            EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.text;
+        EXPECT_EQ(c.power, m_pDevice->m_bPowerSupplyValid) << c.text;
+        EXPECT_EQ(c.board, m_pDevice->m_bAuxBoardValid) << c.text;
+        EXPECT_EQ(c.deviation, m_pDevice->m_bAuxBoardTimeDeviationValid) << c.text;
+        EXPECT_EQ(c.eventInput, m_pDevice->m_bEventInputValid) << c.text;
+    }
+}
+
+// Inside the program's window: the board type decides what both COM pages
+// offer, and the frame asks this page for it.
+class OptionTabInFrameTest : public GuiTest::GuiTestBase
+{
+};
+
+TEST_F(OptionTabInFrameTest, BoardTypeRebuildsTheComPagesBroadcastModes)
+{
+    wx5293UtilityFrame* pFrame = GuiTest::StartMainWindow();
+    ASSERT_NE(nullptr, pFrame);
+    wxNotebook* pNotebook = wxDynamicCast(pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook);
+    ASSERT_NE(nullptr, pNotebook);
+    OptionTab* pOptions = dynamic_cast<OptionTab*>(pNotebook->GetPage(9));
+    ASSERT_NE(nullptr, pOptions);
+    wxChoice* pBoard = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("ID_CHOICE_OPTIONBOARD", pOptions));
+    ASSERT_NE(nullptr, pBoard);
+    std::vector<wxChoice*> apModes;
+    for (size_t nPage : {4u, 5u})
+    {
+        apModes.push_back(dynamic_cast<wxChoice*>(
+            wxWindow::FindWindowByName("ID_CHOICE_BROADCASTMODE", pNotebook->GetPage(nPage))));
+        ASSERT_NE(nullptr, apModes.back());
+    }
+    auto offersMonitorMode = [](wxChoice* pChoice) {
+        return pChoice->FindString("Time & Frequency Monitor 1PPS") != wxNOT_FOUND;
+    };
+
+    for (int nType : {2, 4, 0})
+    {
+        pBoard->SetSelection(nType);
+        wxCommandEvent event(wxEVT_CHOICE, pBoard->GetId());
+        event.SetEventObject(pBoard);
+        event.SetInt(nType);
+        pBoard->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(nType, pFrame->GetSelectedBoardType(0));
+        for (wxChoice* pModes : apModes)
+            EXPECT_EQ(nType == 4, offersMonitorMode(pModes)) << nType;
+    }
+    // No board selected: the COM pages offer every mode.
+    pOptions->ClearDialogValues();
+    EXPECT_EQ(-1, pFrame->GetSelectedBoardType(0));
+    for (wxChoice* pModes : apModes)
+        EXPECT_TRUE(offersMonitorMode(pModes));
+    EXPECT_TRUE(GuiTest::CloseWindow(pFrame));
+}
+} // namespace
