@@ -13,6 +13,7 @@
 #include <wx/richmsgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstring>
 #include <memory>
@@ -597,6 +598,23 @@ TEST_F(CommunicationTabTest, FormatStringKeepsPrintableAsciiUpToTheLimit)
     }
 }
 
+TEST_F(CommunicationTabTest, TypedLineBreakIsDropped)
+{
+    Page()->SetDialogValues();
+    UserSelect(Mode(), 8);
+    m_pFrame->Raise();
+    Format()->SetFocus();
+    GuiTest::PumpEvents(50);
+    wxUIActionSimulator simulator;
+    simulator.Text("ab");
+    simulator.Char(WXK_RETURN);
+    simulator.Text("c");
+    GuiTest::PumpEvents(100);
+    EXPECT_EQ("abc", Format()->GetValue());
+    EXPECT_EQ(3, Format()->GetInsertionPoint());
+    EXPECT_EQ("3 of 150 characters", Counter()->GetLabel());
+}
+
 // ---------------------------------------------------------------------------
 // Inside the device frame: the broadcast modes follow the Options page's
 // board type.
@@ -604,16 +622,23 @@ TEST_F(CommunicationTabTest, FormatStringKeepsPrintableAsciiUpToTheLimit)
 class CommunicationTabFrameTest : public GuiTest::GuiTestBase
 {
 protected:
+    // Every window inside pFrame, parents before children.
+    static std::vector<wxWindow*> AllWindows(wxWindow* pFrame)
+    {
+        std::vector<wxWindow*> apWindows(pFrame->GetChildren().begin(), pFrame->GetChildren().end());
+        for (size_t i = 0; i < apWindows.size(); ++i)
+            for (wxWindow* pChild : apWindows[i]->GetChildren())
+                apWindows.push_back(pChild);
+        return apWindows;
+    }
+
     // The Options page's board-type choice: the choice that offers the
     // "System Time & Frequency" board.
     static wxChoice* BoardType(wxWindow* pFrame)
     {
-        wxWindowList windows = pFrame->GetChildren();
-        for (size_t i = 0; i < windows.size(); ++i)
+        for (wxWindow* pWindow : AllWindows(pFrame))
         {
-            for (wxWindow* pChild : windows[i]->GetChildren())
-                windows.push_back(pChild);
-            wxChoice* pChoice = dynamic_cast<wxChoice*>(windows[i]);
+            wxChoice* pChoice = dynamic_cast<wxChoice*>(pWindow);
             if (pChoice != nullptr && pChoice->FindString("System Time & Frequency") != wxNOT_FOUND)
                 return pChoice;
         }
@@ -623,14 +648,9 @@ protected:
     static std::vector<wxChoice*> Modes(wxWindow* pFrame)
     {
         std::vector<wxChoice*> apModes;
-        wxWindowList windows = pFrame->GetChildren();
-        for (size_t i = 0; i < windows.size(); ++i)
-        {
-            for (wxWindow* pChild : windows[i]->GetChildren())
-                windows.push_back(pChild);
-            if (windows[i]->GetName() == "ID_CHOICE_BROADCASTMODE")
-                apModes.push_back(dynamic_cast<wxChoice*>(windows[i]));
-        }
+        for (wxWindow* pWindow : AllWindows(pFrame))
+            if (pWindow->GetName() == "ID_CHOICE_BROADCASTMODE")
+                apModes.push_back(dynamic_cast<wxChoice*>(pWindow));
         return apModes;
     }
 };
