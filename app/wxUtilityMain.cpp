@@ -8,8 +8,10 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/datetime.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/fileconf.h>
 #include <wx/fs_arc.h>
 #include <wx/filesys.h>
 #include <wx/icon.h>
@@ -30,11 +32,16 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+#include <wx/wfstream.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "Config.h"
+#include "ConfigGroups.h"
+#include "Preferences.h"
+#include "SerialPortSettings.h"
 #include "VerifyResults.h"
 
 // Generated at build time from app/resources/*.png.
@@ -952,28 +959,234 @@ void wxUtilityFrame::FinishClose()
 }
 
 // ---------------------------------------------------------------------------
-// Configuration files and the two settings dialogs.  Their menu items and
-// tools are connected above; in this build they take no action.
+// Configuration files
 
-bool wxUtilityFrame::OpenConfigurationFile(const wxString& /*strPath*/)
+namespace
 {
-    return false;
+wxString ConfigFileExtension()
+{
+    return wxString::Format(".%d", MODEL_NUMBER);
 }
 
-void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& /*event*/)
+wxString ConfigFileWildcard()
 {
+    return wxString::Format(_("%1$d Configuration Files (*%2$s)|*%2$s|All Files (*.*)|*.*"),
+                            MODEL_NUMBER, ConfigFileExtension());
+}
+
+// The content of a configuration file, read from it when it exists and can
+// be read (else empty).  The object has no file of its own, so nothing
+// reaches the disk unless StoreConfigurationFile is called.  Values are taken
+// as written: a "$NAME" in a text (a broadcast format string, say) is never
+// replaced by an environment variable.
+std::unique_ptr<wxFileConfig> LoadConfigurationFile(const wxString& strPath)
+{
+    std::unique_ptr<wxInputStream> pStream;
+    if (wxFileName::FileExists(strPath))
+        pStream.reset(new wxFileInputStream(strPath));
+    if (!pStream || !pStream->IsOk())
+        pStream.reset(new wxMemoryInputStream("", 0));
+    std::unique_ptr<wxFileConfig> pConfig(new wxFileConfig(*pStream, wxConvAuto()));
+    pConfig->SetExpandEnvVars(false);
+    return pConfig;
+}
+
+// Writes the whole content to a temporary file beside strPath and only then
+// puts it in strPath's place, so that a failure leaves any earlier file of
+// that name as it was.
+bool StoreConfigurationFile(wxFileConfig& config, const wxString& strPath)
+{
+    wxTempFileOutputStream stream(strPath);
+    if (!stream.IsOk())
+        return false;
+    if (!config.Save(stream, wxConvAuto()))
+    {
+        stream.Discard();
+        return false;
+    }
+    return stream.Commit();
+}
+}
+
+bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
+{
+    // The desktop's file-type association is left to the user's desktop
+    // settings: starting the program never changes them.
+    if (strPath.empty())
+    {
+        wxCommandEvent event(wxEVT_MENU, 0);
+        OnOpenConfiguration(event);
+        return false;
+    }
+    return ReadConfigurationFile(strPath);
+}
+
+void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
+{
+    wxString strPath = event.GetString();
+    if (strPath.empty())
+    {
+        wxFileDialog dialog(this, wxString::Format(_("Open %d Configuration File"), MODEL_NUMBER),
+                            m_strFileSavePath, m_strFileSaveName, ConfigFileWildcard(),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                            "filedlg");
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        strPath = dialog.GetPath();
+        if (strPath.empty())
+            return;
+    }
+    ReadConfigurationFile(strPath);
+}
+
+bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)
+{
+    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath);
+
+    // The file's header is checked before anything is cleared: a file that
+    // is not a configuration file, one of a newer format, or an older one the
+    // user declines leaves the pages and the model as they were.
+    if (!pConfig->HasGroup("/General"))
+    {
+        ShowPageMessage(wxString::Format(_("Error reading '%s' section"), "General"));
+        return false;
+    }
+    pConfig->SetPath("/General");
+    long lVersion = 0;
+    if (!pConfig->Read("ConfigFileVersion", &lVersion))
+    {
+        ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
+                                         "ConfigFileVersion", "General"));
+        return false;
+    }
+    if (lVersion > m_nConfigFileVersion)
+    {
+        ShowPageMessage(_("Incompatible Configuration File Version"));
+        return false;
+    }
+    if (lVersion < m_nConfigFileVersion &&
+        wxMessageBox(_("Configuration File is an older version.  Continue reading the file?"),
+                     _("Older Configuration File Version"), wxYES_NO | wxCENTRE,
+                     nullptr) != wxYES)
+        return false;
+
+    m_Device.ResetConfiguration();
+    EnableControls(false, eTAB_ALL);
+    ClearDialogValues(eTAB_ALL);
+    UpdateMenus(false);
+    UpdateConnectionIcons();
+
+    // Every page reads its own groups; the first one that fails has said why.
+    const TabMask eTabs = ReadConfiguration(pConfig.get());
+    if (eTabs == eTAB_NONE)
+        return false;
+
+    wxFileName name(strPath);
+    name.MakeAbsolute();
+    m_strFileSavePath = name.GetPath();
+    m_strFileSaveName = name.GetFullName();
+    SetDialogValues(eTabs);
+    EnableControls(true, eTabs);
+    UpdateMenus(true);
+    return true;
 }
 
 void wxUtilityFrame::OnSaveConfiguration(wxCommandEvent& /*event*/)
 {
+    const wxDateTime now = wxDateTime::Now();
+    const wxString strExtension = ConfigFileExtension();
+    const wxString strDate = now.Format("%Y-%m-%d %H:%M:%S %Z");
+    const wxString strDefaultName = now.Format("%Y%m%d-%H%M%S") + strExtension;
+
+    wxFileDialog dialog(this, wxString::Format(_("Save %d Configuration File"), MODEL_NUMBER),
+                        m_strFileSavePath, strDefaultName, ConfigFileWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxString strPath = dialog.GetPath();
+    if (strPath.empty())
+        return;
+    const wxFileName name(strPath);
+    m_strFileSavePath = name.GetPath();
+    m_strFileSaveName = name.GetFullName();
+    if (!strPath.EndsWith(strExtension))
+    {
+        strPath += strExtension;
+        m_strFileSaveName += strExtension;
+    }
+
+    WriteConfigurationFile(strPath, strDate);
 }
+
+bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxString& strDate)
+{
+    // Groups and keys of an earlier file that this program does not write
+    // are kept.
+    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath);
+
+    ConfigGroupWriter writer(pConfig.get());
+    writer.SelectGroup("General");
+    writer.WriteLong("ConfigFileVersion", m_nConfigFileVersion, _("Configuration File Version"));
+    writer.WriteString("UtilityVersion", m_strVersion, _("Utility Version"));
+    writer.WriteString("FileWriteDate", strDate, _("Configuration File Timestamp"));
+
+    // A page that could not write its values has said so; the file is then
+    // not written at all.
+    if (!writer.IsOk() || WriteConfiguration(pConfig.get()) == eTAB_NONE)
+        return false;
+
+    if (!StoreConfigurationFile(*pConfig, strPath))
+    {
+        ShowPageMessage(
+            wxString::Format(_("The configuration file '%s' could not be written."), strPath));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The two settings dialogs
 
 void wxUtilityFrame::OnSerialPortSettings(wxCommandEvent& /*event*/)
 {
+    // Building the dialog probes the ports (and may already say that there
+    // are none).
+    SerialPortSettings dialog(this, &m_Device, &m_SerialInterface, m_bWarnHighBaudRate, -1,
+                              wxDefaultPosition, wxDefaultSize);
+    if (dialog.ShowModal() == wxID_OK)
+        UpdateSerialStatus(m_SerialInterface.GetNumberOfAvailableSerialPorts() <= 0);
+    // "Don't show warning again" counts even when the dialog was cancelled.
+    m_bWarnHighBaudRate = dialog.m_bWarnHighBaudRate;
 }
 
 void wxUtilityFrame::OnPreferences(wxCommandEvent& /*event*/)
 {
+    Preferences dialog(this);
+    dialog.SetWarnHighBaudRate(m_bWarnHighBaudRate);
+    dialog.SetWarnConnectedCOMPortDataBits(m_bWarnConnectedCOMPortDataBits);
+    dialog.SetClearPasswordAfterEachOperation(m_bClearPasswordAfterEachOperation);
+    dialog.SetDisplayOperationSuccessMessage(m_bDisplayOperationSuccessMessage);
+    dialog.SetRememberPreviousAdministratorPassword(m_bRememberPreviousAdministratorPassword);
+    dialog.SetIgnoreSecondaryFirmwareReadErrors(m_bIgnoreSecondaryFirmwareReadErrors);
+    dialog.SetAfterWriteDeviceOperation(m_nAfterWriteDeviceOperation);
+    dialog.SetIgnoreCommunicationProtocolIncompatibilities(
+        m_bIgnoreCommunicationProtocolIncompatibilities);
+    dialog.SetIgnoreFirmwareVersionIncompatibilities(m_bIgnoreFirmwareVersionIncompatibilities);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+
+    m_bWarnHighBaudRate = dialog.GetWarnHighBaudRate();
+    m_bWarnConnectedCOMPortDataBits = dialog.GetWarnConnectedCOMPortDataBits();
+    m_bClearPasswordAfterEachOperation = dialog.GetClearPasswordAfterEachOperation();
+    m_bDisplayOperationSuccessMessage = dialog.GetDisplayOperationSuccessMessage();
+    m_bRememberPreviousAdministratorPassword = dialog.GetRememberPreviousAdministratorPassword();
+    m_bIgnoreSecondaryFirmwareReadErrors = dialog.GetIgnoreSecondaryFirmwareReadErrors();
+    m_nAfterWriteDeviceOperation =
+        Config::FoldAfterWriteDeviceOperation(dialog.GetAfterWriteDeviceOperation());
+    m_bIgnoreCommunicationProtocolIncompatibilities =
+        dialog.GetIgnoreCommunicationProtocolIncompatibilities();
+    m_bIgnoreFirmwareVersionIncompatibilities = dialog.GetIgnoreFirmwareVersionIncompatibilities();
 }
 
 // ---------------------------------------------------------------------------

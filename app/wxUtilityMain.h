@@ -106,8 +106,9 @@ public:
     void UpdateSerialStatus(bool bNoPort);
     void UpdatePasswordStatus();
 
-    // Opens a configuration file given on the command line or chosen by the
-    // user; returns true when the file was read into the pages.
+    // Opens a configuration file given on the command line (an empty path
+    // lets the user choose one); returns true when the file was read into
+    // the pages.
     bool OpenConfigurationFile(const wxString& strPath);
 
     // Shows a password prompt as a modal dialog that a close request can
@@ -270,6 +271,13 @@ private:
     void OnFirstShow(wxShowEvent& event);
     void PlaceAfterFirstShow(wxRect rectBefore);
     void SetStatusFieldText(int nField, const wxString& strText);
+
+    // Configuration files.  Reading checks the file's header first and
+    // changes nothing when it is refused; true when the pages show the file.
+    bool ReadConfigurationFile(const wxString& strPath);
+    // Writes the "General" group and every page's groups; the file on disk
+    // changes only when all of it could be written.  True when saved.
+    bool WriteConfigurationFile(const wxString& strPath, const wxString& strDate);
 
     // Device operations.  ClearOperation sets both operation words to 0.
     void ClearOperation();

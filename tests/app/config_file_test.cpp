@@ -1,0 +1,417 @@
+// Configuration files through the main window: save and open with the real
+// pages, the "General" group, the version check, broken files, and saves that
+// fail.  The clock simulator provides a full configuration to start from.
+
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/regex.h>
+#include <wx/wfstream.h>
+
+#include <set>
+
+#include "operations_fixture.h"
+
+namespace
+{
+// A frame whose pages fail to write their groups.
+class PageWriteFailsFrame : public OpsFrame
+{
+public:
+    TabMask WriteConfiguration(wxConfigBase* pConfig) override
+    {
+        OpsFrame::WriteConfiguration(pConfig);
+        return eTAB_NONE;
+    }
+};
+
+wxString FileText(const wxString& strPath)
+{
+    wxString strText;
+    wxFFile file(strPath, "rb");
+    if (file.IsOpened())
+        file.ReadAll(&strText, wxConvUTF8);
+    return strText;
+}
+
+std::string FileBytes(const wxString& strPath)
+{
+    std::string bytes;
+    wxFFile file(strPath, "rb");
+    char aBuffer[4096];
+    size_t nRead = 0;
+    while (file.IsOpened() && (nRead = file.Read(aBuffer, sizeof(aBuffer))) > 0)
+        bytes.append(aBuffer, nRead);
+    return bytes;
+}
+
+void WriteText(const wxString& strPath, const std::string& text)
+{
+    wxFFile file(strPath, "wb");
+    ASSERT_TRUE(file.IsOpened());
+    ASSERT_EQ(text.size(), file.Write(text.data(), text.size()));
+}
+
+// The file's text without its time stamp, and without the Galileo source,
+// which is offered only while the clock's receiver is known (a file does not
+// say which receiver the clock has).
+std::string Comparable(const wxString& strText)
+{
+    wxString strResult;
+    for (const wxString& strLine : wxSplit(strText, '\n', '\0'))
+        if (!strLine.StartsWith("FileWriteDate=") && !strLine.StartsWith("Galileo="))
+            strResult += strLine + "\n";
+    return std::string(strResult.utf8_str());
+}
+
+std::unique_ptr<wxFileConfig> ReadFile(const wxString& strPath)
+{
+    wxFileInputStream stream(strPath);
+    std::unique_ptr<wxFileConfig> pConfig(new wxFileConfig(stream));
+    pConfig->SetExpandEnvVars(false);
+    return pConfig;
+}
+
+std::set<wxString> Groups(const wxString& strPath)
+{
+    std::unique_ptr<wxFileConfig> pConfig = ReadFile(strPath);
+    std::set<wxString> groups;
+    wxString strGroup;
+    long lIndex = 0;
+    for (bool bMore = pConfig->GetFirstGroup(strGroup, lIndex); bMore;
+         bMore = pConfig->GetNextGroup(strGroup, lIndex))
+        groups.insert(strGroup);
+    return groups;
+}
+
+// Rewrites one key of a file (the group is created when missing; an empty
+// value removes the key, a null group name removes the whole group).
+void EditFile(const wxString& strPath, const wxString& strGroup, const wxString& strKey,
+              const wxString& strValue)
+{
+    std::unique_ptr<wxFileConfig> pConfig = ReadFile(strPath);
+    if (strKey.empty())
+        pConfig->DeleteGroup("/" + strGroup);
+    else if (strValue.empty())
+        pConfig->DeleteEntry("/" + strGroup + "/" + strKey);
+    else
+        pConfig->Write("/" + strGroup + "/" + strKey, strValue);
+    wxFileOutputStream out(strPath);
+    ASSERT_TRUE(pConfig->Save(out));
+}
+
+class ConfigFileTest : public OperationsTest
+{
+protected:
+    // A window that has read the simulated clock: the pages show a full
+    // configuration, and Save, Write and Verify are usable.
+    OpsFrame* StartWithClockRead()
+    {
+        OpsFrame* pFrame = Start();
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        EXPECT_TRUE(Dialogs().empty()) << Shown().front();
+        ClearDialogs();
+        return pFrame;
+    }
+
+    // The last file dialog as the program set it up.
+    struct FileDialogSeen
+    {
+        wxString strMessage;
+        wxString strWildcard;
+        wxString strDirectory;
+        wxString strFilename;
+        long lStyle = 0;
+    };
+    FileDialogSeen m_seen;
+
+    // A file dialog answered with strPath, noted in m_seen first.
+    DialogAnswer ChooseNoting(const wxString& strPath)
+    {
+        DialogAnswer answer = ChooseFile(strPath);
+        const std::function<void(wxDialog*)> choose = answer.configure;
+        FileDialogSeen* pSeen = &m_seen;
+        answer.configure = [choose, pSeen](wxDialog* pDialog) {
+            wxFileDialog* pFileDialog = wxDynamicCast(pDialog, wxFileDialog);
+            ASSERT_NE(nullptr, pFileDialog);
+            pSeen->strMessage = pFileDialog->GetMessage();
+            pSeen->strWildcard = pFileDialog->GetWildcard();
+            pSeen->strDirectory = pFileDialog->GetDirectory();
+            pSeen->strFilename = pFileDialog->GetFilename();
+            pSeen->lStyle = pFileDialog->GetWindowStyle();
+            choose(pDialog);
+        };
+        return answer;
+    }
+
+    // Saves through File > Save, choosing strPath in the file dialog.
+    void Save(wxUtilityFrame* pFrame, const wxString& strPath)
+    {
+        ScriptAnswer(ChooseNoting(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    }
+
+    void Open(wxUtilityFrame* pFrame, const wxString& strPath)
+    {
+        ScriptAnswer(ChooseNoting(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_TOOL_OPEN);
+    }
+
+    // The boxes shown after the file dialogs.
+    static std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> lines;
+        for (const DialogRecord& r : Dialogs())
+            if (r.strClass != "wxFileDialog")
+                lines.push_back(std::string((r.strCaption + ": " + r.strMessage).utf8_str()));
+        return lines;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+TEST_F(ConfigFileTest, SavedFileOpensIntoThePagesAndMatchesTheClock)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const int16_t i16LocalOffset = pFrame->m_Device.m_i16LocalOffset;
+    const uint16_t ui16OutOfLock = pFrame->m_Device.m_ui16OutOfLockTime;
+
+    // A name without the extension gets it, and so does the remembered name.
+    pFrame->m_strFileSavePath = m_strDir;
+    Save(pFrame, m_strDir + "/clock");
+    const wxString strPath = m_strDir + "/clock.5293";
+    ASSERT_TRUE(wxFileExists(strPath));
+    EXPECT_FALSE(wxFileExists(m_strDir + "/clock"));
+    EXPECT_EQ(m_strDir, pFrame->m_strFileSavePath);
+    EXPECT_EQ("clock.5293", pFrame->m_strFileSaveName);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    const wxString strWildcard = "5293 Configuration Files (*.5293)|*.5293|All Files (*.*)|*.*";
+    EXPECT_EQ("Save 5293 Configuration File", m_seen.strMessage);
+    EXPECT_EQ(strWildcard, m_seen.strWildcard);
+    EXPECT_EQ(m_strDir, m_seen.strDirectory);
+    EXPECT_TRUE(wxRegEx("^[0-9]{8}-[0-9]{6}\\.5293$").Matches(m_seen.strFilename)) << m_seen.strFilename;
+    EXPECT_EQ(wxFD_SAVE | wxFD_OVERWRITE_PROMPT, m_seen.lStyle & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
+
+    {
+        std::unique_ptr<wxFileConfig> pConfig = ReadFile(strPath);
+        EXPECT_EQ(3, pConfig->ReadLong("/General/ConfigFileVersion", 0));
+        EXPECT_EQ("1.13", pConfig->Read("/General/UtilityVersion", ""));
+        wxRegEx date("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} .+$");
+        EXPECT_TRUE(date.Matches(pConfig->Read("/General/FileWriteDate", ""))) <<
+            pConfig->Read("/General/FileWriteDate", "");
+    }
+    const std::set<wxString> expected = {"General", "Faults", "DeviceInfo", "Receiver", "COM1",
+                                         "COM2", "Miscellaneous", "DST", "ProgrammablePulse",
+                                         "IRIG-B", "Relay", "FrontPanel", "Antenna", "EventInput",
+                                         "GNSSSource", "AuxBoard", "Spoof"};
+    EXPECT_EQ(expected, Groups(strPath));
+
+    // Opening starts from an empty model: what the pages show comes from the
+    // file alone.
+    pFrame->m_strFileSavePath = "/";
+    pFrame->m_strFileSaveName = "other.5293";
+    ClearDialogs();
+    Open(pFrame, strPath);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    EXPECT_EQ("Open 5293 Configuration File", m_seen.strMessage);
+    EXPECT_EQ(strWildcard, m_seen.strWildcard);
+    EXPECT_EQ("other.5293", m_seen.strFilename);
+    EXPECT_EQ(wxFD_OPEN | wxFD_FILE_MUST_EXIST, m_seen.lStyle & (wxFD_OPEN | wxFD_FILE_MUST_EXIST));
+    EXPECT_EQ(m_strDir, pFrame->m_strFileSavePath);
+    EXPECT_EQ("clock.5293", pFrame->m_strFileSaveName);
+    EXPECT_FALSE(pFrame->m_Device.m_bPositionLockValid);
+    EXPECT_TRUE(pFrame->m_Device.m_bLocalOffsetValid);
+    EXPECT_EQ(i16LocalOffset, pFrame->m_Device.m_i16LocalOffset);
+    EXPECT_EQ(ui16OutOfLock, pFrame->m_Device.m_ui16OutOfLockTime);
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_VERIFY));
+
+    // The pages hold exactly the clock's configuration again ...
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+
+    // ... and saving them again writes the same file.
+    ClearDialogs();
+    Save(pFrame, m_strDir + "/again.5293");
+    EXPECT_EQ(Comparable(FileText(strPath)), Comparable(FileText(m_strDir + "/again.5293")));
+}
+
+TEST_F(ConfigFileTest, SavingOverAFileKeepsItsOtherGroups)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strPath = m_strDir + "/kept.5293";
+    WriteText(strPath, "[Notes]\nSite=North $HOME\n[General]\nConfigFileVersion=1\n");
+
+    Save(pFrame, strPath);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    std::unique_ptr<wxFileConfig> pConfig = ReadFile(strPath);
+    EXPECT_EQ("North $HOME", pConfig->Read("/Notes/Site", ""));
+    EXPECT_EQ(3, pConfig->ReadLong("/General/ConfigFileVersion", 0));
+}
+
+TEST_F(ConfigFileTest, TextsAreReadAsWrittenWithoutEnvironmentVariables)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strPath = m_strDir + "/custom.5293";
+    Save(pFrame, strPath);
+    EditFile(strPath, "COM1", "BroadcastMode", "Custom");
+    EditFile(strPath, "COM1", "CustomMessageFormat", "$HOME \\$x /H:/M");
+
+    ClearDialogs();
+    Open(pFrame, strPath);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    EXPECT_STREQ("$HOME \\$x /H:/M", pFrame->m_Device.m_aszCustomBroadcastString[0]);
+}
+
+// Files that are refused before anything is read: the pages, the model and
+// the menus stay as they were.
+TEST_F(ConfigFileTest, RefusedFilesChangeNothing)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strGood = m_strDir + "/good.5293";
+    Save(pFrame, strGood);
+    const wxString strGoodText = FileText(strGood);
+    const std::string good(strGoodText.utf8_str());
+
+    auto Replace = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t pos = text.find(from);
+        EXPECT_NE(std::string::npos, pos) << from;
+        if (pos != std::string::npos)
+            text.replace(pos, from.size(), to);
+        return text;
+    };
+
+    static const char BINARY[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[General";
+    const std::string GENERAL_MISSING = "Message: Error reading 'General' section";
+    const std::string VERSION_UNREADABLE =
+        "Message: Error reading 'ConfigFileVersion' value from 'General' section";
+    const std::string OLDER_QUESTION = "Older Configuration File Version: Configuration File is "
+                                       "an older version.  Continue reading the file?";
+    const struct
+    {
+        const char* pszName;
+        std::string text;
+        int nAnswer;   // for the older-version question
+        std::string box;
+    } aCases[] = {
+        {"newer", Replace("ConfigFileVersion=3", "ConfigFileVersion=4"), 0,
+         "Message: Incompatible Configuration File Version"},
+        {"older-declined", Replace("ConfigFileVersion=3", "ConfigFileVersion=2"), wxID_NO,
+         OLDER_QUESTION},
+        {"version-text", Replace("ConfigFileVersion=3", "ConfigFileVersion=three"), 0,
+         VERSION_UNREADABLE},
+        {"version-missing", Replace("ConfigFileVersion=3", "ConfigVersion=3"), 0, VERSION_UNREADABLE},
+        {"no-general", Replace("[General]", "[Generic]"), 0, GENERAL_MISSING},
+        {"empty", "", 0, GENERAL_MISSING},
+        {"binary", std::string(BINARY, sizeof(BINARY) - 1), 0, GENERAL_MISSING},
+        {"text", "Dear clock,\nplease keep time.\n=\n[\n]]]\n", 0, GENERAL_MISSING},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const wxString strPath = m_strDir + "/" + c.pszName + ".5293";
+        WriteText(strPath, c.text);
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        if (c.nAnswer != 0)
+            ScriptAnswer(c.nAnswer);
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        EXPECT_EQ(std::vector<std::string>{c.box}, Boxes());
+
+        EXPECT_TRUE(pFrame->m_Device.m_bPositionLockValid);
+        EXPECT_TRUE(pFrame->m_Device.m_bLocalOffsetValid);
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
+        EXPECT_EQ("good.5293", pFrame->m_strFileSaveName);
+        EXPECT_EQ(c.text, FileBytes(strPath));
+    }
+
+    // Still the clock's configuration: saving it again gives the same file.
+    ClearDialogs();
+    Save(pFrame, m_strDir + "/after.5293");
+    EXPECT_EQ(Comparable(strGoodText), Comparable(FileText(m_strDir + "/after.5293")));
+}
+
+TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndPageErrorsLeaveThePagesEmpty)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strPath = m_strDir + "/old.5293";
+    Save(pFrame, strPath);
+    EditFile(strPath, "General", "ConfigFileVersion", "2");
+
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    ScriptAnswer(wxID_YES);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_EQ(std::vector<std::string>{"Older Configuration File Version: Configuration File is an "
+                                       "older version.  Continue reading the file?"},
+              Boxes());
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_TRUE(pFrame->m_Device.m_bLocalOffsetValid);
+
+    // A group missing further down: the pages before it have loaded the
+    // model, but nothing is shown and nothing can be written.
+    EditFile(strPath, "General", "ConfigFileVersion", "3");
+    EditFile(strPath, "Spoof", "", "");
+    ClearDialogs();
+    Open(pFrame, strPath);
+    EXPECT_EQ(std::vector<std::string>{"Message: Error reading 'Spoof' section"}, Boxes());
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_TRUE(pFrame->m_Device.m_bLocalOffsetValid);
+    EXPECT_FALSE(pFrame->m_Device.m_bSpoofDetectionValid);
+}
+
+TEST_F(ConfigFileTest, CommandLineFileOpensWithoutADialog)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strPath = m_strDir + "/start.5293";
+    Save(pFrame, strPath);
+    CloseWindow(pFrame);
+
+    pFrame = Start();
+    ClearDialogs();
+    EXPECT_TRUE(pFrame->OpenConfigurationFile(strPath));
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ("start.5293", pFrame->m_strFileSaveName);
+
+    EXPECT_FALSE(pFrame->OpenConfigurationFile(m_strDir + "/missing.5293"));
+    EXPECT_EQ(std::vector<std::string>{"Message: Error reading 'General' section"}, Boxes());
+}
+
+TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
+{
+    // A page that cannot write: the new file never appears, and a file of
+    // the same name keeps what it held.
+    PageWriteFailsFrame* pFrame = new PageWriteFailsFrame;
+    pFrame->Show();
+    PumpEvents(30);
+    Save(pFrame, m_strDir + "/new.5293");
+    EXPECT_FALSE(wxFileExists(m_strDir + "/new.5293"));
+
+    const wxString strOld = m_strDir + "/old.5293";
+    WriteText(strOld, "[General]\nConfigFileVersion=3\n[Notes]\nSite=North\n");
+    const std::string oldText = FileBytes(strOld);
+    Save(pFrame, strOld);
+    EXPECT_EQ(oldText, FileBytes(strOld));
+    wxArrayString aFiles;
+    wxDir::GetAllFiles(m_strDir, &aFiles);
+    EXPECT_EQ(1u, aFiles.size());   // no temporary file left behind
+    CloseWindow(pFrame);
+
+    // A folder that cannot take the file is reported.
+    OpsFrame* pOther = Start();
+    ClearDialogs();
+    Save(pOther, "/proc/cfg-test.5293");
+    EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '/proc/cfg-test.5293' "
+                                       "could not be written."},
+              Boxes());
+}
+}
