@@ -1,0 +1,591 @@
+// The "Security" page on its own with a Device the tests fill: level
+// descriptions, the new-password dialogs (the password never shown, kept or
+// saved by the page), spoofing controls, verify rows and the configuration
+// groups.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/sstream.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/valtext.h>
+#include <wx/wfstream.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Device.h"
+#include "GuiTestSupport.h"
+#include "SecurityTab.h"
+
+namespace
+{
+std::vector<wxString> Messages()
+{
+    std::vector<wxString> astrMessages;
+    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+        astrMessages.push_back(record.strMessage);
+    return astrMessages;
+}
+
+std::vector<wxString> Captions()
+{
+    std::vector<wxString> astrCaptions;
+    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
+        astrCaptions.push_back(record.strCaption);
+    return astrCaptions;
+}
+
+std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
+{
+    wxStringInputStream stream(strText);
+    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
+}
+
+class FailingConfig : public wxFileConfig
+{
+public:
+    FailingConfig(wxInputStream& stream, const wxString& strFailKey)
+        : wxFileConfig(stream), m_strFailKey(strFailKey)
+    {
+    }
+
+protected:
+    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
+    {
+        if (strKey == m_strFailKey)
+            return false;
+        return wxFileConfig::DoWriteString(strKey, strValue);
+    }
+
+private:
+    wxString m_strFailKey;
+};
+
+void FillDevice(Device& device)
+{
+    device.m_ui8SecurityLevel = 3;
+    device.m_bSecurityLevelValid = true;
+    device.m_SpoofDetection = SpoofDetectionConfig{1, 120};
+    device.m_bSpoofDetectionValid = true;
+    device.m_ui32SpoofAutoRelock = 60;
+    device.m_bSpoofAutoRelockValid = true;
+    device.m_ui8SpoofRelock = 1;
+    device.m_bSpoofRelockValid = true;
+    device.m_SpoofStatus = SpoofStatusRecord{42, 1, 0};
+    device.m_bSpoofStatusValid = true;
+    device.m_ui16SpoofState = 1;
+    device.m_bSpoofStateValid = true;
+}
+
+wxString PendingPassword(const uint8_t* pui8Field)
+{
+    return wxString::FromAscii(reinterpret_cast<const char*>(pui8Field),
+                               strnlen(reinterpret_cast<const char*>(pui8Field), NEW_PASSWORD_FIELD));
+}
+
+class SecurityTabTest : public GuiTest::GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::GuiTestBase::SetUp();
+        m_pDevice.reset(new Device());
+        m_pDevice->ResetConfiguration();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Security");
+        m_pPage = new SecurityTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  m_pDevice.get());
+        wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
+        pSizer->Add(m_pPage, 1, wxEXPAND);
+        m_pFrame->SetSizerAndFit(pSizer);
+        m_pFrame->Show();
+    }
+
+public:
+    template <class T> T* Find(const char* pszName)
+    {
+        T* pWindow = dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, m_pPage));
+        EXPECT_NE(nullptr, pWindow) << pszName;
+        return pWindow;
+    }
+
+    SecurityTab* Page() { return m_pPage; }
+    wxCheckBox* LevelBox() { return Find<wxCheckBox>("ID_SECURITY_LEVEL_CHECKBOX"); }
+    wxChoice* Level() { return Find<wxChoice>("ID_CHOICE_SECURITY_LEVEL"); }
+    wxTextCtrl* LCD() { return Find<wxTextCtrl>("ID_TEXTCTRL1"); }
+    wxTextCtrl* Keypad() { return Find<wxTextCtrl>("ID_TEXTCTRL2"); }
+    wxTextCtrl* Commands() { return Find<wxTextCtrl>("ID_TEXTCTRL3"); }
+    wxCheckBox* AdminBox() { return Find<wxCheckBox>("ID_ADMINISTRATOR_PASSWORD_CHECKBOX"); }
+    wxTextCtrl* AdminText() { return Find<wxTextCtrl>("ID_TEXTCTRL4"); }
+    wxCheckBox* OperatorBox() { return Find<wxCheckBox>("ID_OPERATOR_PASSWORD_CHECKBOX"); }
+    wxTextCtrl* OperatorText() { return Find<wxTextCtrl>("ID_TEXTCTRL5"); }
+    wxCheckBox* Spoof() { return Find<wxCheckBox>("ID_ANTI_SPOOF"); }
+    wxSpinCtrl* Threshold() { return Find<wxSpinCtrl>("ID_SPINCTRL1"); }
+    wxCheckBox* Relock() { return Find<wxCheckBox>("ID_ANTI_SPOOF_RELOCK"); }
+    wxCheckBox* AutoRelock() { return Find<wxCheckBox>("ID_ANTI_SPOOF_AUTO_RELOCK"); }
+    wxSpinCtrl* Seconds() { return Find<wxSpinCtrl>("ID_SPINCTRL2"); }
+    wxTextCtrl* Status() { return Find<wxTextCtrl>("ID_TEXTCTRL7"); }
+    wxTextCtrl* ReceiverStatus() { return Find<wxTextCtrl>("ID_TEXTCTRL8"); }
+    wxTextCtrl* Composite() { return Find<wxTextCtrl>("ID_TEXTCTRL6"); }
+
+    void Click(wxCheckBox* pBox, bool bValue)
+    {
+        pBox->SetValue(bValue);
+        wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
+        event.SetEventObject(pBox);
+        event.SetInt(bValue ? 1 : 0);
+        pBox->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void ChooseLevel(int nLevel)
+    {
+        Level()->SetSelection(nLevel);
+        wxCommandEvent event(wxEVT_CHOICE, Level()->GetId());
+        event.SetEventObject(Level());
+        event.SetInt(nLevel);
+        Level()->GetEventHandler()->ProcessEvent(event);
+    }
+
+protected:
+    std::unique_ptr<Device> m_pDevice;
+    wxFrame* m_pFrame = nullptr;
+    SecurityTab* m_pPage = nullptr;
+};
+
+TEST_F(SecurityTabTest, NewPageIsEmptyAndDisabled)
+{
+    for (wxCheckBox* pBox : {LevelBox(), AdminBox(), OperatorBox(), Spoof(), Relock(), AutoRelock()})
+    {
+        EXPECT_FALSE(pBox->GetValue());
+        EXPECT_FALSE(pBox->IsEnabled());
+    }
+    EXPECT_EQ(wxNOT_FOUND, Level()->GetSelection());
+    for (wxTextCtrl* pText : {LCD(), Keypad(), Commands(), AdminText(), OperatorText(), Status(),
+                              ReceiverStatus(), Composite()})
+        EXPECT_EQ("", pText->GetValue());
+    EXPECT_EQ(75, Threshold()->GetValue());
+    EXPECT_EQ(0, Seconds()->GetValue());
+    EXPECT_EQ(0, Seconds()->GetMin());
+    EXPECT_EQ(8553600, Seconds()->GetMax());
+    EXPECT_TRUE(AdminText()->HasFlag(wxTE_PASSWORD));
+}
+
+TEST_F(SecurityTabTest, LevelDescriptions)
+{
+    struct Case
+    {
+        int level;
+        const char* lcd;
+        const char* keypad;
+        const char* commands;
+    } const cases[] = {
+        {0, "Enabled", "All Enabled", "All Enabled"},
+        {1, "Enabled", "Non-Configuration Only", "Limited Configuration"},
+        {2, "Enabled", "Non-Configuration Only", "Configuration Disabled"},
+        {3, "Enabled", "TIME and Status Related", "Non-Configuration Only"},
+        {4, "Enabled", "TIME Only", "All Disabled"},
+        {5, "Disabled", "All Disabled", "All Disabled"},
+    };
+    for (const Case& c : cases)
+    {
+        ChooseLevel(c.level);
+        EXPECT_EQ(c.lcd, LCD()->GetValue()) << c.level;
+        EXPECT_EQ(c.keypad, Keypad()->GetValue()) << c.level;
+        EXPECT_EQ(c.commands, Commands()->GetValue()) << c.level;
+    }
+}
+
+TEST_F(SecurityTabTest, ShowsTheDeviceButNotTheLevelBox)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    EXPECT_EQ(3, Level()->GetSelection());
+    EXPECT_EQ("TIME and Status Related", Keypad()->GetValue());
+    EXPECT_FALSE(LevelBox()->GetValue());
+    EXPECT_FALSE(Level()->IsEnabled());
+    EXPECT_TRUE(LevelBox()->IsEnabled());
+    EXPECT_TRUE(Spoof()->GetValue());
+    EXPECT_EQ(120, Threshold()->GetValue());
+    EXPECT_TRUE(AutoRelock()->GetValue());
+    EXPECT_EQ(60, Seconds()->GetValue());
+    EXPECT_EQ(1, Seconds()->GetMin());
+    EXPECT_TRUE(Relock()->GetValue());
+    EXPECT_TRUE(Seconds()->IsEnabled());
+    EXPECT_EQ("Spoofing Detected", Status()->GetValue());
+    EXPECT_EQ("Failure", ReceiverStatus()->GetValue());
+    EXPECT_EQ("42", Composite()->GetValue());
+
+    // With detection off the status texts stay empty.
+    m_pDevice->m_SpoofDetection.ui8Enable = 0;
+    m_pDevice->m_SpoofStatus.ui8Status = 0;
+    m_pPage->SetDialogValues();
+    EXPECT_EQ("", Status()->GetValue());
+    EXPECT_EQ("", ReceiverStatus()->GetValue());
+    EXPECT_EQ("", Composite()->GetValue());
+    EXPECT_FALSE(Threshold()->IsEnabled());
+}
+
+TEST_F(SecurityTabTest, StaysDisabledUnlessTheClockReportedEverything)
+{
+    FillDevice(*m_pDevice);
+    m_pDevice->m_bSpoofStateValid = false;
+    m_pPage->SetDialogValues();
+    EXPECT_FALSE(Spoof()->IsEnabled());
+    EXPECT_EQ(3, Level()->GetSelection());   // what it did report is shown
+    m_pDevice->m_bSpoofStateValid = true;
+    m_pPage->SetDialogValues();
+    EXPECT_TRUE(Spoof()->IsEnabled());
+}
+
+TEST_F(SecurityTabTest, LevelGoesToTheClockOnlyWhenChecked)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_FALSE(m_pDevice->m_bWriteSecurityLevel);
+
+    Click(LevelBox(), true);
+    EXPECT_TRUE(Level()->IsEnabled());
+    ChooseLevel(5);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(m_pDevice->m_bWriteSecurityLevel);
+    EXPECT_EQ(5, m_pDevice->m_ui8SecurityLevel);
+    wxArrayString aRows;
+    m_pPage->CompareControlValues(aRows);
+    EXPECT_TRUE(aRows.empty());
+
+    // Unchecking shows the clock's level again.
+    m_pDevice->m_ui8SecurityLevel = 2;
+    Click(LevelBox(), false);
+    EXPECT_EQ(2, Level()->GetSelection());
+    EXPECT_FALSE(Level()->IsEnabled());
+}
+
+TEST_F(SecurityTabTest, RefusedLevelStillStoresTheSpoofSettings)
+{
+    m_pPage->EnableControls(true);
+    Click(LevelBox(), true);
+    Click(Spoof(), true);
+    Threshold()->SetValue(200);
+    Click(Relock(), true);
+    Click(AutoRelock(), true);
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Security Level"}, Messages());
+    EXPECT_EQ(std::vector<wxString>{"Message"}, Captions());
+    EXPECT_FALSE(m_pDevice->m_bWriteSecurityLevel);
+    EXPECT_EQ(1, m_pDevice->m_SpoofDetection.ui8Enable);
+    EXPECT_EQ(200, m_pDevice->m_SpoofDetection.ui16Threshold);
+    EXPECT_EQ(3600u, m_pDevice->m_ui32SpoofAutoRelock);
+    EXPECT_EQ(1, m_pDevice->m_ui8SpoofRelock);
+}
+
+TEST_F(SecurityTabTest, SpoofingControlsFollowTheirBoxes)
+{
+    m_pPage->EnableControls(true);
+    EXPECT_FALSE(Threshold()->IsEnabled());
+    Click(Spoof(), true);
+    EXPECT_TRUE(Threshold()->IsEnabled());
+    EXPECT_TRUE(Relock()->IsEnabled());
+    EXPECT_FALSE(AutoRelock()->IsEnabled());
+    Click(Relock(), true);
+    EXPECT_TRUE(AutoRelock()->IsEnabled());
+    EXPECT_FALSE(Seconds()->IsEnabled());
+    Click(AutoRelock(), true);
+    EXPECT_TRUE(Seconds()->IsEnabled());
+    EXPECT_EQ(3600, Seconds()->GetValue());
+    EXPECT_EQ(1, Seconds()->GetMin());
+    Click(AutoRelock(), false);
+    EXPECT_EQ(0, Seconds()->GetValue());
+    EXPECT_EQ(0, Seconds()->GetMin());
+    EXPECT_FALSE(Seconds()->IsEnabled());
+    Click(Spoof(), false);
+    EXPECT_FALSE(Relock()->IsEnabled());
+    EXPECT_FALSE(AutoRelock()->IsEnabled());
+    EXPECT_FALSE(Status()->IsEnabled());
+}
+
+TEST_F(SecurityTabTest, NewPasswordAfterAMismatch)
+{
+    m_pPage->EnableControls(true);
+    GuiTest::ScriptText("Secret1");
+    GuiTest::ScriptText("Secret2");
+    GuiTest::ScriptAnswer(wxID_OK);   // "Passwords Did Not Match"
+    GuiTest::ScriptText("Secret1");
+    GuiTest::ScriptText("Secret1");
+    Click(AdminBox(), true);
+
+    const std::vector<wxString> captions = {"New Administrator Password",
+                                            "Confirm Administrator Password", "Message",
+                                            "New Administrator Password",
+                                            "Confirm Administrator Password"};
+    EXPECT_EQ(captions, Captions());
+    EXPECT_EQ("Passwords Did Not Match", Messages()[2]);
+    EXPECT_EQ("Secret1", PendingPassword(m_pDevice->m_aui8NewAdministratorPassword));
+    EXPECT_EQ(0, m_pDevice->m_aui8NewOperatorPassword[0]);
+    // The field shows sixteen mask characters, never the password.
+    EXPECT_TRUE(AdminBox()->GetValue());
+    EXPECT_TRUE(AdminText()->IsEnabled());
+    EXPECT_EQ(wxString('0', 16), AdminText()->GetValue());
+
+    // Unchecking drops the pending password.
+    Click(AdminBox(), false);
+    EXPECT_EQ(0, m_pDevice->m_aui8NewAdministratorPassword[0]);
+    EXPECT_EQ("", AdminText()->GetValue());
+    EXPECT_FALSE(AdminText()->IsEnabled());
+}
+
+TEST_F(SecurityTabTest, EmptyTooLongAndCancelledPasswords)
+{
+    m_pPage->EnableControls(true);
+    GuiTest::ScriptText("");
+    GuiTest::ScriptAnswer(wxID_OK);                 // "Invalid Operator Password"
+    GuiTest::ScriptText("0123456789abcdef");        // 16 characters: the clock takes 15
+    GuiTest::ScriptText("0123456789abcdef");
+    GuiTest::ScriptAnswer(wxID_CANCEL);             // asked again at once; cancelled
+    Click(OperatorBox(), true);
+
+    const std::vector<wxString> captions = {"New Operator Password", "Message",
+                                            "New Operator Password", "Confirm Operator Password",
+                                            "New Operator Password"};
+    EXPECT_EQ(captions, Captions());
+    EXPECT_EQ("Invalid Operator Password", Messages()[1]);
+    EXPECT_FALSE(OperatorBox()->GetValue());
+    EXPECT_EQ("", OperatorText()->GetValue());
+    EXPECT_FALSE(OperatorText()->IsEnabled());
+    EXPECT_EQ(0, m_pDevice->m_aui8NewOperatorPassword[0]);
+
+    // Cancel in the confirmation dialog ends without a password too.
+    GuiTest::ClearDialogs();
+    GuiTest::ScriptText("abc");
+    GuiTest::ScriptAnswer(wxID_CANCEL);
+    Click(OperatorBox(), true);
+    EXPECT_FALSE(OperatorBox()->GetValue());
+    EXPECT_EQ(0, m_pDevice->m_aui8NewOperatorPassword[0]);
+}
+
+TEST_F(SecurityTabTest, PasswordDialogsAdmitNoBlanks)
+{
+    m_pPage->EnableControls(true);
+    GuiTest::DialogAnswer answer;
+    answer.nId = wxID_CANCEL;
+    wxString strIncludes;
+    answer.configure = [&strIncludes](wxDialog* pDialog) {
+        for (wxWindow* pChild : pDialog->GetChildren())
+            if (wxTextCtrl* pText = wxDynamicCast(pChild, wxTextCtrl))
+                if (wxTextValidator* pValidator = dynamic_cast<wxTextValidator*>(pText->GetValidator()))
+                    strIncludes = pValidator->GetCharIncludes();
+    };
+    GuiTest::ScriptAnswer(answer);
+    Click(AdminBox(), true);
+    EXPECT_EQ(94u, strIncludes.length());
+    EXPECT_EQ(wxNOT_FOUND, strIncludes.Find(' '));
+    EXPECT_NE(wxNOT_FOUND, strIncludes.Find('!'));
+    EXPECT_NE(wxNOT_FOUND, strIncludes.Find('~'));
+}
+
+TEST_F(SecurityTabTest, ClearDropsPendingPasswords)
+{
+    m_pPage->EnableControls(true);
+    GuiTest::ScriptText("Admin9");
+    GuiTest::ScriptText("Admin9");
+    Click(AdminBox(), true);
+    GuiTest::ScriptText("Oper8");
+    GuiTest::ScriptText("Oper8");
+    Click(OperatorBox(), true);
+    ASSERT_EQ("Oper8", PendingPassword(m_pDevice->m_aui8NewOperatorPassword));
+
+    m_pPage->ClearDialogValues();
+    EXPECT_FALSE(AdminBox()->GetValue());
+    EXPECT_FALSE(OperatorBox()->GetValue());
+    for (size_t n = 0; n < NEW_PASSWORD_FIELD; ++n)
+    {
+        EXPECT_EQ(0, m_pDevice->m_aui8NewAdministratorPassword[n]);
+        EXPECT_EQ(0, m_pDevice->m_aui8NewOperatorPassword[n]);
+    }
+}
+
+TEST_F(SecurityTabTest, VerifyRows)
+{
+    struct Case
+    {
+        std::function<void(SecurityTabTest&, Device&)> change;
+        std::vector<wxString> rows;
+    };
+    const Case cases[] = {
+        {[](SecurityTabTest&, Device&) {}, {}},
+        // No level row while the box is unchecked.
+        {[](SecurityTabTest&, Device& d) { d.m_ui8SecurityLevel = 1; }, {}},
+        {[](SecurityTabTest& t, Device& d) {
+             t.Click(t.LevelBox(), true);
+             t.ChooseLevel(4);
+             d.m_ui8SecurityLevel = 1;
+         },
+         {"Security Level\t4\t1"}},
+        {[](SecurityTabTest&, Device& d) { d.m_SpoofDetection = SpoofDetectionConfig{0, 400}; },
+         {"Spoof Detection\tEnabled\tDisabled", "Spoof Limit\t120\t400"}},
+        {[](SecurityTabTest&, Device& d) { d.m_ui32SpoofAutoRelock = 8553600; },
+         {"Spoof Auto Terminate\t60\t8553600"}},
+        {[](SecurityTabTest&, Device& d) { d.m_ui8SpoofRelock = 0; },
+         {"Spoof Re-lock\tEnabled\tDisabled"}},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pPage->ClearDialogValues();
+        m_pPage->SetDialogValues();
+        c.change(*this, *m_pDevice);
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        EXPECT_EQ(c.rows, std::vector<wxString>(aRows.begin(), aRows.end()));
+    }
+}
+
+TEST_F(SecurityTabTest, ConfigurationRoundTripNeverHoldsAPassword)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    GuiTest::ScriptText("Hush42");
+    GuiTest::ScriptText("Hush42");
+    Click(AdminBox(), true);
+    const wxString strPath = wxFileName::CreateTempFileName("pmisc");
+    {
+        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+    }
+    wxString strFile;
+    {
+        wxFileInputStream input(strPath);
+        wxStringOutputStream output(&strFile);
+        input.Read(output);
+    }
+    EXPECT_EQ(wxNOT_FOUND, strFile.Find("Hush42"));
+    EXPECT_NE(wxNOT_FOUND, strFile.Find("SecurityLevel=3"));
+    EXPECT_NE(wxNOT_FOUND, strFile.Find("AutoRelock=60"));
+
+    Device read;
+    read.ResetConfiguration();
+    SecurityTab* pReader = new SecurityTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
+    {
+        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        EXPECT_TRUE(pReader->ReadConfiguration(&config, 3));
+    }
+    wxRemoveFile(strPath);
+    EXPECT_EQ(3, read.m_ui8SecurityLevel);
+    EXPECT_EQ(1, read.m_SpoofDetection.ui8Enable);
+    EXPECT_EQ(120, read.m_SpoofDetection.ui16Threshold);
+    EXPECT_EQ(60u, read.m_ui32SpoofAutoRelock);
+    EXPECT_EQ(1, read.m_ui8SpoofRelock);
+    EXPECT_TRUE(read.m_bSecurityLevelValid && read.m_bSpoofDetectionValid &&
+                read.m_bSpoofAutoRelockValid && read.m_bSpoofRelockValid);
+    EXPECT_EQ(0, read.m_aui8NewAdministratorPassword[0]);
+}
+
+TEST_F(SecurityTabTest, WritesLevelZeroWithoutSelection)
+{
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ(0, pConfig->ReadLong("/Miscellaneous/SecurityLevel", -1));
+    EXPECT_EQ(0, pConfig->ReadLong("/Spoof/AutoRelock", -1));
+    EXPECT_EQ(75, pConfig->ReadLong("/Spoof/Threshold", -1));
+    EXPECT_EQ("Disable", pConfig->Read("/Spoof/Enable", ""));
+}
+
+TEST_F(SecurityTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
+{
+    wxStringInputStream stream("");
+    FailingConfig config(stream, "Threshold");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    const std::vector<wxString> expected = {"There was an error saving the Spoof Threshold value",
+                                            "There was an error saving the Spoof Auto Re-lock value",
+                                            "There was an error saving the Spoof Re-lock value"};
+    EXPECT_EQ(expected, Messages());
+    EXPECT_FALSE(config.HasEntry("/Spoof/Relock"));
+}
+
+const char* const GOOD_FILE = "[Miscellaneous]\nSecurityLevel=2\n"
+                              "[Spoof]\nEnable=Enable\nThreshold=100\nAutoRelock=600\nRelock=Disable\n";
+
+wxString FileWith(const wxString& strOld, const wxString& strNew)
+{
+    wxString strText(GOOD_FILE);
+    EXPECT_EQ(1u, strText.Replace(strOld + "\n", strNew.empty() ? wxString() : strNew + "\n"))
+        << strOld;
+    return strText;
+}
+
+TEST_F(SecurityTabTest, ReadingTheFile)
+{
+    struct Case
+    {
+        wxString text;
+        const char* message;   // null: no message
+        bool result;
+        bool levelValid;
+        int enable, threshold;
+        unsigned autoRelock;
+        int relock;
+    };
+    const Case cases[] = {
+        {GOOD_FILE, nullptr, true, true, 1, 100, 600, 0},
+        {FileWith("[Spoof]", "[Other]"), "Error reading 'Spoof' section", false, true, -1, -1, 0, -1},
+        {FileWith("SecurityLevel=2", "SecurityLevel=7"),
+         "Invalid 'SecurityLevel' value (7) in 'Miscellaneous' section", false, false, -1, -1, 0, -1},
+        {FileWith("SecurityLevel=2", "SecurityLevel=-1"),
+         "Invalid 'SecurityLevel' value (-1) in 'Miscellaneous' section", false, false, -1, -1, 0, -1},
+        {FileWith("SecurityLevel=2", "SecurityLevel=high"),
+         "Error reading 'SecurityLevel' value from 'Miscellaneous' section", false, false, -1, -1, 0,
+         -1},
+        {FileWith("[Miscellaneous]", "[Misc]"), "Error reading 'Miscellaneous' section", false, false,
+         -1, -1, 0, -1},
+        {FileWith("Enable=Enable", "Enable=yes"), nullptr, true, true, 1, 100, 600, 0},
+        {FileWith("Enable=Enable", "Enable=ON"), nullptr, true, true, 1, 100, 600, 0},
+        {FileWith("Enable=Enable", "Enable=sometimes"),
+         "Invalid 'Enable' value (sometimes) in 'Spoof' section", true, true, 0, 75, 600, 0},
+        {FileWith("Enable=Enable", ""), "Error reading 'Enable' value from 'Spoof' section", true,
+         true, 0, 75, 600, 0},
+        {FileWith("Threshold=100", "Threshold=500"), nullptr, true, true, 1, 75, 600, 0},
+        {FileWith("Threshold=100", "Threshold=many"),
+         "Error reading 'Threshold' value from 'Spoof' section", true, true, 1, 75, 600, 0},
+        {FileWith("AutoRelock=600", "AutoRelock=9000000"), nullptr, true, true, 1, 100, 0, 0},
+        {FileWith("AutoRelock=600", "AutoRelock=-5"), nullptr, true, true, 1, 100, 0, 0},
+        {FileWith("AutoRelock=600", ""), "Error reading 'AutoRelock' value from 'Spoof' section",
+         true, true, 1, 100, 0, 0},
+        {FileWith("Relock=Disable", "Relock=1"), nullptr, true, true, 1, 100, 600, 1},
+        {FileWith("Relock=Disable", ""), "Error reading 'Relock' value from 'Spoof' section", true,
+         true, 1, 100, 600, 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        // Values a failed read must not touch.
+        m_pDevice->m_SpoofDetection = SpoofDetectionConfig{0xFF, 0xFFFF};
+        m_pDevice->m_ui8SpoofRelock = 0xFF;
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(c.text);
+        EXPECT_EQ(c.result, m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.text;
+        if (c.message == nullptr)
+            EXPECT_TRUE(Messages().empty()) << c.text;
+        else
+            EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.text;
+        EXPECT_EQ(c.levelValid, m_pDevice->m_bSecurityLevelValid) << c.text;
+        EXPECT_EQ(c.enable < 0 ? 0xFF : c.enable, m_pDevice->m_SpoofDetection.ui8Enable) << c.text;
+        EXPECT_EQ(c.threshold < 0 ? 0xFFFF : c.threshold, m_pDevice->m_SpoofDetection.ui16Threshold)
+            << c.text;
+        if (c.enable >= 0)
+            EXPECT_EQ(c.autoRelock, m_pDevice->m_ui32SpoofAutoRelock) << c.text;
+        EXPECT_EQ(c.relock < 0 ? 0xFF : c.relock, m_pDevice->m_ui8SpoofRelock) << c.text;
+        EXPECT_EQ(c.enable >= 0, m_pDevice->m_bSpoofDetectionValid) << c.text;
+    }
+}
+} // namespace
