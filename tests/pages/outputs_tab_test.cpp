@@ -1,0 +1,747 @@
+// The "Outputs" page on its own in a frame, with a Device the tests fill: the
+// pulse-mode rows, the pulse time and width kept within the mode's limits,
+// the values handed to the Device, verify rows and the configuration groups.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/spinbutt.h>
+#include <wx/sstream.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/arrstr.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "Device.h"
+#include "GuiTestSupport.h"
+#include "OutputsTab.h"
+
+using namespace GuiTest;
+
+namespace
+{
+// Clicks a spin button's arrow through GTK itself, so the toolkit's own order
+// of stepping and event sending is what the page sees.
+void ClickSpinArrow(wxSpinButton* pSpin, bool bUp)
+{
+    typedef void (*SpinFunction)(void*, int, double);
+    static const SpinFunction pSpinFunction =
+        reinterpret_cast<SpinFunction>(dlsym(RTLD_DEFAULT, "gtk_spin_button_spin"));
+    ASSERT_NE(nullptr, pSpinFunction);
+    pSpinFunction(pSpin->GetHandle(), bUp ? 0 : 1, 1.0);   // GTK_SPIN_STEP_FORWARD / BACKWARD
+    PumpEvents(5);
+}
+
+std::vector<wxString> Messages()
+{
+    std::vector<wxString> astrMessages;
+    for (const DialogRecord& record : Dialogs())
+        astrMessages.push_back(record.strMessage);
+    return astrMessages;
+}
+
+std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
+{
+    wxStringInputStream stream(strText);
+    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
+}
+
+// Refuses to write one key, as a full disk or a read-only file would.
+class FailingConfig : public wxFileConfig
+{
+public:
+    explicit FailingConfig(const wxString& strFailingKey)
+        : wxFileConfig(*std::unique_ptr<wxInputStream>(new wxStringInputStream(""))),
+          m_strFailingKey(strFailingKey)
+    {
+    }
+
+protected:
+    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
+    {
+        return strKey != m_strFailingKey && wxFileConfig::DoWriteString(strKey, strValue);
+    }
+
+private:
+    wxString m_strFailingKey;
+};
+
+// "Key=Value" lines as a key-to-value map.
+std::map<wxString, wxString> KeysOf(const wxString& strLines)
+{
+    std::map<wxString, wxString> keys;
+    for (const wxString& strLine : wxSplit(strLines, '\n'))
+        if (!strLine.empty())
+            keys[strLine.BeforeFirst('=')] = strLine.AfterFirst('=');
+    return keys;
+}
+
+std::map<wxString, wxString> GroupKeys(wxConfigBase& config, const wxString& strGroup)
+{
+    std::map<wxString, wxString> keys;
+    config.SetPath(strGroup);
+    wxString strKey;
+    long nCookie = 0;
+    for (bool bMore = config.GetFirstEntry(strKey, nCookie); bMore;
+         bMore = config.GetNextEntry(strKey, nCookie))
+        keys[strKey] = config.Read(strKey, "");
+    config.SetPath("/");
+    return keys;
+}
+
+const long PULSE = ePULSE_OUTPUT_PROGRAMMABLE;
+const long IRIGB = ePULSE_OUTPUT_IRIGB;
+
+class OutputsTabTest : public GuiTestBase
+{
+protected:
+    void SetUp() override
+    {
+        GuiTestBase::SetUp();
+        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Outputs");
+        m_pPage = new OutputsTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &m_Device);
+        // The frame holds the whole page, as the notebook does.
+        m_pFrame->SetClientSize(m_pPage->GetBestSize());
+        m_pFrame->Show();
+        PumpEvents(5);
+    }
+
+public:
+    template <class T> T* Find(long nId)
+    {
+        T* pControl = wxDynamicCast(wxWindow::FindWindowById(nId, m_pPage), T);
+        EXPECT_NE(nullptr, pControl) << "no control with id " << nId;
+        return pControl;
+    }
+    wxTextCtrl* TimeText() { return Find<wxTextCtrl>(OutputsTab::ID_TEXTCTRL_PULSETIME); }
+    wxTextCtrl* WidthText() { return Find<wxTextCtrl>(OutputsTab::ID_TEXTCTRL_PULSEWIDTH); }
+    wxSpinButton* TimeSpin() { return Find<wxSpinButton>(OutputsTab::ID_SPINBUTTON_TIME); }
+    wxSpinButton* WidthSpin() { return Find<wxSpinButton>(OutputsTab::ID_SPINBUTTON_WIDTH); }
+    wxChoice* Choice(long nId) { return Find<wxChoice>(nId); }
+    wxCheckBox* Box(long nId) { return Find<wxCheckBox>(nId); }
+
+    void Type(wxTextCtrl* pText, const wxString& strText)
+    {
+        pText->ChangeValue(strText);
+        wxFocusEvent event(wxEVT_KILL_FOCUS, pText->GetId());
+        event.SetEventObject(pText);
+        pText->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void ChooseMode(int nMode)
+    {
+        wxChoice* pChoice = Choice(OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE);
+        pChoice->SetSelection(nMode);
+        wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
+        event.SetInt(nMode);
+        event.SetEventObject(pChoice);
+        pChoice->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Both outputs and the relay as a clock would report them, shown.
+    void ShowDevice(uint8_t ui8Mode, uint32_t ui32TimeSeconds, uint8_t ui8TimeHundredths,
+                    uint32_t ui32WidthSeconds = 0, uint8_t ui8WidthHundredths = 50)
+    {
+        m_Device.m_aPulseOutputs[PULSE] = PulseOutputConfig{
+            1, static_cast<uint8_t>(ui8Mode | ePULSE_POLARITY_BIT), ui8TimeHundredths,
+            ui8WidthHundredths, ui32TimeSeconds, ui32WidthSeconds};
+        m_Device.m_aPulseOutputs[IRIGB] =
+            PulseOutputConfig{0, 5 | ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT, 0, 0, 0, 0};
+        m_Device.m_ui8RelayConfig = eRELAY_OUT_OF_LOCK | eRELAY_STABILIZED;
+        m_Device.m_abPulseOutputValid[PULSE] = true;
+        m_Device.m_abPulseOutputValid[IRIGB] = true;
+        m_Device.m_bRelayConfigValid = true;
+        m_pPage->SetDialogValues();
+    }
+
+    std::vector<wxString> VerifyRows()
+    {
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        return std::vector<wxString>(aRows.begin(), aRows.end());
+    }
+
+    Device m_Device;
+    wxFrame* m_pFrame = nullptr;
+    OutputsTab* m_pPage = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Construction and the mode rules
+
+TEST_F(OutputsTabTest, StartsWithOnlyTheModeRowDisabled)
+{
+    wxChoice* pMode = Choice(OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE);
+    EXPECT_EQ("ID_CHOICE_PROGRAMMABLEPULSE_MODE", pMode->GetName());
+    ASSERT_EQ(8u, pMode->GetCount());
+    EXPECT_EQ("DCF 77", pMode->GetString(7));
+    EXPECT_EQ(wxNOT_FOUND, pMode->GetSelection());
+    EXPECT_FALSE(pMode->IsEnabled());
+    EXPECT_FALSE(Box(OutputsTab::ID_CHECKBOX4)->IsEnabled());
+    EXPECT_TRUE(pMode->IsShown());
+    EXPECT_FALSE(Choice(OutputsTab::ID_CHOICE4)->IsShown());
+    EXPECT_FALSE(TimeText()->IsShown());
+    EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE1)->IsShown());
+    EXPECT_EQ("0.00", TimeText()->GetValue());
+    EXPECT_EQ("0.01", WidthText()->GetValue());
+    EXPECT_EQ(0, TimeSpin()->GetValue());
+    EXPECT_EQ(0, WidthSpin()->GetValue());
+}
+
+TEST_F(OutputsTabTest, ModeDecidesTheRowsAndTheTimeLabel)
+{
+    struct RowCase
+    {
+        int nMode;
+        bool bPolarity, bTime, bWidth, bTimeReference, bC37;
+        const char* pszLabel;
+    };
+    const RowCase aCases[] = {
+        {0, false, false, false, false, false, ""},
+        {1, true, true, true, true, false, "Seconds Per Pulse\n(seconds)"},
+        {2, true, true, true, true, false, "Seconds After Hour\n(seconds)"},
+        {3, true, true, true, true, false, "Pulse Time\n(hh:mm:ss.ss)"},
+        {4, true, true, false, true, false, "Trigger Time\n(day:hh:mm:ss.ss)"},
+        {5, false, false, false, true, true, ""},
+        {6, true, false, false, true, false, ""},
+        // DCF 77 has no time-reference row: the mode predicate leaves it out.
+        {7, true, false, false, false, false, ""},
+        {-1, false, false, false, false, false, ""},
+    };
+    for (const RowCase& c : aCases)
+    {
+        ChooseMode(c.nMode);
+        EXPECT_EQ(c.bPolarity, Choice(OutputsTab::ID_CHOICE4)->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bPolarity, Find<wxStaticText>(OutputsTab::ID_STATICTEXT4)->IsShown());
+        EXPECT_EQ(c.bTime, TimeText()->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bTime, TimeSpin()->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bTime, Find<wxStaticText>(OutputsTab::ID_STATICTEXT7)->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bWidth, WidthText()->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bWidth, WidthSpin()->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bTimeReference, Choice(OutputsTab::ID_CHOICE5)->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bC37, Choice(OutputsTab::ID_CHOICE6)->IsShown()) << c.nMode;
+        EXPECT_EQ(c.bC37, Find<wxStaticText>(OutputsTab::ID_STATICTEXT6)->IsShown()) << c.nMode;
+        EXPECT_EQ(c.pszLabel, Find<wxStaticText>(OutputsTab::ID_STATICTEXT7)->GetLabel())
+            << c.nMode;
+        // The IRIG-B and relay groups never depend on the mode.
+        EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE2)->IsShown());
+        EXPECT_TRUE(Box(OutputsTab::ID_CHECKBOX1)->IsShown());
+    }
+}
+
+TEST_F(OutputsTabTest, TimeAndWidthStayWithinTheModesLimits)
+{
+    struct LimitCase
+    {
+        int nMode;
+        bool bTime;   // else the width
+        const char* pszTyped;
+        const char* pszShown;
+        int nSpinState;
+    };
+    const LimitCase aCases[] = {
+        {2, true, "4000", "3599", 2},
+        {2, true, "3598", "3598", 1},
+        {2, true, "0", "0", 0},
+        {1, true, "1.75", "1", 0},
+        {2, true, "1.75", "1", 1},
+        {1, true, "90000", "60000", 2},
+        {3, true, "3600.5", "01:00:00.50", 1},
+        {3, true, "1:30", "00:01:30.00", 1},
+        {3, true, "24:00:00", "23:59:59.99", 2},
+        {4, true, "0", "001:00:00:00.00", 0},
+        {4, true, "3600", "001:01:00:00.00", 1},
+        {4, true, "2:00:00:00", "002:00:00:00.00", 1},
+        {4, true, "366:23:59:59.99", "366:23:59:59.99", 2},
+        // Day 0 lies before the first trigger time the clock can take.
+        {4, true, "12:00:00", "366:23:59:59.99", 2},
+        {0, true, "12", "0", 2},
+        {2, false, "abc", "0.01", 0},
+        {2, false, "600", "600.00", 2},
+        {2, false, "1.5", "1.50", 1},
+        {4, false, "5", "0.01", 2},
+    };
+    for (const LimitCase& c : aCases)
+    {
+        ShowDevice(2, 100, 0, 1, 0);
+        ChooseMode(c.nMode);
+        wxTextCtrl* pText = c.bTime ? TimeText() : WidthText();
+        Type(pText, c.pszTyped);
+        EXPECT_EQ(c.pszShown, pText->GetValue()) << c.nMode << " " << c.pszTyped;
+        EXPECT_EQ(c.nSpinState, (c.bTime ? TimeSpin() : WidthSpin())->GetValue())
+            << c.nMode << " " << c.pszTyped;
+    }
+}
+
+TEST_F(OutputsTabTest, WidthFollowsThePeriodInModeOne)
+{
+    ShowDevice(1, 10, 0, 5, 0);
+    EXPECT_EQ("10", TimeText()->GetValue());
+    EXPECT_EQ("5.00", WidthText()->GetValue());
+    EXPECT_EQ(2, WidthSpin()->GetValue());
+
+    // Lowering the period re-clamps the width at once.
+    Type(TimeText(), "1");
+    EXPECT_EQ("0.50", WidthText()->GetValue());
+    Type(WidthText(), "2");
+    EXPECT_EQ("0.50", WidthText()->GetValue());
+
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(1u, m_Device.m_aPulseOutputs[PULSE].ui32TimeSeconds);
+    EXPECT_EQ(0u, m_Device.m_aPulseOutputs[PULSE].ui32WidthSeconds);
+    EXPECT_EQ(50, m_Device.m_aPulseOutputs[PULSE].ui8WidthHundredths);
+}
+
+TEST_F(OutputsTabTest, ArrowsStepWithinTheLimits)
+{
+    struct StepCase
+    {
+        int nMode;
+        bool bTime;
+        const char* pszStart;
+        bool bUp;
+        const char* pszShown;
+        int nSpinState;
+    };
+    const StepCase aCases[] = {
+        {1, true, "10", true, "11", 1},
+        {1, true, "2", false, "1", 0},
+        {2, true, "3598", true, "3599", 2},
+        {3, true, "0", true, "00:00:00.01", 1},
+        {3, true, "00:00:00.01", false, "00:00:00.00", 0},
+        {4, true, "366:23:59:59.98", true, "366:23:59:59.99", 2},
+        {2, false, "0.02", false, "0.01", 0},
+        {2, false, "1.00", true, "1.01", 1},
+    };
+    for (const StepCase& c : aCases)
+    {
+        ShowDevice(2, 100, 0, 1, 0);
+        ChooseMode(c.nMode);
+        wxTextCtrl* pText = c.bTime ? TimeText() : WidthText();
+        wxSpinButton* pSpin = c.bTime ? TimeSpin() : WidthSpin();
+        Type(pText, c.pszStart);
+        ClickSpinArrow(pSpin, c.bUp);
+        EXPECT_EQ(c.pszShown, pText->GetValue()) << c.nMode << " " << c.pszStart;
+        EXPECT_EQ(c.nSpinState, pSpin->GetValue()) << c.nMode << " " << c.pszStart;
+    }
+
+    // At a limit the arrow goes no further.
+    ChooseMode(2);
+    Type(TimeText(), "3599");
+    ClickSpinArrow(TimeSpin(), true);
+    EXPECT_EQ("3599", TimeText()->GetValue());
+    ClickSpinArrow(TimeSpin(), false);
+    EXPECT_EQ("3598", TimeText()->GetValue());
+}
+
+TEST_F(OutputsTabTest, ArrowFromAnUncheckedEntryStaysWithinTheLimits)
+{
+    // Typed, not yet left: the step must not leave a value the clock refuses.
+    ShowDevice(2, 100, 0, 1, 0);
+    TimeText()->ChangeValue("4000");
+    ClickSpinArrow(TimeSpin(), false);
+    EXPECT_EQ("3598", TimeText()->GetValue());
+
+    auto pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ(3598, pConfig->ReadLong("/ProgrammablePulse/SecondsAfterHour", -1));
+}
+
+TEST_F(OutputsTabTest, ClearEmptiesThePage)
+{
+    ShowDevice(3, 3600, 50);
+    m_pPage->ClearDialogValues();
+    EXPECT_EQ(wxNOT_FOUND, Choice(OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE)->GetSelection());
+    EXPECT_EQ(wxNOT_FOUND, Choice(OutputsTab::ID_CHOICE1)->GetSelection());
+    EXPECT_EQ("", TimeText()->GetValue());
+    EXPECT_EQ("", WidthText()->GetValue());
+    EXPECT_EQ(1, TimeSpin()->GetValue());
+    EXPECT_EQ(1, WidthSpin()->GetValue());
+    EXPECT_FALSE(TimeText()->IsShown());
+    EXPECT_FALSE(Box(OutputsTab::ID_CHECKBOX1)->GetValue());
+    EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE1)->IsEnabled());
+
+    // Nothing selected: the first choice is refused.
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Mode"}, Messages());
+}
+
+// ---------------------------------------------------------------------------
+// Values and verify
+
+TEST_F(OutputsTabTest, ShowsTheDeviceInTheModesForm)
+{
+    ShowDevice(3, 3600, 50, 2, 150);
+    EXPECT_EQ(3, Choice(OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE)->GetSelection());
+    EXPECT_EQ("Negative", Choice(OutputsTab::ID_CHOICE4)->GetStringSelection());
+    EXPECT_EQ("UTC", Choice(OutputsTab::ID_CHOICE5)->GetStringSelection());
+    EXPECT_EQ("01:00:00.50", TimeText()->GetValue());
+    EXPECT_EQ("2.99", WidthText()->GetValue());   // hundredths above 99 count as 99
+    EXPECT_EQ("Local", Choice(OutputsTab::ID_CHOICE1)->GetStringSelection());
+    EXPECT_EQ("On", Choice(OutputsTab::ID_CHOICE2)->GetStringSelection());
+    EXPECT_TRUE(Box(OutputsTab::ID_CHECKBOX1)->GetValue());
+    EXPECT_FALSE(Box(OutputsTab::ID_CHECKBOX2)->GetValue());
+    EXPECT_TRUE(Box(OutputsTab::ID_CHECKBOX4)->GetValue());
+    EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE4)->IsEnabled());
+    EXPECT_TRUE(VerifyRows().empty());
+
+    // Records without their flag leave the controls as they are.
+    m_Device.m_abPulseOutputValid[PULSE] = false;
+    m_Device.m_abPulseOutputValid[IRIGB] = false;
+    m_Device.m_bRelayConfigValid = false;
+    m_Device.m_aPulseOutputs[PULSE].ui8Mode = 1;
+    m_Device.m_ui8RelayConfig = 0;
+    m_pPage->SetDialogValues();
+    EXPECT_EQ("01:00:00.50", TimeText()->GetValue());
+    EXPECT_TRUE(Box(OutputsTab::ID_CHECKBOX1)->GetValue());
+
+    // A mode outside the list selects nothing and hides the rows.
+    m_Device.m_abPulseOutputValid[PULSE] = true;
+    m_Device.m_aPulseOutputs[PULSE].ui8Mode = 9;
+    m_pPage->SetDialogValues();
+    EXPECT_EQ(wxNOT_FOUND, Choice(OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE)->GetSelection());
+    EXPECT_FALSE(TimeText()->IsShown());
+}
+
+TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
+{
+    ShowDevice(1, 10, 50, 2, 0);
+    EXPECT_EQ("10", TimeText()->GetValue());
+    Choice(OutputsTab::ID_CHOICE4)->SetSelection(0);
+    Choice(OutputsTab::ID_CHOICE5)->SetSelection(1);
+    Choice(OutputsTab::ID_CHOICE1)->SetSelection(0);
+    Box(OutputsTab::ID_CHECKBOX3)->SetValue(true);
+    Box(OutputsTab::ID_CHECKBOX4)->SetValue(false);
+    m_Device.m_aPulseOutputs[IRIGB].ui8Mode = 5 | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT;
+
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
+    EXPECT_EQ(1 | ePULSE_TIME_REFERENCE_BIT, pulse.ui8Mode);
+    EXPECT_EQ(10u, pulse.ui32TimeSeconds);   // whole seconds in mode 1
+    EXPECT_EQ(0, pulse.ui8TimeHundredths);
+    EXPECT_EQ(2u, pulse.ui32WidthSeconds);
+    // The IRIG-B output keeps its mode and polarity.
+    EXPECT_EQ(5 | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT, m_Device.m_aPulseOutputs[IRIGB].ui8Mode);
+    EXPECT_EQ(eRELAY_OUT_OF_LOCK | eRELAY_ALARM, m_Device.m_ui8RelayConfig);
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(OutputsTabTest, RefusedChoiceStopsTheHandOver)
+{
+    ShowDevice(2, 100, 0, 1, 0);
+    Choice(OutputsTab::ID_CHOICE4)->SetSelection(wxNOT_FOUND);
+    ChooseMode(3);
+    TimeText()->ChangeValue("25:00:00");
+    m_Device.m_ui8RelayConfig = 0;
+    m_Device.m_aPulseOutputs[PULSE].ui32TimeSeconds = 7;
+
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Polarity"}, Messages());
+    EXPECT_EQ(3, m_Device.m_aPulseOutputs[PULSE].ui8Mode & ePULSE_MODE_MASK);
+    EXPECT_EQ(7u, m_Device.m_aPulseOutputs[PULSE].ui32TimeSeconds);
+    EXPECT_EQ(0, m_Device.m_ui8RelayConfig);
+    // The texts were still brought within the mode's limits.
+    EXPECT_EQ("23:59:59.99", TimeText()->GetValue());
+}
+
+TEST_F(OutputsTabTest, VerifyListsDifferingItems)
+{
+    struct VerifyCase
+    {
+        const char* pszName;
+        uint8_t ui8Mode;
+        uint32_t ui32TimeSeconds;
+        uint8_t ui8TimeHundredths;
+        std::function<void(Device&, OutputsTabTest&)> change;
+        std::vector<wxString> astrRows;
+    };
+    const VerifyCase aCases[] = {
+        {"same", 3, 3600, 50, [](Device&, OutputsTabTest&) {}, {}},
+        // Whole seconds are compared in mode 1.
+        {"mode 1 hundredths", 1, 10, 50, [](Device&, OutputsTabTest&) {}, {}},
+        {"clamped time", 2, 3600, 0, [](Device&, OutputsTabTest&) {},
+         {"Programmable Pulse Seconds After Hour\t3599\t3600"}},
+        {"trigger time", 4, 0, 0,
+         [](Device& d, OutputsTabTest&) { d.m_aPulseOutputs[PULSE].ui32TimeSeconds = 86399; },
+         {"Programmable Pulse Trigger Time\t001:00:00:00.00\t001:23:59:59.00"}},
+        {"width", 3, 3600, 50,
+         [](Device& d, OutputsTabTest&) { d.m_aPulseOutputs[PULSE].ui32WidthSeconds = 3; },
+         {"Programmable Pulse Width\t0.50\t3.50"}},
+        {"polarity", 6, 0, 0,
+         [](Device& d, OutputsTabTest&) { d.m_aPulseOutputs[PULSE].ui8Mode = 6; },
+         {"Programmable Pulse Polarity\tNegative\tPositive"}},
+        // A different mode hides the mode's own rows; IRIG-B and relay stay.
+        {"mode", 3, 3600, 50,
+         [](Device& d, OutputsTabTest&) {
+             d.m_aPulseOutputs[PULSE].ui8Mode = 5;
+             d.m_aPulseOutputs[IRIGB].ui8Mode = 5;
+             d.m_ui8RelayConfig = eRELAY_OUT_OF_LOCK;
+         },
+         {"Programmable Pulse Mode\tPulse Per Day\tIRIG-B", "IRIG-B Time Reference\tLocal\tUTC",
+          "IRIG-B C37.118.1\tOn\tOff", "Relay on Stabilized\tEnabled\tDisabled"}},
+        {"mode outside the list", 3, 3600, 50,
+         [](Device& d, OutputsTabTest&) { d.m_aPulseOutputs[PULSE].ui8Mode = 12; },
+         {"Programmable Pulse Mode\tPulse Per Day\t "}},
+        {"relay", 3, 3600, 50,
+         [](Device&, OutputsTabTest& t) { t.Box(OutputsTab::ID_CHECKBOX2)->SetValue(true); },
+         {"Relay on Fault\tEnabled\tDisabled"}},
+        // Mode 5 shows no polarity, but its C37.118.1 choice.
+        {"pulse C37", 5, 0, 0,
+         [](Device& d, OutputsTabTest&) {
+             d.m_aPulseOutputs[PULSE].ui8Mode = 5 | ePULSE_C37118_BIT;
+         },
+         {"Programmable Pulse C37.118.1\tOff\tOn"}},
+    };
+    for (const VerifyCase& c : aCases)
+    {
+        ShowDevice(c.ui8Mode, c.ui32TimeSeconds, c.ui8TimeHundredths);
+        c.change(m_Device, *this);
+        EXPECT_EQ(c.astrRows, VerifyRows()) << c.pszName;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Configuration groups
+
+TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
+{
+    struct FileCase
+    {
+        uint8_t ui8Mode;
+        uint32_t ui32TimeSeconds;
+        uint8_t ui8TimeHundredths;
+        const char* pszGroup;   // the "ProgrammablePulse" group as written
+    };
+    const FileCase aCases[] = {
+        {1, 60, 0,
+         "Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=60\nPulseWidth=0.50\n"
+         "TimeReference=UTC\n"},
+        {2, 1800, 0,
+         "Mode=PulsePerHour\nPolarity=Negative\nSecondsAfterHour=1800\nPulseWidth=0.50\n"
+         "TimeReference=UTC\n"},
+        {3, 45296, 78,
+         "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=12:34:56.78\nPulseWidth=0.50\n"
+         "TimeReference=UTC\n"},
+        {4, 0, 0,
+         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=001:00:00:00.00\nTimeReference=UTC\n"},
+        {4, 31622399, 99,
+         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=366:23:59:59.99\nTimeReference=UTC\n"},
+        {5, 0, 0, "Mode=IRIG-B\nTimeReference=UTC\nC37.118.1=Off\n"},
+        {7, 0, 0, "Mode=DCF77\nPolarity=Negative\n"},
+        {0, 0, 0, "Mode=Off\n"},
+    };
+    const wxString strPath = wxFileName::CreateTempFileName("outputs_tab_test");
+    for (const FileCase& c : aCases)
+    {
+        ShowDevice(c.ui8Mode, c.ui32TimeSeconds, c.ui8TimeHundredths);
+        {
+            // Each save goes over the previous one: keys of other modes go.
+            wxFileConfig config("", "", strPath, "", wxCONFIG_USE_LOCAL_FILE);
+            ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+            ASSERT_TRUE(config.Flush());
+        }
+        wxFileConfig config("", "", strPath, "", wxCONFIG_USE_LOCAL_FILE);
+        EXPECT_EQ(KeysOf(c.pszGroup), GroupKeys(config, "/ProgrammablePulse")) << int(c.ui8Mode);
+        EXPECT_EQ("Local", config.Read("/IRIG-B/TimeReference", ""));
+        EXPECT_EQ("On", config.Read("/IRIG-B/C37.118.1", ""));
+        EXPECT_EQ("Enable", config.Read("/Relay/OutOfLock", ""));
+        EXPECT_EQ("Disable", config.Read("/Relay/Fault", ""));
+        EXPECT_EQ("Disable", config.Read("/Relay/Alarm", ""));
+        EXPECT_EQ("Enable", config.Read("/Relay/Stabilized", ""));
+
+        const PulseOutputConfig written = m_Device.m_aPulseOutputs[PULSE];
+        Device loaded;
+        OutputsTab* pReader =
+            new OutputsTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &loaded);
+        ASSERT_TRUE(pReader->ReadConfiguration(&config, 3)) << int(c.ui8Mode);
+        pReader->Destroy();
+        const PulseOutputConfig& read = loaded.m_aPulseOutputs[PULSE];
+        EXPECT_EQ(written.ui8Mode & ePULSE_MODE_MASK, read.ui8Mode & ePULSE_MODE_MASK);
+        if (c.ui8Mode >= 1 && c.ui8Mode <= 4)
+        {
+            EXPECT_EQ(written.ui32TimeSeconds, read.ui32TimeSeconds) << int(c.ui8Mode);
+            EXPECT_EQ(written.ui8TimeHundredths, read.ui8TimeHundredths) << int(c.ui8Mode);
+        }
+        EXPECT_EQ(5 | ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT,
+                  loaded.m_aPulseOutputs[IRIGB].ui8Mode);
+        EXPECT_EQ(eRELAY_OUT_OF_LOCK | eRELAY_STABILIZED, loaded.m_ui8RelayConfig);
+        EXPECT_TRUE(loaded.m_abPulseOutputValid[PULSE]);
+        EXPECT_TRUE(loaded.m_abPulseOutputValid[IRIGB]);
+        EXPECT_TRUE(loaded.m_bRelayConfigValid);
+    }
+    EXPECT_TRUE(Dialogs().empty());
+    wxRemoveFile(strPath);
+}
+
+TEST_F(OutputsTabTest, PageWithoutModeWritesAFileItRefuses)
+{
+    ShowDevice(3, 3600, 50);
+    m_pPage->ClearDialogValues();
+    auto pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    pConfig->SetPath("/ProgrammablePulse");
+    EXPECT_EQ(1u, pConfig->GetNumberOfEntries());
+    EXPECT_EQ("", pConfig->Read("Mode", "missing"));
+    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(std::vector<wxString>{"Invalid 'Mode' value () in 'ProgrammablePulse' section"},
+              Messages());
+}
+
+TEST_F(OutputsTabTest, ReadingAcceptsTheFileForms)
+{
+    struct ReadCase
+    {
+        const char* pszPulse;
+        int nMode;
+        uint32_t ui32Seconds;
+        uint8_t ui8Hundredths;
+    };
+    const ReadCase aCases[] = {
+        // Older files keep every mode's time as PulseTime.
+        {"Mode=SecondsPerPulse\nPolarity=positive\nPulseTime=00:01:00\nPulseWidth=0.5\n"
+         "TimeReference=local\n",
+         1, 60, 0},
+        {"Mode=pulseperday\nPolarity=Positive\nPulseTime=0\nPulseWidth=1\nTimeReference=UTC\n", 3,
+         0, 0},
+        {"Mode=PULSEPERHOUR\nPolarity=Positive\nSecondsAfterHour=abc\nPulseWidth=1\n"
+         "TimeReference=UTC\n",
+         2, 0, 0},
+        {"Mode=IRIG-B\nTimeReference=UTC\nC37.118.1=on\n", 5, 0, 0},
+        {"Mode=SingleTrigger\nPolarity=Positive\nTriggerTime=2:00:00:00.5\nTimeReference=UTC\n", 4,
+         86400, 50},
+    };
+    const wxString strRest = "[IRIG-B]\nTimeReference=UTC\nC37.118.1=Off\n"
+                             "[Relay]\nOutOfLock=yes\nFault=Y\nAlarm=TRUE\nStabilized=1\n";
+    for (const ReadCase& c : aCases)
+    {
+        auto pConfig =
+            ConfigFromText(wxString("[ProgrammablePulse]\n") + c.pszPulse + strRest);
+        ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszPulse;
+        const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
+        EXPECT_EQ(c.nMode, pulse.ui8Mode & ePULSE_MODE_MASK) << c.pszPulse;
+        EXPECT_EQ(c.ui32Seconds, pulse.ui32TimeSeconds) << c.pszPulse;
+        EXPECT_EQ(c.ui8Hundredths, pulse.ui8TimeHundredths) << c.pszPulse;
+        EXPECT_EQ(0x0F, m_Device.m_ui8RelayConfig);
+    }
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
+{
+    const wxString strGood =
+        "[ProgrammablePulse]\nMode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=10\n"
+        "PulseWidth=0.50\nTimeReference=UTC\n"
+        "[IRIG-B]\nTimeReference=Local\nC37.118.1=On\n"
+        "[Relay]\nOutOfLock=Enable\nFault=Disable\nAlarm=Disable\nStabilized=Enable\n";
+    struct BrokenCase
+    {
+        const char* pszFrom;
+        const char* pszTo;
+        const char* pszMessage;
+        bool bPulseValid, bIrigValid, bRelayValid;   // all three are set before
+    };
+    const BrokenCase aCases[] = {
+        {"[ProgrammablePulse]", "[Pulse]", "Error reading 'ProgrammablePulse' section", false,
+         false, false},
+        {"Mode=SecondsPerPulse", "Mode=Seconds Per Pulse",
+         "Invalid 'Mode' value (Seconds Per Pulse) in 'ProgrammablePulse' section", false, false,
+         false},
+        {"Polarity=Negative", "Polarity=Up",
+         "Invalid 'Polarity' value (Up) in 'ProgrammablePulse' section", false, false, false},
+        {"SecondsPerPulse=10", "Seconds=10",
+         "Error reading 'SecondsPerPulse' value from 'ProgrammablePulse' section", false, false,
+         false},
+        {"SecondsPerPulse=10", "SecondsPerPulse=0",
+         "Invalid 'SecondsPerPulse' value (0) in 'ProgrammablePulse' section", false, false,
+         false},
+        {"SecondsPerPulse=10", "PulseTime=60001",
+         "Invalid 'SecondsPerPulse' value (60001) in 'ProgrammablePulse' section", false, false,
+         false},
+        {"PulseWidth=0.50", "PulseWidth=5.01",
+         "Invalid 'PulseWidth' value (5.01) in 'ProgrammablePulse' section", false, false, false},
+        {"PulseWidth=0.50", "PulseWidth=wide",
+         "Invalid 'PulseWidth' value (wide) in 'ProgrammablePulse' section", false, false, false},
+        {"TimeReference=UTC", "TimeReference=GPS",
+         "Invalid 'TimeReference' value (GPS) in 'ProgrammablePulse' section", false, false,
+         false},
+        {"[IRIG-B]", "[IRIG]", "Error reading 'IRIG-B' section", true, false, false},
+        {"C37.118.1=On", "C37.118.1=Maybe", "Invalid 'C37.118.1' value (Maybe) in 'IRIG-B' section",
+         true, false, false},
+        {"[Relay]", "[Relays]", "Error reading 'Relay' section", true, true, false},
+        {"Alarm=Disable", "Alarm=Sometimes", "Invalid 'Alarm' value (Sometimes) in 'Relay' section",
+         true, true, false},
+        {"Stabilized=Enable\n", "", "Error reading 'Stabilized' value from 'Relay' section", true,
+         true, false},
+    };
+    for (const BrokenCase& c : aCases)
+    {
+        wxString strText = strGood;
+        ASSERT_TRUE(strText.Replace(c.pszFrom, c.pszTo) > 0) << c.pszFrom;
+        auto pConfig = ConfigFromText(strText);
+        ClearDialogs();
+        m_Device.m_abPulseOutputValid[PULSE] = true;
+        m_Device.m_abPulseOutputValid[IRIGB] = true;
+        m_Device.m_bRelayConfigValid = true;
+        EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszTo;
+        EXPECT_EQ(std::vector<wxString>{c.pszMessage}, Messages()) << c.pszTo;
+        EXPECT_EQ(c.bPulseValid, m_Device.m_abPulseOutputValid[PULSE]) << c.pszTo;
+        EXPECT_EQ(c.bIrigValid, m_Device.m_abPulseOutputValid[IRIGB]) << c.pszTo;
+        EXPECT_EQ(c.bRelayValid, m_Device.m_bRelayConfigValid) << c.pszTo;
+    }
+    ClearDialogs();
+
+    // A trigger time without its day is a day short, before the first one.
+    auto pConfig = ConfigFromText(
+        "[ProgrammablePulse]\nMode=SingleTrigger\nPolarity=Positive\nTriggerTime=12:00:00.00\n");
+    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(std::vector<wxString>{
+                  "Invalid 'TriggerTime' value (12:00:00.00) in 'ProgrammablePulse' section"},
+              Messages());
+    ClearDialogs();
+
+    // An IRIG-B group sets the IRIG-B mode even when its keys are missing.
+    m_Device.m_aPulseOutputs[IRIGB].ui8Mode = 0;
+    pConfig = ConfigFromText("[ProgrammablePulse]\nMode=Off\n[IRIG-B]\n");
+    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(5, m_Device.m_aPulseOutputs[IRIGB].ui8Mode & ePULSE_MODE_MASK);
+    ClearDialogs();
+}
+
+TEST_F(OutputsTabTest, SaveErrorsNameEveryUnsavedKey)
+{
+    ShowDevice(3, 3600, 50);
+    FailingConfig config("Alarm");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    EXPECT_EQ((std::vector<wxString>{"There was an error saving the Relay on Alarm value",
+                                     "There was an error saving the Relay on Stablized value"}),
+              Messages());
+    EXPECT_FALSE(config.HasEntry("/Relay/Stabilized"));
+    ClearDialogs();
+
+    // A failure early in the pulse group names every key the mode would
+    // have written after it.
+    FailingConfig earlyFailure("PulseTime");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(&earlyFailure));
+    const std::vector<wxString> astrItems = Messages();
+    ASSERT_EQ(9u, astrItems.size());
+    EXPECT_EQ("There was an error saving the Programmable Pulse Time value", astrItems[0]);
+    EXPECT_EQ("There was an error saving the Programmable Pulse Width value", astrItems[1]);
+    EXPECT_EQ("There was an error saving the IRIG-B Time Reference value", astrItems[3]);
+    EXPECT_EQ("There was an error saving the Relay on Stablized value", astrItems[8]);
+    ClearDialogs();
+
+    EXPECT_FALSE(m_pPage->WriteConfiguration(nullptr));
+    EXPECT_FALSE(m_pPage->ReadConfiguration(nullptr, 3));
+    EXPECT_TRUE(Dialogs().empty());
+}
+} // namespace
