@@ -18,6 +18,7 @@
 #include "Device.h"
 #include "FaultsTab.h"
 #include "GuiTestSupport.h"
+#include "status_pages_support.h"
 
 namespace
 {
@@ -41,32 +42,6 @@ wxString StateName(int nRow)
 {
     return wxString::Format("ID_STATICTEXT%d", 26 + 2 * nRow);
 }
-
-// A file configuration whose write of one key fails, as a full disk would
-// make it.
-class FailingConfig : public wxFileConfig
-{
-public:
-    FailingConfig(const wxString& strPath, const wxString& strFailingKey)
-        : wxFileConfig(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                       wxCONFIG_USE_LOCAL_FILE),
-          m_strFailingKey(strFailingKey)
-    {
-    }
-    std::vector<wxString> m_astrWritten;
-
-protected:
-    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
-    {
-        if (strKey == m_strFailingKey)
-            return false;
-        m_astrWritten.push_back(strKey);
-        return wxFileConfig::DoWriteString(strKey, strValue);
-    }
-
-private:
-    wxString m_strFailingKey;
-};
 
 class FaultsTabTest : public GuiTest::GuiTestBase
 {

@@ -15,6 +15,7 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "status_pages_support.h"
 #include "VersionTab.h"
 
 namespace
@@ -45,37 +46,6 @@ const char* const ALL_VALUES[] = {MODEL,
 // Captions of the hardware-version row and of the fixed-field kind's rows.
 const char* const RX_HARDWARE_CAPTION = "ID_STATICTEXT21";
 const char* const RX_FIXED_CAPTIONS[] = {"ID_STATICTEXT17", "ID_STATICTEXT19", "ID_STATICTEXT11"};
-
-// A file configuration whose write of one key fails.
-class FailingConfig : public wxFileConfig
-{
-public:
-    FailingConfig(const wxString& strPath, const wxString& strFailingKey)
-        : wxFileConfig(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                       wxCONFIG_USE_LOCAL_FILE),
-          m_strFailingKey(strFailingKey)
-    {
-    }
-    std::vector<wxString> m_astrWritten;
-
-protected:
-    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
-    {
-        if (strKey == m_strFailingKey)
-            return false;
-        m_astrWritten.push_back(GetPath() + "/" + strKey);
-        return wxFileConfig::DoWriteString(strKey, strValue);
-    }
-    bool DoWriteLong(const wxString& strKey, long nValue) override
-    {
-        if (strKey == m_strFailingKey)
-            return false;
-        return wxFileConfig::DoWriteLong(strKey, nValue);
-    }
-
-private:
-    wxString m_strFailingKey;
-};
 
 class VersionTabTest : public GuiTest::GuiTestBase
 {
