@@ -12,6 +12,8 @@
 
 #include "PageHelpers.h"
 
+#include <algorithm>
+
 const long CustomBroadcastStringAssistant::ID_CHOICE1 = wxNewId();
 const long CustomBroadcastStringAssistant::ID_CHOICE2 = wxNewId();
 const long CustomBroadcastStringAssistant::ID_CHOICE3 = wxNewId();
@@ -323,6 +325,21 @@ void CustomBroadcastStringAssistant::OnChoiceSelect(wxCommandEvent& event)
         }
     }
 
+    Layout();
+    GrowToShownRows();
+}
+
+void CustomBroadcastStringAssistant::GrowToShownRows()
+{
+    // The opening size holds the hexadecimal row, which GTK draws lower than
+    // a full-width text row; grow (never shrink) so no row is squeezed.
+    const wxSize sizeNeeded = m_pMainSizer->ComputeFittingWindowSize(this);
+    const wxSize sizeNow = GetSize();
+    if (sizeNeeded.x <= sizeNow.x && sizeNeeded.y <= sizeNow.y)
+        return;
+    const wxSize sizeMin = GetMinSize();
+    SetMinSize(wxSize(std::max(sizeMin.x, sizeNeeded.x), std::max(sizeMin.y, sizeNeeded.y)));
+    SetSize(wxSize(std::max(sizeNow.x, sizeNeeded.x), std::max(sizeNow.y, sizeNeeded.y)));
     Layout();
 }
 

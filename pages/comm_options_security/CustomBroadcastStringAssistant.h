@@ -71,6 +71,8 @@ private:
     void OnRemoveAllItemsClick(wxCommandEvent& event);
 
     void ShowRow(wxBoxSizer* pRow, bool bShow);
+    // Enlarges the dialog when the rows now shown need more room.
+    void GrowToShownRows();
 
     wxChoice* m_pItemTypeChoice;        // ID_CHOICE1
     wxChoice* m_pItemOptionChoice;      // ID_CHOICE2

@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -237,6 +238,10 @@ TEST_F(BroadcastAssistantTest, OrdinalConditionalLevelsFollowTheQuantity)
     EXPECT_EQ(0u, Choice(5)->GetCount());
     EXPECT_FALSE(Choice(5)->IsEnabled());
     EXPECT_EQ((std::vector<bool>{true, true, false, false, true}), Rows());
+    // Four full rows need more room than the dialog opened with: it grows.
+    const wxSize sizeNeeded = m_pDialog->GetSizer()->GetMinSize();
+    EXPECT_GE(m_pDialog->GetClientSize().x, sizeNeeded.x);
+    EXPECT_GE(m_pDialog->GetClientSize().y, sizeNeeded.y);
 
     UserSelect(2, "Time Zone Indicator");
     EXPECT_EQ((std::vector<wxString>{"DST Active", "DST Not Active", "UTC"}), Entries(Choice(3)));
