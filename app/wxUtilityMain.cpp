@@ -974,6 +974,10 @@ wxString ConfigFileWildcard()
                             MODEL_NUMBER, ConfigFileExtension());
 }
 
+// A configuration file takes a few kilobytes.  A file far larger than that
+// (an archive or an image chosen with "All Files") is not read into memory.
+const wxFileOffset CONFIG_FILE_SIZE_LIMIT = 1024 * 1024;
+
 // The content of a configuration file, read from it when it exists and can
 // be read (else empty).  The object has no file of its own, so nothing
 // reaches the disk unless StoreConfigurationFile is called.  Values are taken
@@ -983,7 +987,11 @@ std::unique_ptr<wxFileConfig> LoadConfigurationFile(const wxString& strPath)
 {
     std::unique_ptr<wxInputStream> pStream;
     if (wxFileName::FileExists(strPath))
+    {
         pStream.reset(new wxFileInputStream(strPath));
+        if (pStream->IsOk() && pStream->GetLength() > CONFIG_FILE_SIZE_LIMIT)
+            pStream.reset();
+    }
     if (!pStream || !pStream->IsOk())
         pStream.reset(new wxMemoryInputStream("", 0));
     std::unique_ptr<wxFileConfig> pConfig(new wxFileConfig(*pStream, wxConvAuto()));

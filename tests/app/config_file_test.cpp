@@ -11,6 +11,7 @@
 #include <wx/wfstream.h>
 
 #include <set>
+#include <unistd.h>
 
 #include "operations_fixture.h"
 
@@ -331,6 +332,16 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing)
         EXPECT_EQ("good.5293", pFrame->m_strFileSaveName);
         EXPECT_EQ(c.text, FileBytes(strPath));
     }
+
+    // A file far larger than any configuration file is not read at all.
+    const wxString strLarge = m_strDir + "/large.5293";
+    WriteText(strLarge, good);
+    ASSERT_EQ(0, ::truncate(strLarge.fn_str(), 8 * 1024 * 1024));
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strLarge));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_EQ(std::vector<std::string>{GENERAL_MISSING}, Boxes());
+    EXPECT_TRUE(pFrame->m_Device.m_bPositionLockValid);
 
     // Still the clock's configuration: saving it again gives the same file.
     ClearDialogs();
