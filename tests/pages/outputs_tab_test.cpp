@@ -405,6 +405,11 @@ TEST_F(OutputsTabTest, ShowsTheDeviceInTheModesForm)
     EXPECT_EQ("01:00:00.50", TimeText()->GetValue());
     EXPECT_TRUE(Box(OutputsTab::ID_CHECKBOX1)->GetValue());
 
+    // A count of seconds too large for hundredths in 32 bits does not wrap
+    // into a small time: it ends at the mode's maximum.
+    ShowDevice(1, 42949673, 0, 1, 0);
+    EXPECT_EQ("60000", TimeText()->GetValue());
+
     // A mode outside the list selects nothing and hides the rows.
     m_Device.m_abPulseOutputValid[PULSE] = true;
     m_Device.m_aPulseOutputs[PULSE].ui8Mode = 9;
