@@ -22,45 +22,15 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "MiscellaneousTab.h"
 
 namespace
 {
-std::vector<wxString> Messages()
-{
-    std::vector<wxString> astrMessages;
-    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
-        astrMessages.push_back(record.strMessage);
-    return astrMessages;
-}
-
-// A configuration file held in memory, read from the given INI text.
-std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
-{
-    wxStringInputStream stream(strText);
-    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
-}
-
-// A configuration whose write of one key fails, as a full disk would.
-class FailingConfig : public wxFileConfig
-{
-public:
-    FailingConfig(wxInputStream& stream, const wxString& strFailKey)
-        : wxFileConfig(stream), m_strFailKey(strFailKey)
-    {
-    }
-
-protected:
-    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
-    {
-        if (strKey == m_strFailKey)
-            return false;
-        return wxFileConfig::DoWriteString(strKey, strValue);
-    }
-
-private:
-    wxString m_strFailKey;
-};
+using PageTest::Captions;
+using PageTest::ConfigFromText;
+using PageTest::FailingConfig;
+using PageTest::Messages;
 
 // The clock's receiver record of a Galileo-capable receiver.
 void SetNewReceiver(Device& device)
@@ -89,23 +59,9 @@ void FillDevice(Device& device)
     device.m_bGNSSSourceValid = true;
 }
 
-class MiscTabTest : public GuiTest::GuiTestBase
+class MiscTabTest : public PageTest::PageFixture<MiscellaneousTab>
 {
 protected:
-    void SetUp() override
-    {
-        GuiTest::GuiTestBase::SetUp();
-        m_pDevice.reset(new Device());
-        m_pDevice->ResetConfiguration();
-        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Misc");
-        m_pPage = new MiscellaneousTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       m_pDevice.get());
-        wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
-        pSizer->Add(m_pPage, 1, wxEXPAND);
-        m_pFrame->SetSizerAndFit(pSizer);
-        m_pFrame->Show();
-    }
-
     void TearDown() override
     {
         GuiTest::GuiTestBase::TearDown();
@@ -115,14 +71,6 @@ protected:
 
 public:
     // Also used by the case tables.
-
-    template <class T> T* Find(const char* pszName)
-    {
-        T* pWindow = dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, m_pPage));
-        EXPECT_NE(nullptr, pWindow) << pszName;
-        return pWindow;
-    }
-
     wxChoice* LCD() { return Find<wxChoice>("ID_CHOICE3"); }
     wxChoice* CDisplay() { return Find<wxChoice>("ID_CHOICE4"); }
     wxTextCtrl* Voltage() { return Find<wxTextCtrl>("ID_TEXT_ANTENNA_VOLTAGE"); }
@@ -136,24 +84,9 @@ public:
     wxCheckBox* BeiDou() { return Find<wxCheckBox>("ID_CHECKBOX_BEIDOUENABLE"); }
     wxCheckBox* Galileo() { return Find<wxCheckBox>("ID_CHECKBOX_GALILEOENABLE"); }
 
-    // A click by the user: the box changes, then its event runs.
-    void Click(wxCheckBox* pBox, bool bValue)
-    {
-        pBox->SetValue(bValue);
-        wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
-        event.SetEventObject(pBox);
-        event.SetInt(bValue ? 1 : 0);
-        pBox->GetEventHandler()->ProcessEvent(event);
-    }
+    void Click(wxCheckBox* pBox, bool bValue) { PageTest::Click(pBox, bValue); }
 
-    // The user types into the voltage field and leaves it.
-    void TypeVoltage(const wxString& strText)
-    {
-        Voltage()->ChangeValue(strText);
-        wxFocusEvent event(wxEVT_KILL_FOCUS, Voltage()->GetId());
-        event.SetEventObject(Voltage());
-        Voltage()->GetEventHandler()->ProcessEvent(event);
-    }
+    void TypeVoltage(const wxString& strText) { PageTest::Type(Voltage(), strText); }
 
     wxString TempPath()
     {
@@ -162,9 +95,6 @@ public:
         return strPath;
     }
 
-    std::unique_ptr<Device> m_pDevice;
-    wxFrame* m_pFrame = nullptr;
-    MiscellaneousTab* m_pPage = nullptr;
     std::vector<wxString> m_astrTempFiles;
 };
 
@@ -252,7 +182,9 @@ TEST_F(MiscTabTest, OutOfLockTimeShownAsEnableAndMinutes)
         EXPECT_EQ(c.enabled, OutOfLock()->GetValue()) << c.seconds;
         EXPECT_EQ(c.enabled, Delay()->IsEnabled()) << c.seconds;
         if (c.enabled)
+        {
             EXPECT_EQ(c.minutes, Delay()->GetValue()) << c.seconds;
+        }
     }
 }
 
@@ -538,8 +470,7 @@ TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
 {
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
-    wxStringInputStream stream("");
-    FailingConfig config(stream, "OutOfLockDetection");
+    FailingConfig config("OutOfLockDetection");
     EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
     const std::vector<wxString> expected = {
         "There was an error saving the Out of Lock Detection value",
@@ -559,13 +490,9 @@ const char* const GOOD_FILE =
     "[Miscellaneous]\nOutOfLockDetection=Enable\nOutOfLockDelay=3\n"
     "[GNSSSource]\nGPS=Enable\nGLONASS=Disable\nBeiDou=Enable\nGalileo=Disable\n";
 
-// GOOD_FILE with one line replaced (or removed when strNew is empty).
 wxString FileWith(const wxString& strOld, const wxString& strNew)
 {
-    wxString strText(GOOD_FILE);
-    EXPECT_TRUE(strText.Replace(strOld + "\n", strNew.empty() ? wxString() : strNew + "\n") == 1)
-        << strOld;
-    return strText;
+    return PageTest::ReplaceLine(GOOD_FILE, strOld, strNew);
 }
 
 TEST_F(MiscTabTest, ReadsTheGoodFile)

@@ -20,45 +20,16 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "OptionTab.h"
 #include "wx5293UtilityFrame.h"
 
 namespace
 {
-std::vector<wxString> Messages()
-{
-    std::vector<wxString> astrMessages;
-    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
-        astrMessages.push_back(record.strMessage);
-    return astrMessages;
-}
-
-std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
-{
-    wxStringInputStream stream(strText);
-    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
-}
-
-// A configuration whose write of one key fails, as a full disk would.
-class FailingConfig : public wxFileConfig
-{
-public:
-    FailingConfig(wxInputStream& stream, const wxString& strFailKey)
-        : wxFileConfig(stream), m_strFailKey(strFailKey)
-    {
-    }
-
-protected:
-    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
-    {
-        if (strKey == m_strFailKey)
-            return false;
-        return wxFileConfig::DoWriteString(strKey, strValue);
-    }
-
-private:
-    wxString m_strFailKey;
-};
+using PageTest::Captions;
+using PageTest::ConfigFromText;
+using PageTest::FailingConfig;
+using PageTest::Messages;
 
 // A clock with the monitor board: 1.5 s deviation, local time, 50 Hz, A and B.
 void FillDevice(Device& device, uint8_t ui8BoardType = OptionTab::TIME_MONITOR_BOARD)
@@ -74,32 +45,9 @@ void FillDevice(Device& device, uint8_t ui8BoardType = OptionTab::TIME_MONITOR_B
     device.m_bEventInputValid = true;
 }
 
-class OptionTabTest : public GuiTest::GuiTestBase
+class OptionTabTest : public PageTest::PageFixture<OptionTab>
 {
-protected:
-    void SetUp() override
-    {
-        GuiTest::GuiTestBase::SetUp();
-        m_pDevice.reset(new Device());
-        m_pDevice->ResetConfiguration();
-        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Options");
-        m_pPage = new OptionTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                m_pDevice.get());
-        wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
-        pSizer->Add(m_pPage, 1, wxEXPAND);
-        m_pFrame->SetSizerAndFit(pSizer);
-        m_pFrame->Show();
-    }
-
 public:
-    template <class T> T* Find(const char* pszName)
-    {
-        T* pWindow = dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, m_pPage));
-        EXPECT_NE(nullptr, pWindow) << pszName;
-        return pWindow;
-    }
-
-    OptionTab* Page() { return m_pPage; }
     wxChoice* PowerSupply() { return Find<wxChoice>("ID_CHOICE_POWERSUPPLY_CONFIG"); }
     wxChoice* BoardType() { return Find<wxChoice>("ID_CHOICE_OPTIONBOARD"); }
     wxTextCtrl* Deviation() { return Find<wxTextCtrl>("ID_TEXT_OP41_TIME_DEVIATION"); }
@@ -107,27 +55,9 @@ public:
     wxChoice* TimeReference() { return Find<wxChoice>("ID_CHOICE2"); }
     wxChoice* InputFrequency() { return Find<wxChoice>("ID_CHOICE3"); }
 
-    void SelectBoard(int nType)
-    {
-        BoardType()->SetSelection(nType);
-        wxCommandEvent event(wxEVT_CHOICE, BoardType()->GetId());
-        event.SetEventObject(BoardType());
-        event.SetInt(nType);
-        BoardType()->GetEventHandler()->ProcessEvent(event);
-    }
+    void SelectBoard(int nType) { PageTest::Choose(BoardType(), nType); }
 
-    void TypeDeviation(const wxString& strText)
-    {
-        Deviation()->ChangeValue(strText);
-        wxFocusEvent event(wxEVT_KILL_FOCUS, Deviation()->GetId());
-        event.SetEventObject(Deviation());
-        Deviation()->GetEventHandler()->ProcessEvent(event);
-    }
-
-protected:
-    std::unique_ptr<Device> m_pDevice;
-    wxFrame* m_pFrame = nullptr;
-    OptionTab* m_pPage = nullptr;
+    void TypeDeviation(const wxString& strText) { PageTest::Type(Deviation(), strText); }
 };
 
 TEST_F(OptionTabTest, NewPageIsEmptyWithTheMonitorHidden)
@@ -359,8 +289,7 @@ TEST_F(OptionTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
     {
-        wxStringInputStream stream("");
-        FailingConfig config(stream, "PowerSupply");
+        FailingConfig config("PowerSupply");
         EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
         const std::vector<wxString> expected = {
             "There was an error saving the Power Supply Configuration value",
@@ -372,8 +301,7 @@ TEST_F(OptionTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
         EXPECT_FALSE(config.HasEntry("/AuxBoard/BoardType"));
     }
     GuiTest::ClearDialogs();
-    wxStringInputStream stream("");
-    FailingConfig config(stream, "TimeReference");
+    FailingConfig config("TimeReference");
     EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
     EXPECT_EQ(std::vector<wxString>{"There was an error saving the Auxiliary Board Time Reference value"},
               Messages());
@@ -386,10 +314,7 @@ const char* const GOOD_FILE =
 
 wxString FileWith(const wxString& strOld, const wxString& strNew)
 {
-    wxString strText(GOOD_FILE);
-    EXPECT_EQ(1u, strText.Replace(strOld + "\n", strNew.empty() ? wxString() : strNew + "\n"))
-        << strOld;
-    return strText;
+    return PageTest::ReplaceLine(GOOD_FILE, strOld, strNew);
 }
 
 TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
@@ -474,11 +399,7 @@ TEST_F(OptionTabInFrameTest, BoardTypeRebuildsTheComPagesBroadcastModes)
 
     for (int nType : {2, 4, 0})
     {
-        pBoard->SetSelection(nType);
-        wxCommandEvent event(wxEVT_CHOICE, pBoard->GetId());
-        event.SetEventObject(pBoard);
-        event.SetInt(nType);
-        pBoard->GetEventHandler()->ProcessEvent(event);
+        PageTest::Choose(pBoard, nType);
         EXPECT_EQ(nType, pFrame->GetSelectedBoardType(0));
         for (wxChoice* pModes : apModes)
             EXPECT_EQ(nType == 4, offersMonitorMode(pModes)) << nType;

@@ -25,51 +25,15 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "SecurityTab.h"
 
 namespace
 {
-std::vector<wxString> Messages()
-{
-    std::vector<wxString> astrMessages;
-    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
-        astrMessages.push_back(record.strMessage);
-    return astrMessages;
-}
-
-std::vector<wxString> Captions()
-{
-    std::vector<wxString> astrCaptions;
-    for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
-        astrCaptions.push_back(record.strCaption);
-    return astrCaptions;
-}
-
-std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
-{
-    wxStringInputStream stream(strText);
-    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
-}
-
-class FailingConfig : public wxFileConfig
-{
-public:
-    FailingConfig(wxInputStream& stream, const wxString& strFailKey)
-        : wxFileConfig(stream), m_strFailKey(strFailKey)
-    {
-    }
-
-protected:
-    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
-    {
-        if (strKey == m_strFailKey)
-            return false;
-        return wxFileConfig::DoWriteString(strKey, strValue);
-    }
-
-private:
-    wxString m_strFailKey;
-};
+using PageTest::Captions;
+using PageTest::ConfigFromText;
+using PageTest::FailingConfig;
+using PageTest::Messages;
 
 void FillDevice(Device& device)
 {
@@ -93,32 +57,9 @@ wxString PendingPassword(const uint8_t* pui8Field)
                                strnlen(reinterpret_cast<const char*>(pui8Field), NEW_PASSWORD_FIELD));
 }
 
-class SecurityTabTest : public GuiTest::GuiTestBase
+class SecurityTabTest : public PageTest::PageFixture<SecurityTab>
 {
-protected:
-    void SetUp() override
-    {
-        GuiTest::GuiTestBase::SetUp();
-        m_pDevice.reset(new Device());
-        m_pDevice->ResetConfiguration();
-        m_pFrame = new wxFrame(nullptr, wxID_ANY, "Security");
-        m_pPage = new SecurityTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  m_pDevice.get());
-        wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
-        pSizer->Add(m_pPage, 1, wxEXPAND);
-        m_pFrame->SetSizerAndFit(pSizer);
-        m_pFrame->Show();
-    }
-
 public:
-    template <class T> T* Find(const char* pszName)
-    {
-        T* pWindow = dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, m_pPage));
-        EXPECT_NE(nullptr, pWindow) << pszName;
-        return pWindow;
-    }
-
-    SecurityTab* Page() { return m_pPage; }
     wxCheckBox* LevelBox() { return Find<wxCheckBox>("ID_SECURITY_LEVEL_CHECKBOX"); }
     wxChoice* Level() { return Find<wxChoice>("ID_CHOICE_SECURITY_LEVEL"); }
     wxTextCtrl* LCD() { return Find<wxTextCtrl>("ID_TEXTCTRL1"); }
@@ -137,28 +78,9 @@ public:
     wxTextCtrl* ReceiverStatus() { return Find<wxTextCtrl>("ID_TEXTCTRL8"); }
     wxTextCtrl* Composite() { return Find<wxTextCtrl>("ID_TEXTCTRL6"); }
 
-    void Click(wxCheckBox* pBox, bool bValue)
-    {
-        pBox->SetValue(bValue);
-        wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
-        event.SetEventObject(pBox);
-        event.SetInt(bValue ? 1 : 0);
-        pBox->GetEventHandler()->ProcessEvent(event);
-    }
+    void Click(wxCheckBox* pBox, bool bValue) { PageTest::Click(pBox, bValue); }
 
-    void ChooseLevel(int nLevel)
-    {
-        Level()->SetSelection(nLevel);
-        wxCommandEvent event(wxEVT_CHOICE, Level()->GetId());
-        event.SetEventObject(Level());
-        event.SetInt(nLevel);
-        Level()->GetEventHandler()->ProcessEvent(event);
-    }
-
-protected:
-    std::unique_ptr<Device> m_pDevice;
-    wxFrame* m_pFrame = nullptr;
-    SecurityTab* m_pPage = nullptr;
+    void ChooseLevel(int nLevel) { PageTest::Choose(Level(), nLevel); }
 };
 
 TEST_F(SecurityTabTest, NewPageIsEmptyAndDisabled)
@@ -503,8 +425,7 @@ TEST_F(SecurityTabTest, WritesLevelZeroWithoutSelection)
 
 TEST_F(SecurityTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
 {
-    wxStringInputStream stream("");
-    FailingConfig config(stream, "Threshold");
+    FailingConfig config("Threshold");
     EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
     const std::vector<wxString> expected = {"There was an error saving the Spoof Threshold value",
                                             "There was an error saving the Spoof Auto Re-lock value",
@@ -518,10 +439,7 @@ const char* const GOOD_FILE = "[Miscellaneous]\nSecurityLevel=2\n"
 
 wxString FileWith(const wxString& strOld, const wxString& strNew)
 {
-    wxString strText(GOOD_FILE);
-    EXPECT_EQ(1u, strText.Replace(strOld + "\n", strNew.empty() ? wxString() : strNew + "\n"))
-        << strOld;
-    return strText;
+    return PageTest::ReplaceLine(GOOD_FILE, strOld, strNew);
 }
 
 TEST_F(SecurityTabTest, ReadingTheFile)
@@ -583,7 +501,9 @@ TEST_F(SecurityTabTest, ReadingTheFile)
         EXPECT_EQ(c.threshold < 0 ? 0xFFFF : c.threshold, m_pDevice->m_SpoofDetection.ui16Threshold)
             << c.text;
         if (c.enable >= 0)
+        {
             EXPECT_EQ(c.autoRelock, m_pDevice->m_ui32SpoofAutoRelock) << c.text;
+        }
         EXPECT_EQ(c.relock < 0 ? 0xFF : c.relock, m_pDevice->m_ui8SpoofRelock) << c.text;
         EXPECT_EQ(c.enable >= 0, m_pDevice->m_bSpoofDetectionValid) << c.text;
     }
