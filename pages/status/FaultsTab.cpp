@@ -208,8 +208,13 @@ void FaultsTab::SetDialogValues()
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const uint16_t ui16Bit = RowBit(nRow);
-        wxString strState = (device.m_ui16FaultStatus & ui16Bit) != 0 ? "Fault Detected" : "No Fault";
-        if (nRow == DETAILED_FAULT_ROW && (device.m_ui16FaultStatus & ui16Bit) != 0)
+        // A configuration file carries masks and latches but no fault state:
+        // the states stay empty until the clock has reported them.
+        wxString strState;
+        if (device.m_bFaultStatusValid)
+            strState = (device.m_ui16FaultStatus & ui16Bit) != 0 ? "Fault Detected" : "No Fault";
+        if (device.m_bFaultStatusValid && nRow == DETAILED_FAULT_ROW &&
+            (device.m_ui16FaultStatus & ui16Bit) != 0)
         {
             for (int nDetail = 0; nDetail < FAULT_DETAILS; ++nDetail)
             {

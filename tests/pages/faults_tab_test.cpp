@@ -135,6 +135,7 @@ TEST_F(FaultsTabTest, StatusWordShowsFaultsAndEnablesTheirClearBoxes)
     for (const auto& c : aCases)
     {
         m_Device.m_ui16FaultStatus = c.ui16Status;
+        m_Device.m_bFaultStatusValid = true;
         m_Device.m_DeviceTime.ui8FaultDetail = 0;
         m_pPage->SetDialogValues();
         for (int nRow = 0; nRow < ROWS; ++nRow)
@@ -168,6 +169,7 @@ TEST_F(FaultsTabTest, DetailByteNamesTheHoldOverGnssFaultOnly)
     for (const auto& c : aCases)
     {
         m_Device.m_ui16FaultStatus = c.ui16Status;
+        m_Device.m_bFaultStatusValid = true;
         m_Device.m_DeviceTime.ui8FaultDetail = c.ui8Detail;
         m_pPage->SetDialogValues();
         EXPECT_EQ(c.pszRow2, State(2)) << "detail " << int(c.ui8Detail);
@@ -179,6 +181,7 @@ TEST_F(FaultsTabTest, DetailByteNamesTheHoldOverGnssFaultOnly)
 TEST_F(FaultsTabTest, BoxesTravelBetweenPageAndDevice)
 {
     m_Device.m_ui16FaultStatus = 0x0C00;
+    m_Device.m_bFaultStatusValid = true;
     m_Device.m_ui16FaultMask = 0x0803;    // rows 0, 1, 8
     m_Device.m_ui16FaultLatch = 0x0440;   // rows 6, 7
     m_pPage->SetDialogValues();
@@ -276,9 +279,17 @@ TEST_F(FaultsTabTest, ConfigurationRoundTrip)
     EXPECT_TRUE(m_Device.m_bFaultLatchValid);
     EXPECT_TRUE(GuiTest::Dialogs().empty());
 
+    // The file holds no fault state: the states stay empty and nothing can
+    // be cleared.
     m_pPage->SetDialogValues();
     EXPECT_TRUE(Mask(8)->GetValue());
     EXPECT_TRUE(Latch(7)->GetValue());
+    for (int nRow = 0; nRow < ROWS; ++nRow)
+    {
+        EXPECT_EQ("", State(nRow));
+        EXPECT_FALSE(Clear(nRow)->IsEnabled());
+        EXPECT_TRUE(Mask(nRow)->IsEnabled());
+    }
 }
 
 // Any on/off word is accepted whatever its case.
