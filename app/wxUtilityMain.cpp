@@ -1020,31 +1020,27 @@ bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
 {
     // The desktop's file-type association is left to the user's desktop
     // settings: starting the program never changes them.
-    if (strPath.empty())
-    {
-        wxCommandEvent event(wxEVT_MENU, 0);
-        OnOpenConfiguration(event);
-        return false;
-    }
-    return ReadConfigurationFile(strPath);
-}
-
-void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
-{
-    wxString strPath = event.GetString();
-    if (strPath.empty())
+    wxString strChosen = strPath;
+    if (strChosen.empty())
     {
         wxFileDialog dialog(this, wxString::Format(_("Open %d Configuration File"), MODEL_NUMBER),
                             m_strFileSavePath, m_strFileSaveName, ConfigFileWildcard(),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
                             "filedlg");
         if (dialog.ShowModal() != wxID_OK)
-            return;
-        strPath = dialog.GetPath();
-        if (strPath.empty())
-            return;
+            return false;
+        strChosen = dialog.GetPath();
+        if (strChosen.empty())
+            return false;
     }
-    ReadConfigurationFile(strPath);
+    return ReadConfigurationFile(strChosen);
+}
+
+// The menu and the tool send no path; a path in the event is opened without
+// a dialog.
+void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
+{
+    OpenConfigurationFile(event.GetString());
 }
 
 bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)

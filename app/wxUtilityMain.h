@@ -106,9 +106,9 @@ public:
     void UpdateSerialStatus(bool bNoPort);
     void UpdatePasswordStatus();
 
-    // Opens a configuration file given on the command line (an empty path
-    // lets the user choose one); returns true when the file was read into
-    // the pages.
+    // Opens a configuration file given on the command line, or the one the
+    // user chooses when the path is empty; returns true when the file was
+    // read into the pages.
     bool OpenConfigurationFile(const wxString& strPath);
 
     // Shows a password prompt as a modal dialog that a close request can
