@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/sstream.h>
@@ -83,6 +84,14 @@ inline std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
     return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
 }
 
+// The configuration file at strPath, as a configuration file of the program
+// is opened; written back when it goes.
+inline std::unique_ptr<wxFileConfig> OpenFile(const wxString& strPath)
+{
+    return std::unique_ptr<wxFileConfig>(new wxFileConfig(wxEmptyString, wxEmptyString, strPath,
+                                                          wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
+}
+
 // strBase with the line strOld replaced by strNew (removed when strNew is
 // empty); a test fails unless strOld stands in it exactly once.
 inline wxString ReplaceLine(const wxString& strBase, const wxString& strOld, const wxString& strNew)
@@ -111,11 +120,35 @@ protected:
         m_pFrame->Show();
     }
 
+    void TearDown() override
+    {
+        GuiTest::GuiTestBase::TearDown();
+        for (const wxString& strPath : m_astrTempFiles)
+            wxRemoveFile(strPath);
+    }
+
 public:
     template <class T> T* Find(const char* pszName) { return PageTest::Find<T>(m_pPage, pszName); }
     TPage* Page() { return m_pPage; }
 
+    // The rows a verify lists for the page as it stands.
+    std::vector<wxString> VerifyRows()
+    {
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        return std::vector<wxString>(aRows.begin(), aRows.end());
+    }
+
+    // A new temporary file, removed after the test.
+    wxString TempPath()
+    {
+        const wxString strPath = wxFileName::CreateTempFileName("pagetest");
+        m_astrTempFiles.push_back(strPath);
+        return strPath;
+    }
+
 protected:
+    std::vector<wxString> m_astrTempFiles;
     std::unique_ptr<Device> m_pDevice;
     wxFrame* m_pFrame = nullptr;
     TPage* m_pPage = nullptr;

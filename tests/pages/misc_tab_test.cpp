@@ -11,7 +11,6 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
-#include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -61,14 +60,6 @@ void FillDevice(Device& device)
 
 class MiscTabTest : public PageTest::PageFixture<MiscellaneousTab>
 {
-protected:
-    void TearDown() override
-    {
-        GuiTest::GuiTestBase::TearDown();
-        for (const wxString& strPath : m_astrTempFiles)
-            wxRemoveFile(strPath);
-    }
-
 public:
     // Also used by the case tables.
     wxChoice* LCD() { return Find<wxChoice>("ID_CHOICE3"); }
@@ -87,15 +78,6 @@ public:
     void Click(wxCheckBox* pBox, bool bValue) { PageTest::Click(pBox, bValue); }
 
     void TypeVoltage(const wxString& strText) { PageTest::Type(Voltage(), strText); }
-
-    wxString TempPath()
-    {
-        const wxString strPath = wxFileName::CreateTempFileName("pmisc");
-        m_astrTempFiles.push_back(strPath);
-        return strPath;
-    }
-
-    std::vector<wxString> m_astrTempFiles;
 };
 
 TEST_F(MiscTabTest, NewPageIsEmptyAndDisabled)
@@ -399,9 +381,7 @@ TEST_F(MiscTabTest, VerifyRows)
         FillDevice(*m_pDevice);
         m_pPage->SetDialogValues();
         c.change(*this, *m_pDevice);
-        wxArrayString aRows;
-        m_pPage->CompareControlValues(aRows);
-        EXPECT_EQ(c.rows, std::vector<wxString>(aRows.begin(), aRows.end()));
+        EXPECT_EQ(c.rows, VerifyRows());
     }
 }
 
@@ -413,14 +393,13 @@ TEST_F(MiscTabTest, ConfigurationRoundTripThroughAFile)
     m_pPage->SetDialogValues();
     const wxString strPath = TempPath();
     {
-        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE);
-        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
-        EXPECT_EQ("Auto", config.Read("/FrontPanel/LCDBacklightMode", ""));
-        EXPECT_EQ("Event", config.Read("/EventInput/Mode", ""));
-        EXPECT_EQ("4.50", config.Read("/Antenna/Voltage", ""));
-        EXPECT_EQ(10, config.ReadLong("/Miscellaneous/OutOfLockDelay", -1));
-        EXPECT_EQ("Enable", config.Read("/GNSSSource/Galileo", ""));
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ("Auto", pConfig->Read("/FrontPanel/LCDBacklightMode", ""));
+        EXPECT_EQ("Event", pConfig->Read("/EventInput/Mode", ""));
+        EXPECT_EQ("4.50", pConfig->Read("/Antenna/Voltage", ""));
+        EXPECT_EQ(10, pConfig->ReadLong("/Miscellaneous/OutOfLockDelay", -1));
+        EXPECT_EQ("Enable", pConfig->Read("/GNSSSource/Galileo", ""));
     }
 
     Device read;
@@ -428,9 +407,8 @@ TEST_F(MiscTabTest, ConfigurationRoundTripThroughAFile)
     MiscellaneousTab* pReader =
         new MiscellaneousTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
     {
-        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE);
-        ASSERT_TRUE(pReader->ReadConfiguration(&config, 3));
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+        ASSERT_TRUE(pReader->ReadConfiguration(pConfig.get(), 3));
     }
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(30, read.m_ui8LCDBacklight);
@@ -453,25 +431,25 @@ TEST_F(MiscTabTest, WriterDropsKeysThatDoNotApply)
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
     Click(OutOfLock(), false);
-    wxStringInputStream stream("[Antenna]\nPower=5.00\n[Miscellaneous]\nOutOfLockDelay=4\n"
-                               "LocalOffset=60\n[GNSSSource]\nGalileo=Enable\n");
-    wxFileConfig config(stream);
-    ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
-    EXPECT_FALSE(config.HasEntry("/Antenna/Power"));
-    EXPECT_FALSE(config.HasEntry("/Miscellaneous/OutOfLockDelay"));
-    EXPECT_EQ("Disable", config.Read("/Miscellaneous/OutOfLockDetection", ""));
+    std::unique_ptr<wxFileConfig> pConfig =
+        ConfigFromText("[Antenna]\nPower=5.00\n[Miscellaneous]\nOutOfLockDelay=4\n"
+                       "LocalOffset=60\n[GNSSSource]\nGalileo=Enable\n");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_FALSE(pConfig->HasEntry("/Antenna/Power"));
+    EXPECT_FALSE(pConfig->HasEntry("/Miscellaneous/OutOfLockDelay"));
+    EXPECT_EQ("Disable", pConfig->Read("/Miscellaneous/OutOfLockDetection", ""));
     // Other pages' keys of the shared group stay.
-    EXPECT_EQ("60", config.Read("/Miscellaneous/LocalOffset", ""));
+    EXPECT_EQ("60", pConfig->Read("/Miscellaneous/LocalOffset", ""));
     // Without Galileo support the key is neither written nor removed.
-    EXPECT_EQ("Enable", config.Read("/GNSSSource/Galileo", ""));
+    EXPECT_EQ("Enable", pConfig->Read("/GNSSSource/Galileo", ""));
 }
 
 TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
 {
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
-    FailingConfig config("OutOfLockDetection");
-    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    std::unique_ptr<wxFileConfig> pConfig(new FailingConfig("OutOfLockDetection"));
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
     const std::vector<wxString> expected = {
         "There was an error saving the Out of Lock Detection value",
         "There was an error saving the Out of Lock Delay value",
@@ -479,8 +457,8 @@ TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
         "There was an error saving the GLONASS value",
         "There was an error saving the BeiDou value"};
     EXPECT_EQ(expected, Messages());
-    EXPECT_FALSE(config.HasEntry("/GNSSSource/GPS"));
-    EXPECT_TRUE(config.HasEntry("/EventInput/TimeReference"));
+    EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/GPS"));
+    EXPECT_TRUE(pConfig->HasEntry("/EventInput/TimeReference"));
 }
 
 const char* const GOOD_FILE =

@@ -11,7 +11,6 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
-#include <wx/sstream.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -229,9 +228,7 @@ TEST_F(OptionTabTest, VerifyRows)
         FillDevice(*m_pDevice);
         m_pPage->SetDialogValues();
         c.change(*this, *m_pDevice);
-        wxArrayString aRows;
-        m_pPage->CompareControlValues(aRows);
-        EXPECT_EQ(c.rows, std::vector<wxString>(aRows.begin(), aRows.end()));
+        EXPECT_EQ(c.rows, VerifyRows());
     }
 }
 
@@ -239,26 +236,23 @@ TEST_F(OptionTabTest, ConfigurationRoundTripThroughAFile)
 {
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
-    const wxString strPath = wxFileName::CreateTempFileName("pmisc");
+    const wxString strPath = TempPath();
     {
-        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE);
-        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
-        EXPECT_EQ("AandB", config.Read("/Miscellaneous/PowerSupply", ""));
-        EXPECT_EQ("SystemTime&Frequency", config.Read("/AuxBoard/BoardType", ""));
-        EXPECT_EQ("1.500", config.Read("/AuxBoard/TimeDeviation", ""));
-        EXPECT_EQ("50", config.Read("/AuxBoard/InputFrequency", ""));
-        EXPECT_EQ("Local", config.Read("/AuxBoard/TimeReference", ""));
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ("AandB", pConfig->Read("/Miscellaneous/PowerSupply", ""));
+        EXPECT_EQ("SystemTime&Frequency", pConfig->Read("/AuxBoard/BoardType", ""));
+        EXPECT_EQ("1.500", pConfig->Read("/AuxBoard/TimeDeviation", ""));
+        EXPECT_EQ("50", pConfig->Read("/AuxBoard/InputFrequency", ""));
+        EXPECT_EQ("Local", pConfig->Read("/AuxBoard/TimeReference", ""));
     }
     Device read;
     read.ResetConfiguration();
     OptionTab* pReader = new OptionTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
     {
-        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE);
-        EXPECT_TRUE(pReader->ReadConfiguration(&config, 3));
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+        EXPECT_TRUE(pReader->ReadConfiguration(pConfig.get(), 3));
     }
-    wxRemoveFile(strPath);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(3, read.m_ui8PowerSupply);
     EXPECT_EQ(4, read.m_AuxBoard.ui8Type);
@@ -289,8 +283,8 @@ TEST_F(OptionTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
     {
-        FailingConfig config("PowerSupply");
-        EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+        std::unique_ptr<wxFileConfig> pConfig(new FailingConfig("PowerSupply"));
+        EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
         const std::vector<wxString> expected = {
             "There was an error saving the Power Supply Configuration value",
             "There was an error saving the Auxiliary Board Type value",
@@ -298,11 +292,11 @@ TEST_F(OptionTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
             "There was an error saving the Auxiliary Board Input Frequency value",
             "There was an error saving the Auxiliary Board Time Reference value"};
         EXPECT_EQ(expected, Messages());
-        EXPECT_FALSE(config.HasEntry("/AuxBoard/BoardType"));
+        EXPECT_FALSE(pConfig->HasEntry("/AuxBoard/BoardType"));
     }
     GuiTest::ClearDialogs();
-    FailingConfig config("TimeReference");
-    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    std::unique_ptr<wxFileConfig> pConfig(new FailingConfig("TimeReference"));
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
     EXPECT_EQ(std::vector<wxString>{"There was an error saving the Auxiliary Board Time Reference value"},
               Messages());
 }

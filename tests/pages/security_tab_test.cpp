@@ -181,9 +181,7 @@ TEST_F(SecurityTabTest, LevelGoesToTheClockOnlyWhenChecked)
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_TRUE(m_pDevice->m_bWriteSecurityLevel);
     EXPECT_EQ(5, m_pDevice->m_ui8SecurityLevel);
-    wxArrayString aRows;
-    m_pPage->CompareControlValues(aRows);
-    EXPECT_TRUE(aRows.empty());
+    EXPECT_TRUE(VerifyRows().empty());
 
     // Unchecking shows the clock's level again.
     m_pDevice->m_ui8SecurityLevel = 2;
@@ -365,9 +363,7 @@ TEST_F(SecurityTabTest, VerifyRows)
         m_pPage->ClearDialogValues();
         m_pPage->SetDialogValues();
         c.change(*this, *m_pDevice);
-        wxArrayString aRows;
-        m_pPage->CompareControlValues(aRows);
-        EXPECT_EQ(c.rows, std::vector<wxString>(aRows.begin(), aRows.end()));
+        EXPECT_EQ(c.rows, VerifyRows());
     }
 }
 
@@ -378,11 +374,10 @@ TEST_F(SecurityTabTest, ConfigurationRoundTripNeverHoldsAPassword)
     GuiTest::ScriptText("Hush42");
     GuiTest::ScriptText("Hush42");
     Click(AdminBox(), true);
-    const wxString strPath = wxFileName::CreateTempFileName("pmisc");
+    const wxString strPath = TempPath();
     {
-        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE);
-        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
     }
     wxString strFile;
     {
@@ -398,11 +393,9 @@ TEST_F(SecurityTabTest, ConfigurationRoundTripNeverHoldsAPassword)
     read.ResetConfiguration();
     SecurityTab* pReader = new SecurityTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
     {
-        wxFileConfig config(wxEmptyString, wxEmptyString, strPath, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE);
-        EXPECT_TRUE(pReader->ReadConfiguration(&config, 3));
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+        EXPECT_TRUE(pReader->ReadConfiguration(pConfig.get(), 3));
     }
-    wxRemoveFile(strPath);
     EXPECT_EQ(3, read.m_ui8SecurityLevel);
     EXPECT_EQ(1, read.m_SpoofDetection.ui8Enable);
     EXPECT_EQ(120, read.m_SpoofDetection.ui16Threshold);
@@ -425,13 +418,13 @@ TEST_F(SecurityTabTest, WritesLevelZeroWithoutSelection)
 
 TEST_F(SecurityTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
 {
-    FailingConfig config("Threshold");
-    EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
+    std::unique_ptr<wxFileConfig> pConfig(new FailingConfig("Threshold"));
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
     const std::vector<wxString> expected = {"There was an error saving the Spoof Threshold value",
                                             "There was an error saving the Spoof Auto Re-lock value",
                                             "There was an error saving the Spoof Re-lock value"};
     EXPECT_EQ(expected, Messages());
-    EXPECT_FALSE(config.HasEntry("/Spoof/Relock"));
+    EXPECT_FALSE(pConfig->HasEntry("/Spoof/Relock"));
 }
 
 const char* const GOOD_FILE = "[Miscellaneous]\nSecurityLevel=2\n"
