@@ -736,7 +736,14 @@ int Device::EstablishCommunications(const wxString& strStatus, wxString& strErro
                                     ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
 {
     if (m_pSerialInterface == nullptr || !m_pSerialInterface->Reopen())
+    {
+        // Without a text the operation would end with no word to the user
+        // (an unplugged adapter, a port taken by another program).
+        const wxString strPort = m_pSerialInterface != nullptr ? m_pSerialInterface->GetSerialPortName() : "";
+        strError = strPort.empty() ? wxString(_("No serial port is selected"))
+                                   : wxString::Format(_("Unable to open serial port %s"), strPort);
         return eRESULT_PORT_NOT_OPEN;
+    }
     m_pSerialInterface->Purge();
 
     if (pEvent != nullptr && pEvtHandler != nullptr)

@@ -622,3 +622,29 @@ TEST_F(SessionTest, PasswordGoesOutAsWindows1252ZeroPadded)
     EXPECT_EQ(m_Device.EndSession(nullptr, nullptr, nullptr, true), eRESULT_OK);
 }
 }  // namespace
+
+TEST(SessionWithoutPort, AMissingPortIsReportedInWords)
+{
+    wxInitializer init;
+    Device device;
+    SerialInterface serial;
+    SerialInterface::SetSystemPortScan(false);
+    SerialInterface::ClearCandidatePortPaths();
+    serial.EnumerateSerialPorts(false);
+    device.SetSerialInterface(&serial);
+    wxString strError;
+    EXPECT_EQ(device.EstablishCommunications("", strError), eRESULT_PORT_NOT_OPEN);
+    EXPECT_EQ(strError, "No serial port is selected");
+
+    // A port that was listed and then vanished (an unplugged adapter).
+    {
+        ClockSimulator sim;
+        sim.Start();
+        SerialInterface::AddCandidatePortPath(sim.SlavePath());
+        serial.EnumerateSerialPorts(false);
+        ASSERT_TRUE(serial.SetSerialPortByName(GetPortNameFromPath(sim.SlavePath())));
+    }
+    EXPECT_EQ(device.EstablishCommunications("", strError), eRESULT_PORT_NOT_OPEN);
+    EXPECT_TRUE(strError.StartsWith("Unable to open serial port ")) << strError;
+    SerialInterface::ClearCandidatePortPaths();
+}
