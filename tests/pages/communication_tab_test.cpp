@@ -178,6 +178,10 @@ TEST_F(CommunicationTabTest, SetDialogValuesShowsDefaultsWithoutValidRecords)
     EXPECT_EQ("0 of 150 characters", Counter()->GetLabel());
     EXPECT_TRUE(BaudRate()->IsEnabled());
     EXPECT_TRUE(Format()->IsEnabled());
+
+    // The counter counts an empty field also when it was empty before.
+    Page(1)->SetDialogValues();
+    EXPECT_EQ("0 of 150 characters", Counter(1)->GetLabel());
 }
 
 TEST_F(CommunicationTabTest, SetDialogValuesShowsTheDeviceRecords)
@@ -683,5 +687,20 @@ TEST_F(CommunicationTabFrameTest, MonitorModeFollowsTheBoardType)
     EXPECT_EQ(9u, apModes[1]->GetCount());
     EXPECT_EQ("Interrogate", apModes[0]->GetStringSelection());
     EXPECT_FALSE(wxWindow::FindWindowByName("ID_CHOICE6", apModes[0]->GetParent())->IsShown());
+}
+
+TEST_F(CommunicationTabFrameTest, SwitchedOffWarningReachesTheFramesPreferences)
+{
+    wx5293UtilityFrame* pFrame = GuiTest::StartMainWindow();
+    const std::vector<wxChoice*> apModes = Modes(pFrame);
+    ASSERT_EQ(2u, apModes.size());
+    wxChoice* pBaudRate = Find<wxChoice>(apModes[1]->GetParent(), "ID_CHOICE1");
+    pFrame->SetDialogValues(eTAB_ALL);
+
+    GuiTest::ScriptAnswer(Answer(wxID_OK, true));
+    UserSelect(pBaudRate, 8);
+    ASSERT_EQ(1u, GuiTest::Dialogs().size());
+    ASSERT_TRUE(GuiTest::CloseWindow(pFrame));
+    EXPECT_EQ("0", GuiTest::ReadSettings()["WarnHighBaudRate"]);
 }
 }
