@@ -305,8 +305,9 @@ wxUtilityFrame::wxUtilityFrame(wxWindow* pParent, wxWindowID /*id*/, const wxStr
     m_pBoxSizer->SetSizeHints(this);
     ApplyWindowGeometry();
 
-    // Firmware archives are read through wxFileSystem zip locations.  The
-    // handler list is process-wide, so it is registered once.
+    // The zip handler serves any zip location opened through wxFileSystem
+    // (firmware entries themselves are read straight from the zip stream).
+    // The handler list is process-wide, so it is registered once.
     static bool s_bArchiveHandlerAdded = false;
     if (!s_bArchiveHandlerAdded)
     {
@@ -315,6 +316,17 @@ wxUtilityFrame::wxUtilityFrame(wxWindow* pParent, wxWindowID /*id*/, const wxStr
     }
 
     m_Device.SetSerialInterface(&m_SerialInterface);
+    // A request made outside a worker asks for the password itself; every
+    // device operation runs on the worker and prompts through its events.
+    m_Device.SetPasswordPrompter([](const wxString& strPrompt, wxString& strAnswer) {
+        wxPasswordEntryDialog dialog(nullptr, strPrompt, _("Password Required"), wxEmptyString,
+                                     wxOK | wxCANCEL | wxCENTRE);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        strAnswer = dialog.GetValue();
+        dialog.SetValue(wxEmptyString);
+        return true;
+    });
 
     Bind(wxEVT_TIMER, &wxUtilityFrame::OnCloseRetryTimer, this, m_CloseRetryTimer.GetId());
     Bind(wxEVT_SHOW, &wxUtilityFrame::OnFirstShow, this);
