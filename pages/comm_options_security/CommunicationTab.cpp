@@ -243,13 +243,6 @@ void CommunicationTab::EnableControls(bool bEnable)
 
 void CommunicationTab::SetDefaultValues()
 {
-    SelectDefaultChoices();
-    m_pFormatStringText->SetValue(wxEmptyString);
-    ApplyBroadcastMode();
-}
-
-void CommunicationTab::SelectDefaultChoices()
-{
     auto selectText = [](wxChoice* pChoice, const wxString& strText) {
         pChoice->SetSelection(pChoice->FindString(strText, true));
     };
@@ -259,6 +252,8 @@ void CommunicationTab::SelectDefaultChoices()
     selectText(m_pStopBitsChoice, SerialInterface::ConvertToStopBitsString(0));
     SelectIndex(m_pBroadcastModeChoice, BROADCAST_MODE_INTERROGATE);
     SelectIndex(m_pTimeReferenceChoice, 0);
+    m_pFormatStringText->SetValue(wxEmptyString);
+    ApplyBroadcastMode();
 }
 
 void CommunicationTab::UpdateBroadcastModeChoice(bool bForce)
@@ -406,15 +401,10 @@ void CommunicationTab::SetDialogValues()
 {
     if (m_pDevice == nullptr)
         return;
-    // The page is not frozen while it fills: a frozen multi-line text
-    // control of GTK crashes on its next change after the thaw.
-    const bool bPortValid = m_pDevice->m_abComPortSettingsValid[nComPort];
-    if (!bPortValid)
-        m_pFormatStringText->SetValue(wxEmptyString);
-    if (m_pDevice->m_abCustomBroadcastStringValid[nComPort])
-        m_pFormatStringText->SetValue(GetDeviceFormatString());
-
-    if (bPortValid)
+    // The page is not frozen while it fills: GTK's multi-line text control,
+    // once shown while frozen, crashes when its text is set before the event
+    // loop has run again.
+    if (m_pDevice->m_abComPortSettingsValid[nComPort])
     {
         const ComPortSettings& settings = m_pDevice->m_aComPortSettings[nComPort];
         SelectIndex(m_pBaudRateChoice, settings.ui8BaudRate);
@@ -423,10 +413,7 @@ void CommunicationTab::SetDialogValues()
         SelectIndex(m_pStopBitsChoice, settings.ui8StopBits);
     }
     else
-    {
-        SelectDefaultChoices();
-        ApplyBroadcastMode();
-    }
+        SetDefaultValues();
 
     if (m_pDevice->m_abBroadcastValid[nComPort])
     {
@@ -435,6 +422,10 @@ void CommunicationTab::SetDialogValues()
         ApplyBroadcastMode();
         SelectIndex(m_pTimeReferenceChoice, broadcast.ui8TimeReference);
     }
+
+    // Set with its change event, so the counter follows.
+    if (m_pDevice->m_abCustomBroadcastStringValid[nComPort])
+        m_pFormatStringText->SetValue(GetDeviceFormatString());
 
     EnableControls(true);
 }

@@ -72,8 +72,6 @@ private:
     void OnDataBitsChoice(wxCommandEvent& event);
     void OnFormatStringText(wxCommandEvent& event);
 
-    // The choices' part of SetDefaultValues.
-    void SelectDefaultChoices();
     // Runs the broadcast-mode handler as a selection by the user would.
     void ApplyBroadcastMode();
     // The board type the device frame reports; 8 (no Options page) when the
