@@ -80,14 +80,14 @@ bool IsBroadcastCharacter(wxUniChar ch)
 
 CommunicationTab::CommunicationTab(wxWindow* pParent, wxWindowID WXUNUSED(id),
                                    const wxPoint& WXUNUSED(pos), const wxSize& WXUNUSED(size),
-                                   Device* pDevice, int nComPort)
+                                   Device* pDevice, int nPort)
     : m_pDevice(pDevice),
-      nComPort(nComPort),
+      nComPort(nPort),
       m_bHighBaudRateWarning(true),
       m_bDataBitsWarning(true)
 {
     wxASSERT_MSG(pDevice != nullptr, "CommunicationTab needs the Device");
-    wxASSERT_MSG(nComPort > -1 && nComPort < eUART_END_LIST, "CommunicationTab: no such port");
+    wxASSERT_MSG(nPort > -1 && nPort < eUART_END_LIST, "CommunicationTab: no such port");
 
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
 

@@ -23,9 +23,9 @@ class wxCommandEvent;
 class CommunicationTab : public wxPanel
 {
 public:
-    // nComPort 0 is the clock's COM 1, 1 its COM 2.
+    // nPort 0 is the clock's COM 1, 1 its COM 2.
     CommunicationTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                     Device* pDevice, int nComPort);
+                     Device* pDevice, int nPort);
 
     void ClearDialogValues();
     void SetDialogValues();
