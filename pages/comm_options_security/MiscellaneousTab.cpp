@@ -113,7 +113,8 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     pFrontPanel->Add(pFrontGrid, 1, wxALL | wxEXPAND, 0);
     pLeft->Add(pFrontPanel, 0, wxALL | wxEXPAND, 5);
 
-    // Antenna
+    // Antenna: the unit labels follow their fields directly; only the box
+    // edge is kept clear of them.
     wxStaticBoxSizer* pAntenna = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Antenna"));
     wxFlexGridSizer* pAntennaGrid = new wxFlexGridSizer(0, 2, 0, 0);
     wxStaticText* pVoltageLabel = new wxStaticText(this, ID_STATICTEXT5, _("Voltage"),
@@ -127,7 +128,7 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
                                                wxDefaultSize, 0, "ID_STATICTEXT6");
     wxBoxSizer* pVoltageCell = new wxBoxSizer(wxHORIZONTAL);
     pVoltageCell->Add(m_pAntennaVoltage, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    pVoltageCell->Add(pVoltUnit, 0, wxALIGN_CENTER_VERTICAL, 0);
+    pVoltageCell->Add(pVoltUnit, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     pAntennaGrid->Add(pVoltageLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     pAntennaGrid->Add(pVoltageCell, 0, wxALIGN_CENTER_VERTICAL, 0);
     wxStaticText* pDelayLabel = new wxStaticText(this, ID_STATICTEXT7, _("System Delay"),
@@ -140,7 +141,7 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
                                              wxDefaultSize, 0, "ID_STATICTEXT8");
     wxBoxSizer* pDelayCell = new wxBoxSizer(wxHORIZONTAL);
     pDelayCell->Add(m_pSystemDelay, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    pDelayCell->Add(pNsUnit, 0, wxALIGN_CENTER_VERTICAL, 0);
+    pDelayCell->Add(pNsUnit, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     pAntennaGrid->Add(pDelayLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     pAntennaGrid->Add(pDelayCell, 0, wxALIGN_CENTER_VERTICAL, 0);
     pAntenna->Add(pAntennaGrid, 1, wxALL | wxEXPAND, 0);

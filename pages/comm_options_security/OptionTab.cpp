@@ -94,7 +94,9 @@ OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
                    wxALL | wxALIGN_CENTER, 5);
     m_pPowerSupply = NewChoice(this, ID_CHOICE_POWERSUPPLY_CONFIG, "ID_CHOICE_POWERSUPPLY_CONFIG");
     pPowerRow->Add(m_pPowerSupply, 1, wxALL | wxALIGN_CENTER, 5);
-    m_pTopSizer->Add(pPowerRow, 0, wxALL | wxEXPAND, 5);
+    // The power row is as wide as the board box below it.
+    wxBoxSizer* pColumn = new wxBoxSizer(wxVERTICAL);
+    pColumn->Add(pPowerRow, 0, wxALL | wxEXPAND, 5);
 
     wxStaticBoxSizer* pBoard = new wxStaticBoxSizer(wxVERTICAL, this, _("Auxiliary Board"));
     wxBoxSizer* pBoardRow = new wxBoxSizer(wxHORIZONTAL);
@@ -139,7 +141,8 @@ OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
                         wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     m_pMonitorGrid->Add(pFrequencyCell, 0, wxALIGN_CENTER_VERTICAL, 0);
     pBoard->Add(m_pMonitorGrid, 0, wxALL | wxALIGN_LEFT, 0);
-    m_pTopSizer->Add(pBoard, 0, wxALL | wxALIGN_LEFT, 5);
+    pColumn->Add(pBoard, 0, wxALL | wxEXPAND, 5);
+    m_pTopSizer->Add(pColumn, 0, wxALL | wxALIGN_LEFT, 0);
 
     // "None" (0) is no configuration the clock takes: entry index = value - 1.
     for (int nValue = 1; nValue <= 3; ++nValue)

@@ -118,6 +118,15 @@ wxStaticText* NewLabel(wxWindow* pParent, long nId, const wxString& strLabel, co
     return new wxStaticText(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0, pszName);
 }
 
+// A label set in under its heading.
+wxSizer* Indented(wxWindow* pLabel)
+{
+    wxBoxSizer* pSizer = new wxBoxSizer(wxHORIZONTAL);
+    pSizer->AddSpacer(15);
+    pSizer->Add(pLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    return pSizer;
+}
+
 wxCheckBox* NewCheckBox(wxWindow* pParent, long nId, const wxString& strLabel, const char* pszName)
 {
     wxCheckBox* pBox = new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0,
@@ -135,7 +144,6 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
 
     const int nFlags = wxALL | wxALIGN_CENTER_VERTICAL;
-    const int nIndent = 20;
     wxBoxSizer* pTopSizer = new wxBoxSizer(wxHORIZONTAL);
     wxBoxSizer* pLeft = new wxBoxSizer(wxVERTICAL);
 
@@ -155,20 +163,21 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
     wxFlexGridSizer* pLevelGrid = new wxFlexGridSizer(0, 2, 0, 0);
     pLevelGrid->Add(NewLabel(this, ID_STATICTEXT2, _("Front Panel"), "ID_STATICTEXT2"), 0, nFlags, 5);
     pLevelGrid->AddSpacer(0);
-    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT3, _("LCD"), "ID_STATICTEXT3"), 0,
-                    nFlags | wxLEFT, nIndent);
+    pLevelGrid->Add(Indented(NewLabel(this, ID_STATICTEXT3, _("LCD"), "ID_STATICTEXT3")), 0,
+                    wxALIGN_CENTER_VERTICAL, 0);
     m_pLCDText = NewReadOnlyText(this, ID_TEXTCTRL1, "ID_TEXTCTRL1");
-    pLevelGrid->Add(m_pLCDText, 0, nFlags, 5);
-    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT6, _("Keypad"), "ID_STATICTEXT6"), 0,
-                    nFlags | wxLEFT, nIndent);
+    // The three descriptions share the column's width.
+    pLevelGrid->Add(m_pLCDText, 0, wxALL | wxEXPAND, 5);
+    pLevelGrid->Add(Indented(NewLabel(this, ID_STATICTEXT6, _("Keypad"), "ID_STATICTEXT6")), 0,
+                    wxALIGN_CENTER_VERTICAL, 0);
     m_pKeypadText = NewReadOnlyText(this, ID_TEXTCTRL2, "ID_TEXTCTRL2");
-    pLevelGrid->Add(m_pKeypadText, 0, nFlags, 5);
+    pLevelGrid->Add(m_pKeypadText, 0, wxALL | wxEXPAND, 5);
     pLevelGrid->Add(NewLabel(this, ID_STATICTEXT7, _("COM Ports"), "ID_STATICTEXT7"), 0, nFlags, 5);
     pLevelGrid->AddSpacer(0);
-    pLevelGrid->Add(NewLabel(this, ID_STATICTEXT8, _("Commands"), "ID_STATICTEXT8"), 0,
-                    nFlags | wxLEFT, nIndent);
+    pLevelGrid->Add(Indented(NewLabel(this, ID_STATICTEXT8, _("Commands"), "ID_STATICTEXT8")), 0,
+                    wxALIGN_CENTER_VERTICAL, 0);
     m_pCommandsText = NewReadOnlyText(this, ID_TEXTCTRL3, "ID_TEXTCTRL3");
-    pLevelGrid->Add(m_pCommandsText, 0, nFlags, 5);
+    pLevelGrid->Add(m_pCommandsText, 0, wxALL | wxEXPAND, 5);
     pSecurity->Add(pLevelGrid, 0, wxALL | wxALIGN_LEFT, 0);
     pLeft->Add(pSecurity, 0, wxALL | wxEXPAND, 5);
 
