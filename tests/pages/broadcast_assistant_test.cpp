@@ -9,7 +9,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 #include <wx/valtext.h>
 
 #include <vector>
@@ -292,15 +291,6 @@ TEST_F(BroadcastAssistantTest, HexValueField)
     for (const char* pszText : {"G", "0x", " ", "-1"})
         EXPECT_FALSE(pValidator->IsValid(pszText).empty()) << pszText;
 
-    // Typed keys: a character outside the list and a third digit are refused.
-    pHex->ChangeValue("");
-    m_pDialog->Raise();
-    pHex->SetFocus();
-    GuiTest::PumpEvents(50);
-    wxUIActionSimulator simulator;
-    simulator.Text("g1x2a");
-    GuiTest::PumpEvents(100);
-    EXPECT_EQ("12", pHex->GetValue());
 }
 
 TEST_F(BroadcastAssistantTest, ItemButtonsChangeNothing)

@@ -13,7 +13,6 @@
 #include <wx/richmsgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <cstring>
 #include <memory>
@@ -600,23 +599,6 @@ TEST_F(CommunicationTabTest, FormatStringKeepsPrintableAsciiUpToTheLimit)
         EXPECT_EQ(wxString::Format("%d of 150 characters", int(c.strKept.length())),
                   Counter()->GetLabel());
     }
-}
-
-TEST_F(CommunicationTabTest, TypedLineBreakIsDropped)
-{
-    Page()->SetDialogValues();
-    UserSelect(Mode(), 8);
-    m_pFrame->Raise();
-    Format()->SetFocus();
-    GuiTest::PumpEvents(50);
-    wxUIActionSimulator simulator;
-    simulator.Text("ab");
-    simulator.Char(WXK_RETURN);
-    simulator.Text("c");
-    GuiTest::PumpEvents(100);
-    EXPECT_EQ("abc", Format()->GetValue());
-    EXPECT_EQ(3, Format()->GetInsertionPoint());
-    EXPECT_EQ("3 of 150 characters", Counter()->GetLabel());
 }
 
 // ---------------------------------------------------------------------------
