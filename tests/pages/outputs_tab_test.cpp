@@ -24,6 +24,7 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "OutputsTab.h"
 
 using namespace GuiTest;
@@ -42,39 +43,7 @@ void ClickSpinArrow(wxSpinButton* pSpin, bool bUp)
     PumpEvents(5);
 }
 
-std::vector<wxString> Messages()
-{
-    std::vector<wxString> astrMessages;
-    for (const DialogRecord& record : Dialogs())
-        astrMessages.push_back(record.strMessage);
-    return astrMessages;
-}
-
-std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
-{
-    wxStringInputStream stream(strText);
-    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
-}
-
-// Refuses to write one key, as a full disk or a read-only file would.
-class FailingConfig : public wxFileConfig
-{
-public:
-    explicit FailingConfig(const wxString& strFailingKey)
-        : wxFileConfig(*std::unique_ptr<wxInputStream>(new wxStringInputStream(""))),
-          m_strFailingKey(strFailingKey)
-    {
-    }
-
-protected:
-    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
-    {
-        return strKey != m_strFailingKey && wxFileConfig::DoWriteString(strKey, strValue);
-    }
-
-private:
-    wxString m_strFailingKey;
-};
+using PageTest::Messages;
 
 // "Key=Value" lines as a key-to-value map.
 std::map<wxString, wxString> KeysOf(const wxString& strLines)
@@ -130,22 +99,11 @@ public:
     wxChoice* Choice(long nId) { return Find<wxChoice>(nId); }
     wxCheckBox* Box(long nId) { return Find<wxCheckBox>(nId); }
 
-    void Type(wxTextCtrl* pText, const wxString& strText)
-    {
-        pText->ChangeValue(strText);
-        wxFocusEvent event(wxEVT_KILL_FOCUS, pText->GetId());
-        event.SetEventObject(pText);
-        pText->GetEventHandler()->ProcessEvent(event);
-    }
+    void Type(wxTextCtrl* pText, const wxString& strText) { PageTest::Type(pText, strText); }
 
     void ChooseMode(int nMode)
     {
-        wxChoice* pChoice = Choice(OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE);
-        pChoice->SetSelection(nMode);
-        wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
-        event.SetInt(nMode);
-        event.SetEventObject(pChoice);
-        pChoice->GetEventHandler()->ProcessEvent(event);
+        PageTest::Choose(Choice(OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE), nMode);
     }
 
     // Both outputs and the relay as a clock would report them, shown.
@@ -352,7 +310,7 @@ TEST_F(OutputsTabTest, ArrowFromAnUncheckedEntryStaysWithinTheLimits)
     ClickSpinArrow(TimeSpin(), false);
     EXPECT_EQ("3598", TimeText()->GetValue());
 
-    auto pConfig = ConfigFromText("");
+    auto pConfig = PageTest::ConfigFromText("");
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
     EXPECT_EQ(3598, pConfig->ReadLong("/ProgrammablePulse/SecondsAfterHour", -1));
 }
@@ -592,7 +550,7 @@ TEST_F(OutputsTabTest, PageWithoutModeWritesAFileItRefuses)
 {
     ShowDevice(3, 3600, 50);
     m_pPage->ClearDialogValues();
-    auto pConfig = ConfigFromText("");
+    auto pConfig = PageTest::ConfigFromText("");
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
     pConfig->SetPath("/ProgrammablePulse");
     EXPECT_EQ(1u, pConfig->GetNumberOfEntries());
@@ -630,7 +588,7 @@ TEST_F(OutputsTabTest, ReadingAcceptsTheFileForms)
     for (const ReadCase& c : aCases)
     {
         auto pConfig =
-            ConfigFromText(wxString("[ProgrammablePulse]\n") + c.pszPulse + strRest);
+            PageTest::ConfigFromText(wxString("[ProgrammablePulse]\n") + c.pszPulse + strRest);
         ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszPulse;
         const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
         EXPECT_EQ(c.nMode, pulse.ui8Mode & ePULSE_MODE_MASK) << c.pszPulse;
@@ -692,7 +650,7 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
     {
         wxString strText = strGood;
         ASSERT_TRUE(strText.Replace(c.pszFrom, c.pszTo) > 0) << c.pszFrom;
-        auto pConfig = ConfigFromText(strText);
+        auto pConfig = PageTest::ConfigFromText(strText);
         ClearDialogs();
         m_Device.m_abPulseOutputValid[PULSE] = true;
         m_Device.m_abPulseOutputValid[IRIGB] = true;
@@ -706,7 +664,7 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
     ClearDialogs();
 
     // A trigger time without its day is a day short, before the first one.
-    auto pConfig = ConfigFromText(
+    auto pConfig = PageTest::ConfigFromText(
         "[ProgrammablePulse]\nMode=SingleTrigger\nPolarity=Positive\nTriggerTime=12:00:00.00\n");
     EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     EXPECT_EQ(std::vector<wxString>{
@@ -716,7 +674,7 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
 
     // An IRIG-B group sets the IRIG-B mode even when its keys are missing.
     m_Device.m_aPulseOutputs[IRIGB].ui8Mode = 0;
-    pConfig = ConfigFromText("[ProgrammablePulse]\nMode=Off\n[IRIG-B]\n");
+    pConfig = PageTest::ConfigFromText("[ProgrammablePulse]\nMode=Off\n[IRIG-B]\n");
     EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     EXPECT_EQ(5, m_Device.m_aPulseOutputs[IRIGB].ui8Mode & ePULSE_MODE_MASK);
     ClearDialogs();
@@ -725,7 +683,7 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
 TEST_F(OutputsTabTest, SaveErrorsNameEveryUnsavedKey)
 {
     ShowDevice(3, 3600, 50);
-    FailingConfig config("Alarm");
+    PageTest::FailingConfig config("Alarm");
     EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
     EXPECT_EQ((std::vector<wxString>{"There was an error saving the Relay on Alarm value",
                                      "There was an error saving the Relay on Stablized value"}),
@@ -735,7 +693,7 @@ TEST_F(OutputsTabTest, SaveErrorsNameEveryUnsavedKey)
 
     // A failure early in the pulse group names every key the mode would
     // have written after it.
-    FailingConfig earlyFailure("PulseTime");
+    PageTest::FailingConfig earlyFailure("PulseTime");
     EXPECT_FALSE(m_pPage->WriteConfiguration(&earlyFailure));
     const std::vector<wxString> astrItems = Messages();
     ASSERT_EQ(9u, astrItems.size());

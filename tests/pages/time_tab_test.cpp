@@ -22,6 +22,7 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageTestSupport.h"
 #include "TimeTab.h"
 
 using namespace GuiTest;
@@ -42,19 +43,15 @@ void ClickSpinArrow(wxSpinButton* pSpin, bool bUp)
     PumpEvents(5);
 }
 
+// The message boxes shown so far as "caption: text".
 std::vector<wxString> Messages()
 {
-    std::vector<wxString> astrMessages;
-    for (const DialogRecord& record : Dialogs())
-        astrMessages.push_back(record.strCaption + ": " + record.strMessage);
-    return astrMessages;
-}
-
-// A file configuration read from text and written back as text.
-std::unique_ptr<wxFileConfig> ConfigFromText(const wxString& strText)
-{
-    wxStringInputStream stream(strText);
-    return std::unique_ptr<wxFileConfig>(new wxFileConfig(stream));
+    std::vector<wxString> astrShown;
+    const std::vector<wxString> astrCaptions = PageTest::Captions();
+    const std::vector<wxString> astrMessages = PageTest::Messages();
+    for (size_t n = 0; n < astrMessages.size(); ++n)
+        astrShown.push_back(astrCaptions[n] + ": " + astrMessages[n]);
+    return astrShown;
 }
 
 wxString ConfigText(wxFileConfig& config)
@@ -63,28 +60,6 @@ wxString ConfigText(wxFileConfig& config)
     config.Save(stream);
     return stream.GetString();
 }
-
-// Refuses to write one key, as a full disk or a read-only file would.
-class FailingConfig : public wxFileConfig
-{
-public:
-    explicit FailingConfig(const wxString& strFailingKey)
-        : wxFileConfig(*std::unique_ptr<wxInputStream>(new wxStringInputStream(""))),
-          m_strFailingKey(strFailingKey)
-    {
-    }
-
-protected:
-    bool DoWriteString(const wxString& strKey, const wxString& strValue) override
-    {
-        if (strKey == m_strFailingKey)
-            return false;
-        return wxFileConfig::DoWriteString(strKey, strValue);
-    }
-
-private:
-    wxString m_strFailingKey;
-};
 
 class TimeTabTest : public GuiTestBase
 {
@@ -110,25 +85,10 @@ public:
     wxChoice* Choice(long nId) { return Find<wxChoice>(nId); }
 
     // Types into a field and leaves it.
-    void Type(long nId, const wxString& strText)
-    {
-        wxTextCtrl* pText = Text(nId);
-        pText->ChangeValue(strText);
-        wxFocusEvent event(wxEVT_KILL_FOCUS, static_cast<int>(nId));
-        event.SetEventObject(pText);
-        pText->GetEventHandler()->ProcessEvent(event);
-    }
+    void Type(long nId, const wxString& strText) { PageTest::Type(Text(nId), strText); }
 
     // Chooses an item as the user would.
-    void Choose(long nId, int nItem)
-    {
-        wxChoice* pChoice = Choice(nId);
-        pChoice->SetSelection(nItem);
-        wxCommandEvent event(wxEVT_CHOICE, static_cast<int>(nId));
-        event.SetInt(nItem);
-        event.SetEventObject(pChoice);
-        pChoice->GetEventHandler()->ProcessEvent(event);
-    }
+    void Choose(long nId, int nItem) { PageTest::Choose(Choice(nId), nItem); }
 
     bool RulesShown() { return Text(TimeTab::ID_TEXT_DSTSTART)->IsShown(); }
 
@@ -468,13 +428,13 @@ TEST_F(TimeTabTest, WeekTextsAndLateTimesSurviveTheFile)
     {
         Choice(TimeTab::ID_CHOICE5)->SetSelection(nWeek);
         Type(TimeTab::ID_TEXT_DSTSTART, "23:59");
-        wxFileConfig config(*std::unique_ptr<wxInputStream>(new wxStringInputStream("")));
-        ASSERT_TRUE(m_pPage->WriteConfiguration(&config));
-        EXPECT_EQ(apszWeeks[nWeek], config.Read("/DST/StopWeekOfMonth", ""));
-        EXPECT_EQ("23:59", config.Read("/DST/StartTime", ""));
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(apszWeeks[nWeek], pConfig->Read("/DST/StopWeekOfMonth", ""));
+        EXPECT_EQ("23:59", pConfig->Read("/DST/StartTime", ""));
 
         m_Device.m_DST = DSTConfig{};
-        ASSERT_TRUE(m_pPage->ReadConfiguration(&config, 3));
+        ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
         EXPECT_EQ(nWeek, m_Device.m_DST.Stop.ui8WeekOfMonth);
         EXPECT_EQ(1439, m_Device.m_DST.Start.ui16Minute);
     }
@@ -483,7 +443,7 @@ TEST_F(TimeTabTest, WeekTextsAndLateTimesSurviveTheFile)
 TEST_F(TimeTabTest, ModeOffOrOnRemovesOldRuleKeys)
 {
     ShowEuropeanRule();
-    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
     Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
     Type(TimeTab::ID_TEXT_LOCALOFFSET, "0");
@@ -515,7 +475,7 @@ TEST_F(TimeTabTest, ReadingAcceptsFileValuesAsTheyAre)
     const GoodCase aCases[] = {{"+00:07", 7}, {"05:30", 330}, {"-12:00", -720}, {"90", 90}};
     for (const GoodCase& c : aCases)
     {
-        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText(
             wxString::Format("[Miscellaneous]\nLocalOffset=%s\n[DST]\nMode=auto\n"
                              "StartTime=2:00\nStartWeekOfMonth=thirdtolast\nStartDayOfWeek=MONDAY\n"
                              "StartMonth=march\nStopTime=0\nStopWeekOfMonth=SecondToLast\n"
@@ -582,7 +542,7 @@ TEST_F(TimeTabTest, BrokenFilesAreRefusedWithTheirReason)
     {
         wxString strText = strGood;
         ASSERT_TRUE(strText.Replace(c.strFrom, c.strTo) > 0) << c.strFrom;
-        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(strText);
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText(strText);
         ClearDialogs();
         m_Device.m_bLocalOffsetValid = true;
         m_Device.m_bDSTValid = true;
@@ -597,7 +557,7 @@ TEST_F(TimeTabTest, BrokenFilesAreRefusedWithTheirReason)
 TEST_F(TimeTabTest, SaveErrorsNameEveryUnsavedKey)
 {
     ShowEuropeanRule();
-    FailingConfig config("Mode");
+    PageTest::FailingConfig config("Mode");
     EXPECT_FALSE(m_pPage->WriteConfiguration(&config));
     const char* const apszItems[] = {"DST Mode", "DST Start Time", "DST Start Week of Month",
                                      "DST Start Day of Week", "DST Start Month", "DST Stop Time",
