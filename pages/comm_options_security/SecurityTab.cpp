@@ -278,10 +278,15 @@ void SecurityTab::RunCheckBoxHandler(wxCheckBox* pBox, bool bChecked)
 
 void SecurityTab::OnSecurityLevelChoice(wxCommandEvent& event)
 {
-    const int nLevel = std::max(0, std::min(event.GetInt(), MAX_SECURITY_LEVEL));
-    m_pLCDText->ChangeValue(LCD_TEXTS[nLevel]);
-    m_pKeypadText->ChangeValue(KEYPAD_TEXTS[nLevel]);
-    m_pCommandsText->ChangeValue(COMMAND_TEXTS[nLevel]);
+    ShowLevelDescriptions(std::max(0, std::min(event.GetInt(), MAX_SECURITY_LEVEL)));
+}
+
+void SecurityTab::ShowLevelDescriptions(int nLevel)
+{
+    const bool bLevel = nLevel >= 0 && nLevel <= MAX_SECURITY_LEVEL;
+    m_pLCDText->ChangeValue(bLevel ? LCD_TEXTS[nLevel] : "");
+    m_pKeypadText->ChangeValue(bLevel ? KEYPAD_TEXTS[nLevel] : "");
+    m_pCommandsText->ChangeValue(bLevel ? COMMAND_TEXTS[nLevel] : "");
 }
 
 void SecurityTab::EnableSpoofControls(bool bEnable)
@@ -306,12 +311,17 @@ void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
     if (nId == ID_SECURITY_LEVEL_CHECKBOX)
     {
         m_pLevel->Enable(bChecked);
-        // Unchecked, the level shown is again the one the clock has.
+        // Unchecked, the level shown is again the one the clock has, and
+        // the descriptions follow it.
         if (!bChecked)
-            m_pLevel->SetSelection(m_pDevice != nullptr && m_pDevice->m_bSecurityLevelValid &&
-                                           m_pDevice->m_ui8SecurityLevel <= MAX_SECURITY_LEVEL
-                                       ? static_cast<int>(m_pDevice->m_ui8SecurityLevel)
-                                       : wxNOT_FOUND);
+        {
+            const int nLevel = m_pDevice != nullptr && m_pDevice->m_bSecurityLevelValid &&
+                                       m_pDevice->m_ui8SecurityLevel <= MAX_SECURITY_LEVEL
+                                   ? static_cast<int>(m_pDevice->m_ui8SecurityLevel)
+                                   : wxNOT_FOUND;
+            m_pLevel->SetSelection(nLevel);
+            ShowLevelDescriptions(nLevel);
+        }
     }
     else if (nId == ID_ADMINISTRATOR_PASSWORD_CHECKBOX || nId == ID_OPERATOR_PASSWORD_CHECKBOX)
     {

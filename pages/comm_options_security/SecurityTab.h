@@ -62,6 +62,8 @@ public:
 private:
     void OnSecurityLevelChoice(wxCommandEvent& event);
     void OnSecurityCheckBox(wxCommandEvent& event);
+    // What the level leaves usable; empty for no level.
+    void ShowLevelDescriptions(int nLevel);
     // Runs the check-box handler for a box as a click to nChecked would.
     void RunCheckBoxHandler(wxCheckBox* pBox, bool bChecked);
     // Asks for a new password of a role twice; true when the Device took it.

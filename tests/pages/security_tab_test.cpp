@@ -187,6 +187,7 @@ TEST_F(SecurityTabTest, LevelGoesToTheClockOnlyWhenChecked)
     m_pDevice->m_ui8SecurityLevel = 2;
     Click(LevelBox(), false);
     EXPECT_EQ(2, Level()->GetSelection());
+    EXPECT_EQ("Configuration Disabled", Commands()->GetValue());
     EXPECT_FALSE(Level()->IsEnabled());
 }
 
