@@ -224,6 +224,16 @@ TEST_F(MiscTabTest, VoltageFieldIsHeldToTheClockRange)
     }
 }
 
+TEST_F(MiscTabTest, VoltageStillBeingTypedCounts)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    Voltage()->ChangeValue("5");   // the field has not lost the focus yet
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ("5.00", Voltage()->GetValue());
+    EXPECT_FLOAT_EQ(5.0f, m_pDevice->m_AntennaVoltage.fVoltage);
+}
+
 TEST_F(MiscTabTest, ClearKeepsTheLastVoltageForTheNextWrite)
 {
     FillDevice(*m_pDevice);
