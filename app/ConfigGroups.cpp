@@ -143,11 +143,16 @@ bool ConfigGroupReader::ReadLong(const wxString& strKey, long* pValue)
         return false;
 
     // ToLong refuses trailing characters and values beyond a long, so a
-    // number too large for the key is not folded into a small one.
+    // number too large for the key is not folded into a small one.  A number
+    // key that holds no number could not be read at all, as a missing one.
     long nValue = 0;
     const wxString strTrimmed = wxString(strText).Trim(true).Trim(false);
     if (strTrimmed.empty() || !strTrimmed.ToLong(&nValue))
-        return Invalid(strKey, strText);
+    {
+        ShowPageMessage(
+            wxString::Format(_("Error reading '%s' value from '%s' section"), strKey, m_strGroup));
+        return false;
+    }
     if (pValue != nullptr)
         *pValue = nValue;
     return true;

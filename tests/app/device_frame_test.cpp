@@ -481,12 +481,12 @@ TEST_F(ConfigGroupsTest, ReaderReportsTheFirstProblem)
         {[](ConfigGroupReader& r) { long n; return r.ReadLong("Missing", &n); },
          "Error reading 'Missing' value from 'Spoof' section"},
         {[](ConfigGroupReader& r) { long n; return r.ReadLong("AutoRelock", &n); },
-         "Invalid 'AutoRelock' value (abc) in 'Spoof' section"},
+         "Error reading 'AutoRelock' value from 'Spoof' section"},
         {[](ConfigGroupReader& r) { bool b; return r.ReadEnable("Relock", &b); },
          "Invalid 'Relock' value (maybe) in 'Spoof' section"},
         // Too large for a long: refused, not folded into a small number.
         {[](ConfigGroupReader& r) { long n; return r.ReadLong("Big", &n); },
-         "Invalid 'Big' value (99999999999999999999) in 'Spoof' section"},
+         "Error reading 'Big' value from 'Spoof' section"},
         // Outside what the setter's 8 bits can hold: refused, not wrapped to 44.
         {[](ConfigGroupReader& r) { long n; return r.ReadLong("Level", &n, 0, 255); },
          "Invalid 'Level' value (300) in 'Spoof' section"},
