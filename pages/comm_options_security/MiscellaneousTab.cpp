@@ -71,12 +71,6 @@ void ShowInvalidValue(const wxString& strItem)
     ShowPageMessage(wxString::Format(_("Invalid value for %s"), strItem));
 }
 
-void ShowErrorReadingValue(const wxString& strKey, const wxString& strGroup)
-{
-    ShowPageMessage(
-        wxString::Format(_("Error reading '%s' value from '%s' section"), strKey, strGroup));
-}
-
 // A label and a control in a two-column grid row, both centred vertically.
 void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 {
@@ -655,7 +649,8 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
     double dVolts = 0.0;
     if (!pConfig->Read("Voltage", &dVolts) && !pConfig->Read("Power", &dVolts))
     {
-        ShowErrorReadingValue("Voltage", "Antenna");
+        ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
+                                         "Voltage", "Antenna"));
         return fail(true, true);
     }
     if (!device.SetAntennaVoltage(dVolts))
@@ -666,11 +661,8 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
     device.m_bAntennaVoltageValid = true;
 
     long nDelay = 0;
-    if (!pConfig->Read("SystemDelay", &nDelay))
-    {
-        ShowErrorReadingValue("SystemDelay", "Antenna");
+    if (!reader.ReadLong("SystemDelay", &nDelay))
         return fail(false, true);
-    }
     if (!device.SetCableDelay(nDelay))
     {
         reader.Invalid("SystemDelay", nDelay);
@@ -728,11 +720,8 @@ bool MiscellaneousTab::ReadOutOfLock(wxConfigBase* pConfig)
     if (!reader.ReadEnable("OutOfLockDetection", &bDetection))
         return fail();
     long nMinutes = 0;
-    if (bDetection && !pConfig->Read("OutOfLockDelay", &nMinutes))
-    {
-        ShowErrorReadingValue("OutOfLockDelay", "Miscellaneous");
+    if (bDetection && !reader.ReadLong("OutOfLockDelay", &nMinutes))
         return fail();
-    }
     // Checked before multiplying, so no file value can wrap into range.
     // Detection on without a delay is kept as one second.
     const long nSeconds = !bDetection ? 0 : nMinutes == 0 ? 1 : nMinutes * 60;

@@ -600,17 +600,10 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
         return false;
     Device& device = *m_pDevice;
     ConfigGroupReader reader(pConfig);
-    auto errorReading = [](const char* pszKey, const char* pszGroup) {
-        ShowPageMessage(
-            wxString::Format(_("Error reading '%s' value from '%s' section"), pszKey, pszGroup));
-        return false;
-    };
 
     long nLevel = 0;
-    bool bLevelOk = reader.SelectGroup("Miscellaneous");
-    if (bLevelOk && !pConfig->Read("SecurityLevel", &nLevel))
-        bLevelOk = errorReading("SecurityLevel", "Miscellaneous");
-    else if (bLevelOk && !device.SetSecurityLevel(nLevel))
+    bool bLevelOk = reader.SelectGroup("Miscellaneous") && reader.ReadLong("SecurityLevel", &nLevel);
+    if (bLevelOk && !device.SetSecurityLevel(nLevel))
         bLevelOk = reader.Invalid("SecurityLevel", nLevel);
     device.m_bSecurityLevelValid = bLevelOk;
     if (!bLevelOk || !reader.SelectGroup("Spoof"))
@@ -622,12 +615,9 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     long nThreshold = DEFAULT_SPOOF_THRESHOLD;
     if (reader.ReadEnable("Enable", &bDetection))
     {
-        if (!pConfig->Read("Threshold", &nThreshold))
-        {
-            errorReading("Threshold", "Spoof");
-            nThreshold = DEFAULT_SPOOF_THRESHOLD;
-        }
-        else if (nThreshold < 0 || nThreshold > MAX_SPOOF_THRESHOLD)
+        // Out of range is replaced without a message.
+        if (!reader.ReadLong("Threshold", &nThreshold) || nThreshold < 0 ||
+            nThreshold > MAX_SPOOF_THRESHOLD)
             nThreshold = DEFAULT_SPOOF_THRESHOLD;
     }
     else
@@ -635,18 +625,14 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     device.m_bSpoofDetectionValid = device.SetSpoofDetection(bDetection ? 1 : 0, nThreshold);
 
     long nSeconds = 0;
-    if (!pConfig->Read("AutoRelock", &nSeconds))
-    {
-        errorReading("AutoRelock", "Spoof");
-        nSeconds = 0;
-    }
-    else if (nSeconds < 0 || nSeconds > MAX_AUTO_RELOCK_SECONDS)
+    if (!reader.ReadLong("AutoRelock", &nSeconds) || nSeconds < 0 ||
+        nSeconds > MAX_AUTO_RELOCK_SECONDS)
         nSeconds = 0;
     device.m_bSpoofAutoRelockValid = device.SetSpoofAutoRelock(nSeconds);
 
     bool bRelock = false;
     if (!reader.ReadEnable("Relock", &bRelock))
-        bRelock = false;
+        bRelock = false;   // reported; re-locking stays off
     device.m_bSpoofRelockValid = device.SetSpoofRelock(bRelock ? 1 : 0);
     return device.m_bSpoofRelockValid;
 }
