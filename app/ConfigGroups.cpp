@@ -105,6 +105,12 @@ bool ConfigGroupReader::SelectGroup(const wxString& strGroup)
     return true;
 }
 
+bool ConfigGroupReader::Unreadable(const wxString& strKey)
+{
+    ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"), strKey, m_strGroup));
+    return false;
+}
+
 bool ConfigGroupReader::ReadText(const wxString& strKey, wxString* pValue)
 {
     bool bRead = false;
@@ -119,9 +125,7 @@ bool ConfigGroupReader::ReadText(const wxString& strKey, wxString* pValue)
     }
     if (!bRead)
     {
-        ShowPageMessage(
-            wxString::Format(_("Error reading '%s' value from '%s' section"), strKey, m_strGroup));
-        return false;
+        return Unreadable(strKey);
     }
     return true;
 }
@@ -149,9 +153,7 @@ bool ConfigGroupReader::ReadLong(const wxString& strKey, long* pValue)
     const wxString strTrimmed = wxString(strText).Trim(true).Trim(false);
     if (strTrimmed.empty() || !strTrimmed.ToLong(&nValue))
     {
-        ShowPageMessage(
-            wxString::Format(_("Error reading '%s' value from '%s' section"), strKey, m_strGroup));
-        return false;
+        return Unreadable(strKey);
     }
     if (pValue != nullptr)
         *pValue = nValue;
@@ -181,7 +183,9 @@ bool ConfigGroupReader::ReadDouble(const wxString& strKey, double* pValue)
     double dValue = 0.0;
     const wxString strTrimmed = wxString(strText).Trim(true).Trim(false);
     if (strTrimmed.empty() || !(strTrimmed.ToCDouble(&dValue) || strTrimmed.ToDouble(&dValue)))
-        return Invalid(strKey, strText);
+    {
+        return Unreadable(strKey);
+    }
     if (pValue != nullptr)
         *pValue = dValue;
     return true;

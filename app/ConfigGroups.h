@@ -94,6 +94,8 @@ public:
     const wxString& GetGroup() const { return m_strGroup; }
 
 private:
+    // Shows the box for a key that is missing or cannot be read; false.
+    bool Unreadable(const wxString& strKey);
     bool ReadText(const wxString& strKey, wxString* pValue);
 
     wxConfigBase* m_pConfig;

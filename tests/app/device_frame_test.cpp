@@ -493,7 +493,7 @@ TEST_F(ConfigGroupsTest, ReaderReportsTheFirstProblem)
         {[](ConfigGroupReader& r) { long n; return r.ReadLong("Negative", &n, 0, 255); },
          "Invalid 'Negative' value (-3) in 'Spoof' section"},
         {[](ConfigGroupReader& r) { double d; return r.ReadDouble("Bad", &d); },
-         "Invalid 'Bad' value (1.2.3) in 'Spoof' section"},
+         "Error reading 'Bad' value from 'Spoof' section"},
         {[](ConfigGroupReader& r) { return r.Invalid("Delay", 1.25); },
          "Invalid 'Delay' value (1.250000) in 'Spoof' section"},
         {[](ConfigGroupReader& r) { return r.InvalidThreeDecimals("Delay", 1.25); },
