@@ -902,7 +902,13 @@ void wxUtilityFrame::OnClose(wxCloseEvent& event)
 
 bool wxUtilityFrame::IsInsideNestedLoop() const
 {
+    // A progress dialog's Update yields to the event loop; a close served
+    // from there would destroy the dialog under its own Update.
+    if (m_nThreadUpdateDepth > 0)
+        return true;
     const wxEventLoopBase* pActive = wxEventLoopBase::GetActive();
+    if (pActive && pActive->IsYielding())
+        return true;
     const wxEventLoopBase* pMain = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
     return pActive && pMain && pActive != pMain;
 }
@@ -1586,6 +1592,13 @@ wxThread::ExitCode wxUtilityFrame::Entry()
 
 void wxUtilityFrame::OnThreadUpdate(wxThreadEvent& event)
 {
+    struct DepthGuard
+    {
+        int& nDepth;
+        explicit DepthGuard(int& n) : nDepth(n) { ++nDepth; }
+        ~DepthGuard() { --nDepth; }
+    } guard(m_nThreadUpdateDepth);
+
     const int nPercent = event.GetInt();
     const long lStatus = event.GetExtraLong();
     const bool bPasswordRequest =

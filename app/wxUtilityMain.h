@@ -300,6 +300,10 @@ private:
 
     wxDialog* m_pActivePrompt;
     bool m_bClosing;
+    // Depth of OnThreadUpdate calls under way: the progress dialog it is
+    // updating may run a nested yield, and must not be destroyed by a close
+    // served from there.
+    int m_nThreadUpdateDepth = 0;
     wxTimer m_CloseRetryTimer;
     bool m_bShownOnce;
 

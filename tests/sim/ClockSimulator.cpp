@@ -133,11 +133,17 @@ std::array<uint8_t, 16> Padded(const std::vector<uint8_t>& text)
     return b;
 }
 
-// Interruptible sleep: returns early when `running` drops.
+// Interruptible sleep: returns early when `running` drops.  A timer wakes a
+// thread late by a tenth of a millisecond or more, which is a whole character
+// at 115200 baud; the last stretch is therefore waited out on the clock, so
+// paced bytes leave on time and a benchmark measures the program, not this.
 void SleepUntil(Clock::time_point until, const std::atomic<bool>& running)
 {
+    const auto spin = std::chrono::microseconds(300);
+    while (running && Clock::now() + spin < until)
+        std::this_thread::sleep_until(std::min(until - spin, Clock::now() + std::chrono::milliseconds(5)));
     while (running && Clock::now() < until)
-        std::this_thread::sleep_until(std::min(until, Clock::now() + std::chrono::milliseconds(5)));
+        std::this_thread::yield();
 }
 }  // namespace
 
