@@ -5,6 +5,7 @@
 #include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/gdicmn.h>
+#include <wx/dcclient.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,6 +69,21 @@ wx5293UtilityFrame::wx5293UtilityFrame(wxWindow* pParent, wxWindowID id, const w
                           std::abs(2 * placed.y + placed.height - nScreenHeight) <= 2;
 
     CreatePages();
+
+    // GTK scrolls the tabs of a notebook that is too narrow for them instead
+    // of wrapping them; the pages are narrower than their eleven tabs, so the
+    // notebook asks for the width of the whole tab strip.
+    {
+        wxClientDC dc(m_pNotebook);
+        dc.SetFont(m_pNotebook->GetFont());
+        int nStrip = 0;
+        for (size_t i = 0; i < m_pNotebook->GetPageCount(); ++i)
+            nStrip += dc.GetTextExtent(m_pNotebook->GetPageText(i)).x + 32;
+        // Room for the connection icons that the two COM tabs can carry.
+        nStrip += 2 * 20;
+        const wxSize minSize = m_pNotebook->GetMinSize();
+        m_pNotebook->SetMinSize(wxSize(std::max(minSize.x, nStrip), minSize.y));
+    }
 
     // The window opens at the size that fits the full notebook, and can not
     // be made smaller than that.
