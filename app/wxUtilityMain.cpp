@@ -137,6 +137,10 @@ wxString ApplicationNameFromTitle(const wxString& strTitle)
 // read on its own, ahead of the rest of the settings.
 const uint8_t* LoadKeyFixedPart(const wxString& strTitle, uint8_t* pKey)
 {
+    // This is the frame's first use of the settings file, so the library's
+    // logging goes off here already: a damaged file must not bring up a log
+    // window.
+    wxLog::EnableLogging(false);
     Config::ReadKeyFixedPart(ApplicationNameFromTitle(strTitle), pKey);
     return pKey;
 }

@@ -7,7 +7,9 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/display.h>
+#include <wx/file.h>
 #include <wx/imaglist.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
@@ -531,6 +533,24 @@ TEST_F(ShellTest, MalformedKeySettingFallsBackToTheDefault)
     Config::ReadKeyFixedPart("5293Utility", aKey);
     const uint8_t aExpected[10] = {0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5, 0x06, 0x17, 0x28, 0x39};
     EXPECT_EQ(0, memcmp(aExpected, aKey, 10));
+}
+
+// A settings file damaged outside the program: the library's complaints
+// about it never reach the user, at any point of the start-up.
+TEST_F(ShellTest, BrokenSettingsFileShowsNoLibraryMessage)
+{
+    WriteSettings({{"BaudRate", "9600"}});
+    {
+        wxFile file(SettingsFilePath(), wxFile::write_append);
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_TRUE(file.Write(wxString("[General\nno equals sign here\n\"unterminated\n")));
+    }
+    // As in a fresh process: library logging is on until the window is built.
+    wxLog::EnableLogging(true);
+    ShellFrame* pFrame = Start();
+    PumpEvents(50);
+    EXPECT_TRUE(Dialogs().empty()) << Dialogs()[0].strCaption << ": " << Dialogs()[0].strMessage;
+    EXPECT_EQ("5293 Utility", pFrame->GetTitle());
 }
 
 TEST_F(ShellTest, MissingStoredPortIsReportedAndReplacedAtClose)
