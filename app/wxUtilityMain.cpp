@@ -1260,6 +1260,10 @@ void wxUtilityFrame::OnOperation(wxCommandEvent& event)
     // words and model stay untouched.
     if (m_pProgressDialog)
         return;
+    // Nor does one start while the window is closing and waiting for the
+    // last worker.
+    if (m_bClosing)
+        return;
 
     const int nId = event.GetId();
     uint16_t ui16Ignore = 0;

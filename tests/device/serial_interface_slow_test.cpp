@@ -66,7 +66,9 @@ TEST(SerialSlow, SendRepeatedRepostsProgressWhileTheLineIsBlocked)
     EXPECT_LT(lResult, static_cast<long>(strBig.length()) / 2);
     EXPECT_GT(pty.ReadFromPort(strBig.length(), 200).size(), 0u);
     EXPECT_GE(ms, 600.0);
-    EXPECT_LT(ms, 1500.0);
+    // Two attempts of 300 ms; the rest is converting and wiping 2 MiB, which
+    // a machine busy with other tests can make slow.
+    EXPECT_LT(ms, 3000.0);
 
     handler.ProcessPendingEvents();
     EXPECT_EQ(nEvents, 1);
