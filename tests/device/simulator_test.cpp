@@ -43,6 +43,10 @@ public:
     void SendBytes(const Bytes& b) { ASSERT_EQ(write(m_fd, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
     void Send(uint16_t id, const Bytes& payload = {}, uint8_t dst = 0)
     {
+        // Like the program, start a fresh parser for every answer: the rest
+        // of a refused frame (its tail may hold 1E 1E) must not swallow the
+        // next answer.
+        m_parser.Reset();
         SendBytes(simcodec::BuildFrame(dst, 7, id, payload));
     }
 
