@@ -470,3 +470,25 @@ void FillChoiceRange(wxChoice* pChoice, const std::function<wxString(int)>& fmtF
     if (nSelection >= -1 && nSelection < static_cast<int>(pChoice->GetCount()))
         pChoice->SetSelection(nSelection);
 }
+
+wxString ChoiceItemText(const wxChoice* pChoice, long n)
+{
+    return n >= 0 && n < static_cast<long>(pChoice->GetCount()) ? pChoice->GetString(static_cast<unsigned>(n))
+                                                                 : wxString();
+}
+
+wxString SelectedChoiceText(const wxChoice* pChoice)
+{
+    return ChoiceItemText(pChoice, pChoice->GetSelection());
+}
+
+void SelectChoiceItem(wxChoice* pChoice, long n)
+{
+    pChoice->SetSelection(n >= 0 && n < static_cast<long>(pChoice->GetCount()) ? static_cast<int>(n)
+                                                                               : wxNOT_FOUND);
+}
+
+wxString EnabledText(bool bEnabled)
+{
+    return bEnabled ? "Enabled" : "Disabled";
+}

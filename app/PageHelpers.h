@@ -110,3 +110,16 @@ void SetTimeText(wxTextCtrl* pControl, uint32_t ui32Hundredths, int nMode);
 // selects item nSelection.  A step that is not positive appends nothing.
 void FillChoiceRange(wxChoice* pChoice, const std::function<wxString(int)>& fmtFn, int nEnd,
                      int nSelection, int nStart, int nStep);
+
+// The choice's item n, empty when n names no item (no selection, or a value
+// from the clock outside the list).
+wxString ChoiceItemText(const wxChoice* pChoice, long n);
+
+// The text of the selected item, empty without a selection.
+wxString SelectedChoiceText(const wxChoice* pChoice);
+
+// Selects item n, or nothing when n names no item.
+void SelectChoiceItem(wxChoice* pChoice, long n);
+
+// A switch as verify rows show it: "Enabled" or "Disabled".
+wxString EnabledText(bool bEnabled);

@@ -55,16 +55,6 @@ bool BoardAllowsMonitorMode(int nBoardType)
     return nBoardType == -1 || nBoardType == 4;
 }
 
-// Selects item nIndex, or nothing when the choice has no such item (a stored
-// value outside the list).
-void SelectIndex(wxChoice* pChoice, int nIndex)
-{
-    if (nIndex >= 0 && static_cast<unsigned>(nIndex) < pChoice->GetCount())
-        pChoice->SetSelection(nIndex);
-    else
-        pChoice->SetSelection(wxNOT_FOUND);
-}
-
 // A selection as the Device setters take it: no selection becomes 255, which
 // every setter refuses.
 long SelectionValue(const wxChoice* pChoice)
@@ -250,8 +240,8 @@ void CommunicationTab::SetDefaultValues()
     selectText(m_pDataBitsChoice, SerialInterface::ConvertToDataBitsString(1));
     selectText(m_pParityChoice, SerialInterface::ConvertToParityString(0));
     selectText(m_pStopBitsChoice, SerialInterface::ConvertToStopBitsString(0));
-    SelectIndex(m_pBroadcastModeChoice, BROADCAST_MODE_INTERROGATE);
-    SelectIndex(m_pTimeReferenceChoice, 0);
+    SelectChoiceItem(m_pBroadcastModeChoice, BROADCAST_MODE_INTERROGATE);
+    SelectChoiceItem(m_pTimeReferenceChoice, 0);
     m_pFormatStringText->SetValue(wxEmptyString);
     ApplyBroadcastMode();
 }
@@ -407,10 +397,10 @@ void CommunicationTab::SetDialogValues()
     if (m_pDevice->m_abComPortSettingsValid[nComPort])
     {
         const ComPortSettings& settings = m_pDevice->m_aComPortSettings[nComPort];
-        SelectIndex(m_pBaudRateChoice, settings.ui8BaudRate);
-        SelectIndex(m_pDataBitsChoice, settings.ui8DataBits);
-        SelectIndex(m_pParityChoice, settings.ui8Parity);
-        SelectIndex(m_pStopBitsChoice, settings.ui8StopBits);
+        SelectChoiceItem(m_pBaudRateChoice, settings.ui8BaudRate);
+        SelectChoiceItem(m_pDataBitsChoice, settings.ui8DataBits);
+        SelectChoiceItem(m_pParityChoice, settings.ui8Parity);
+        SelectChoiceItem(m_pStopBitsChoice, settings.ui8StopBits);
     }
     else
         SetDefaultValues();
@@ -418,9 +408,9 @@ void CommunicationTab::SetDialogValues()
     if (m_pDevice->m_abBroadcastValid[nComPort])
     {
         const BroadcastConfig& broadcast = m_pDevice->m_aBroadcast[nComPort];
-        SelectIndex(m_pBroadcastModeChoice, broadcast.ui8Mode);
+        SelectChoiceItem(m_pBroadcastModeChoice, broadcast.ui8Mode);
         ApplyBroadcastMode();
-        SelectIndex(m_pTimeReferenceChoice, broadcast.ui8TimeReference);
+        SelectChoiceItem(m_pTimeReferenceChoice, broadcast.ui8TimeReference);
     }
 
     // Set with its change event, so the counter follows.

@@ -49,23 +49,6 @@ const int MAX_OUT_OF_LOCK_MINUTES = 99;
 const float MIN_ANTENNA_VOLTAGE = 0.0f;
 const float MAX_ANTENNA_VOLTAGE = 6.0f;
 
-wxString ChoiceTextAt(const wxChoice* pChoice, int nIndex)
-{
-    if (nIndex < 0 || nIndex >= static_cast<int>(pChoice->GetCount()))
-        return wxEmptyString;
-    return pChoice->GetString(static_cast<unsigned int>(nIndex));
-}
-
-wxString SelectedText(const wxChoice* pChoice)
-{
-    return ChoiceTextAt(pChoice, pChoice->GetSelection());
-}
-
-wxString EnabledText(bool bEnabled)
-{
-    return bEnabled ? "Enabled" : "Disabled";
-}
-
 void ShowInvalidValue(const wxString& strItem)
 {
     ShowPageMessage(wxString::Format(_("Invalid value for %s"), strItem));
@@ -487,12 +470,12 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
         return;
     const Device& device = *m_pDevice;
 
-    AddVerifyDifference(aRows, "LCD Backlight", SelectedText(m_pLCDBacklight),
-                        ChoiceTextAt(m_pLCDBacklight,
+    AddVerifyDifference(aRows, "LCD Backlight", SelectedChoiceText(m_pLCDBacklight),
+                        ChoiceItemText(m_pLCDBacklight,
                                      Device::LCDBacklightValueToMode(device.m_ui8LCDBacklight)),
                         true);
-    AddVerifyDifference(aRows, "C-Display Format", SelectedText(m_pCDisplayFormat),
-                        ChoiceTextAt(m_pCDisplayFormat, device.m_ui8CDisplayFormat), true);
+    AddVerifyDifference(aRows, "C-Display Format", SelectedChoiceText(m_pCDisplayFormat),
+                        ChoiceItemText(m_pCDisplayFormat, device.m_ui8CDisplayFormat), true);
     AddVerifyDifference(aRows, "Antenna Voltage",
                         wxString::Format(_("%sV"), m_pAntennaVoltage->GetValue()),
                         wxString::Format(_("%0.2fV"), device.m_AntennaVoltage.fVoltage), true);
@@ -500,11 +483,11 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
                         wxString::Format(_("%dns"), m_pSystemDelay->GetValue()),
                         wxString::Format(_("%dns"), static_cast<int>(device.m_CableDelay.ui32Delay)),
                         true);
-    AddVerifyDifference(aRows, "Event Input Mode", SelectedText(m_pEventInputMode),
-                        ChoiceTextAt(m_pEventInputMode, device.m_EventInput.ui8Mode), true);
+    AddVerifyDifference(aRows, "Event Input Mode", SelectedChoiceText(m_pEventInputMode),
+                        ChoiceItemText(m_pEventInputMode, device.m_EventInput.ui8Mode), true);
     AddVerifyDifference(aRows, "Event Input Time Reference",
-                        SelectedText(m_pEventInputTimeReference),
-                        ChoiceTextAt(m_pEventInputTimeReference,
+                        SelectedChoiceText(m_pEventInputTimeReference),
+                        ChoiceItemText(m_pEventInputTimeReference,
                                      device.m_EventInput.ui8TimeReference),
                         true);
     const bool bProgramDetection = m_pOutOfLockEnable->GetValue();

@@ -36,26 +36,6 @@ namespace
 // Time deviation in milliseconds, either way.
 const int MAX_TIME_DEVIATION_MS = 999999;
 
-wxString ChoiceTextAt(const wxChoice* pChoice, int nIndex)
-{
-    if (nIndex < 0 || nIndex >= static_cast<int>(pChoice->GetCount()))
-        return wxEmptyString;
-    return pChoice->GetString(static_cast<unsigned int>(nIndex));
-}
-
-wxString SelectedText(const wxChoice* pChoice)
-{
-    return ChoiceTextAt(pChoice, pChoice->GetSelection());
-}
-
-// Selects an entry by a Device value; a value outside the list selects none.
-void SelectIndex(wxChoice* pChoice, int nIndex)
-{
-    pChoice->SetSelection(nIndex >= 0 && nIndex < static_cast<int>(pChoice->GetCount())
-                              ? nIndex
-                              : wxNOT_FOUND);
-}
-
 wxString FormatTimeDeviation(int nMilliseconds)
 {
     return wxString::Format(_("%+7.3f"), nMilliseconds / 1000.0);
@@ -268,10 +248,10 @@ void OptionTab::SetDialogValues()
 
     Freeze();
     if (device.m_bPowerSupplyValid)
-        SelectIndex(m_pPowerSupply, device.m_ui8PowerSupply - 1);
+        SelectChoiceItem(m_pPowerSupply, device.m_ui8PowerSupply - 1);
     if (device.m_bAuxBoardValid)
     {
-        SelectIndex(m_pBoardType, device.m_AuxBoard.ui8Type);
+        SelectChoiceItem(m_pBoardType, device.m_AuxBoard.ui8Type);
         RefreshBoardType();
     }
     if (device.m_bAuxBoardTimeDeviationValid)
@@ -280,9 +260,9 @@ void OptionTab::SetDialogValues()
         ShowTimeDeviation();
     }
     if (device.m_bEventInputValid)
-        SelectIndex(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference);
+        SelectChoiceItem(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference);
     if (device.m_bAuxBoardValid)
-        SelectIndex(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard));
+        SelectChoiceItem(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard));
     EnableControls(true);
     Thaw();
 }
@@ -324,22 +304,22 @@ void OptionTab::CompareControlValues(wxArrayString& aRows)
         return;
     const Device& device = *m_pDevice;
 
-    AddVerifyDifference(aRows, "Power Supply", SelectedText(m_pPowerSupply),
-                        ChoiceTextAt(m_pPowerSupply, device.m_ui8PowerSupply - 1), true);
-    AddVerifyDifference(aRows, "Auxiliary Board Type", SelectedText(m_pBoardType),
-                        ChoiceTextAt(m_pBoardType, device.m_AuxBoard.ui8Type), true);
+    AddVerifyDifference(aRows, "Power Supply", SelectedChoiceText(m_pPowerSupply),
+                        ChoiceItemText(m_pPowerSupply, device.m_ui8PowerSupply - 1), true);
+    AddVerifyDifference(aRows, "Auxiliary Board Type", SelectedChoiceText(m_pBoardType),
+                        ChoiceItemText(m_pBoardType, device.m_AuxBoard.ui8Type), true);
     if (device.m_AuxBoard.ui8Type != TIME_MONITOR_BOARD || !IsTimeMonitorSelected())
         return;
     AddVerifyDifference(aRows, "Time & Frequency Monitor Time Deviation",
                         FormatTimeDeviation(m_pTimeDeviationSpin->GetValue()),
                         FormatTimeDeviation(device.m_i32AuxBoardTimeDeviation), true);
     AddVerifyDifference(aRows, "Time & Frequency Monitor Time Reference",
-                        SelectedText(m_pTimeReference),
-                        ChoiceTextAt(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference),
+                        SelectedChoiceText(m_pTimeReference),
+                        ChoiceItemText(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference),
                         true);
     AddVerifyDifference(aRows, "Time & Frequency Monitor Input Frequency",
-                        SelectedText(m_pInputFrequency),
-                        ChoiceTextAt(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard)),
+                        SelectedChoiceText(m_pInputFrequency),
+                        ChoiceItemText(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard)),
                         true);
 }
 

@@ -83,11 +83,6 @@ wxArrayString ToArray(const char* const* ppszTexts, size_t nCount)
     return astrTexts;
 }
 
-wxString EnabledText(bool bEnabled)
-{
-    return bEnabled ? "Enabled" : "Disabled";
-}
-
 // Overwrites a password's characters before its string goes.
 void WipeString(wxString& str)
 {

@@ -85,10 +85,6 @@ const char* const ROW_WINDOW_NAMES[FaultsTab::FAULT_ROWS][4] = {
     {"ID_CHECKBOX58", "ID_CHECKBOX59", "ID_CHECKBOX60", "ID_STATICTEXT40"},
     {"ID_CHECKBOX61", "ID_CHECKBOX62", "ID_CHECKBOX63", "ID_STATICTEXT42"}};
 
-wxString EnabledText(bool bEnabled)
-{
-    return bEnabled ? "Enabled" : "Disabled";
-}
 }
 
 FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),

@@ -123,24 +123,6 @@ wxString ColonTimeText(uint64_t ui64Hundredths, bool bTrigger)
                       true);
 }
 
-void SelectItem(wxChoice* pChoice, long n)
-{
-    pChoice->SetSelection(n >= 0 && n < static_cast<long>(pChoice->GetCount()) ? static_cast<int>(n)
-                                                                               : wxNOT_FOUND);
-}
-
-wxString ItemText(const wxChoice* pChoice, long n)
-{
-    return n >= 0 && n < static_cast<long>(pChoice->GetCount())
-               ? pChoice->GetString(static_cast<unsigned>(n))
-               : wxString();
-}
-
-wxString EnabledText(bool bEnabled)
-{
-    return bEnabled ? "Enabled" : "Disabled";
-}
-
 wxChoice* CreateChoice(wxWindow* pParent, long nId, const char* pszName)
 {
     return new wxChoice(pParent, nId, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
@@ -504,8 +486,8 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[PULSE])
     {
         const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
-        SelectItem(m_pChoiceMode, ModeBits(pulse));
-        SelectItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
+        SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
+        SelectChoiceItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
         // Shown first as plain seconds; the mode handler then checks them
         // against the mode's limits and writes them in the mode's form.
         m_ui32PulseTime = Hundredths(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths);
@@ -513,14 +495,14 @@ void OutputsTab::SetDialogValues()
         m_ui32PulseWidth = Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths);
         SetTimeText(m_pTextPulseWidth, m_ui32PulseWidth, -1);
         RefreshPulseMode();
-        SelectItem(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT));
-        SelectItem(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT));
+        SelectChoiceItem(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT));
+        SelectChoiceItem(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT));
     }
     if (m_pDevice->m_abPulseOutputValid[IRIGB])
     {
         const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
-        SelectItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
-        SelectItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
+        SelectChoiceItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
+        SelectChoiceItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
     }
     if (m_pDevice->m_bRelayConfigValid)
     {
@@ -588,8 +570,8 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
     const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
     const int nMode = m_pChoiceMode->GetSelection();
     const int nDeviceMode = ModeBits(pulse);
-    AddVerifyDifference(aRows, "Programmable Pulse Mode", ItemText(m_pChoiceMode, nMode),
-                        ItemText(m_pChoiceMode, nDeviceMode), true);
+    AddVerifyDifference(aRows, "Programmable Pulse Mode", ChoiceItemText(m_pChoiceMode, nMode),
+                        ChoiceItemText(m_pChoiceMode, nDeviceMode), true);
 
     // The mode's own rows mean something only when both sides run that mode.
     if (nMode == nDeviceMode)
@@ -597,18 +579,18 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
         const unsigned uMode = static_cast<unsigned>(nMode);
         if (PulseModeHasPolarity(uMode))
             AddVerifyDifference(aRows, "Programmable Pulse Polarity",
-                                ItemText(m_pChoicePolarity, m_pChoicePolarity->GetSelection()),
-                                ItemText(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT)),
+                                ChoiceItemText(m_pChoicePolarity, m_pChoicePolarity->GetSelection()),
+                                ChoiceItemText(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT)),
                                 true);
         if (PulseModeHasTimeReference(uMode))
             AddVerifyDifference(
                 aRows, "Programmable Pulse Time Reference",
-                ItemText(m_pChoiceTimeReference, m_pChoiceTimeReference->GetSelection()),
-                ItemText(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT)), true);
+                ChoiceItemText(m_pChoiceTimeReference, m_pChoiceTimeReference->GetSelection()),
+                ChoiceItemText(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT)), true);
         if (PulseModeHasC37(uMode))
             AddVerifyDifference(aRows, "Programmable Pulse C37.118.1",
-                                ItemText(m_pChoiceC37, m_pChoiceC37->GetSelection()),
-                                ItemText(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT)), true);
+                                ChoiceItemText(m_pChoiceC37, m_pChoiceC37->GetSelection()),
+                                ChoiceItemText(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT)), true);
         if (PulseModeHasTime(uMode))
         {
             wxString strProgram;
@@ -644,11 +626,11 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
 
     AddVerifyDifference(
         aRows, "IRIG-B Time Reference",
-        ItemText(m_pChoiceIrigTimeReference, m_pChoiceIrigTimeReference->GetSelection()),
-        ItemText(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT)), true);
+        ChoiceItemText(m_pChoiceIrigTimeReference, m_pChoiceIrigTimeReference->GetSelection()),
+        ChoiceItemText(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT)), true);
     AddVerifyDifference(aRows, "IRIG-B C37.118.1",
-                        ItemText(m_pChoiceIrigC37, m_pChoiceIrigC37->GetSelection()),
-                        ItemText(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT)), true);
+                        ChoiceItemText(m_pChoiceIrigC37, m_pChoiceIrigC37->GetSelection()),
+                        ChoiceItemText(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT)), true);
 
     const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
                                          m_pCheckStabilized};

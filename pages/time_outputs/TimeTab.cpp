@@ -106,22 +106,6 @@ bool ParseMinutes(const wxString& strText, bool bSigned, long long* pllMinutes)
     return true;
 }
 
-// Selects item n, or nothing when n names no item (a value from the clock
-// outside the list).
-void SelectItem(wxChoice* pChoice, long n)
-{
-    pChoice->SetSelection(n >= 0 && n < static_cast<long>(pChoice->GetCount()) ? static_cast<int>(n)
-                                                                               : wxNOT_FOUND);
-}
-
-// The choice's item n, empty when n names no item.
-wxString ItemText(const wxChoice* pChoice, long n)
-{
-    return n >= 0 && n < static_cast<long>(pChoice->GetCount())
-               ? pChoice->GetString(static_cast<unsigned>(n))
-               : wxString();
-}
-
 // Week of month as files keep it: First, Second, Third, Last, SecondToLast,
 // ThirdToLast (empty without a selection).
 wxString WeekFileText(int nWeek)
@@ -433,18 +417,18 @@ void TimeTab::SetDialogValues()
     if (m_pDevice->m_bDSTValid)
     {
         const DSTConfig& dst = m_pDevice->m_DST;
-        SelectItem(m_pChoiceDSTMode, dst.ui8Mode);
+        SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
         m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
         m_pSpinDSTStart->SetValue(dst.Start.ui16Minute);
-        SelectItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
-        SelectItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
-        SelectItem(m_pChoiceStartMonth, dst.Start.ui8Month);
+        SelectChoiceItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
+        SelectChoiceItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
+        SelectChoiceItem(m_pChoiceStartMonth, dst.Start.ui8Month);
         m_pTextDSTStop->ChangeValue(MinuteText(dst.Stop.ui16Minute));
         m_pSpinDSTStop->SetValue(dst.Stop.ui16Minute);
-        SelectItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
-        SelectItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
-        SelectItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
+        SelectChoiceItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
+        SelectChoiceItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
+        SelectChoiceItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
     }
     EnableControls(true);
     Thaw();
@@ -499,16 +483,16 @@ void TimeTab::CompareControlValues(wxArrayString& aRows)
 
     const DSTConfig& dst = m_pDevice->m_DST;
     const int nMode = m_pChoiceDSTMode->GetSelection();
-    AddVerifyDifference(aRows, "DST Mode", ItemText(m_pChoiceDSTMode, nMode),
-                        ItemText(m_pChoiceDSTMode, dst.ui8Mode), true);
+    AddVerifyDifference(aRows, "DST Mode", ChoiceItemText(m_pChoiceDSTMode, nMode),
+                        ChoiceItemText(m_pChoiceDSTMode, dst.ui8Mode), true);
     if (nMode != DST_MODE_AUTO || dst.ui8Mode != DST_MODE_AUTO)
         return;
 
     // The field's text as it stands is compared, not the spin button.
     auto RuleText = [](const wxString& strTime, wxChoice* pWeek, long nWeek, wxChoice* pDay,
                        long nDay, wxChoice* pMonth, long nMonth) {
-        return wxString::Format("%s %s %s %s", strTime, ItemText(pWeek, nWeek),
-                                ItemText(pDay, nDay), ItemText(pMonth, nMonth));
+        return wxString::Format("%s %s %s %s", strTime, ChoiceItemText(pWeek, nWeek),
+                                ChoiceItemText(pDay, nDay), ChoiceItemText(pMonth, nMonth));
     };
     AddVerifyDifference(
         aRows, "DST Start",
