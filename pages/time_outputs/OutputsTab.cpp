@@ -372,22 +372,7 @@ void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
         nState = eSPIN_AT_MAXIMUM;
     }
 
-    if (bTime)
-    {
-        SetTimeText(pText, ui32Value, nMode);
-        m_pSpinPulseTime->SetValue(nState);
-        m_ui32PulseTime = ui32Value;
-        m_nPulseTimeSpinState = nState;
-        // In mode 1 the width may be at most half the period just set.
-        ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
-    }
-    else
-    {
-        SetTimeText(pText, ui32Value, -1);
-        m_pSpinPulseWidth->SetValue(nState);
-        m_ui32PulseWidth = ui32Value;
-        m_nPulseWidthSpinState = nState;
-    }
+    ShowPulseValue(bTime, ui32Value, nState, nMode);
 }
 
 void OutputsTab::OnPulseSpin(wxSpinEvent& event)
@@ -430,17 +415,23 @@ void OutputsTab::OnPulseSpin(wxSpinEvent& event)
             ui32Value -= ui32Step;
     }
 
+    ShowPulseValue(bTime, ui32Value, nState, nMode);
+}
+
+void OutputsTab::ShowPulseValue(bool bTime, uint32_t ui32Value, int nState, int nMode)
+{
     if (bTime)
     {
-        SetTimeText(pText, ui32Value, nMode);
+        SetTimeText(m_pTextPulseTime, ui32Value, nMode);
         m_pSpinPulseTime->SetValue(nState);
         m_ui32PulseTime = ui32Value;
         m_nPulseTimeSpinState = nState;
+        // In mode 1 the width may be at most half the period just set.
         ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
     }
     else
     {
-        SetTimeText(pText, ui32Value, -1);
+        SetTimeText(m_pTextPulseWidth, ui32Value, -1);
         m_pSpinPulseWidth->SetValue(nState);
         m_ui32PulseWidth = ui32Value;
         m_nPulseWidthSpinState = nState;

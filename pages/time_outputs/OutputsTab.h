@@ -69,6 +69,8 @@ private:
     void OnPulseModeChoice(wxCommandEvent& event);
     void OnPulseTextKillFocus(wxFocusEvent& event);
     void OnPulseSpin(wxSpinEvent& event);
+    // Shows a checked pulse time or width with its spin state and keeps it.
+    void ShowPulseValue(bool bTime, uint32_t ui32Value, int nState, int nMode);
 
     // Re-runs the mode handler as if the user had chosen the shown mode.
     void RefreshPulseMode();
