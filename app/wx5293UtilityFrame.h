@@ -46,7 +46,9 @@ public:
     static wx5293UtilityFrame* FromPage(wxWindow* pPage);
 
     // For tests: called with the page's bit and the operation's name just
-    // before the frame calls a page operation.
+    // before the frame calls a page operation.  Kept because the order of a
+    // fan-out leaves no trace in the pages (their operations are plain member
+    // functions that only show or enable values), so only here can it be seen.
     typedef std::function<void(TabMask eTab, const wxString& strOperation)> PageCallObserver;
     void SetPageCallObserver(const PageCallObserver& observer) { m_PageCallObserver = observer; }
 

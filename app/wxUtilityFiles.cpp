@@ -1,0 +1,241 @@
+// wxUtilityFrame: opening and saving configuration files, and choosing the
+// firmware archive to upload.
+#include "wxUtilityMain.h"
+
+#include <wx/datetime.h>
+#include <wx/filedlg.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/mstream.h>
+#include <wx/msgdlg.h>
+#include <wx/wfstream.h>
+
+#include <memory>
+
+#include "ConfigGroups.h"
+#include "wxUtilityFrameShared.h"
+
+// ---------------------------------------------------------------------------
+// Configuration files
+
+namespace
+{
+wxString ConfigFileExtension()
+{
+    return wxString::Format(".%d", MODEL_NUMBER);
+}
+
+wxString ConfigFileWildcard()
+{
+    return wxString::Format(_("%1$d Configuration Files (*%2$s)|*%2$s|All Files (*.*)|*.*"),
+                            MODEL_NUMBER, ConfigFileExtension());
+}
+
+// A configuration file takes a few kilobytes.  A file far larger than that
+// (an archive or an image chosen with "All Files") is not read into memory.
+const wxFileOffset CONFIG_FILE_SIZE_LIMIT = 1024 * 1024;
+
+// The content of a configuration file, read from it when it exists and can
+// be read (else empty).  The object has no file of its own, so nothing
+// reaches the disk unless StoreConfigurationFile is called.  Values are taken
+// as written: a "$NAME" in a text (a broadcast format string, say) is never
+// replaced by an environment variable.
+std::unique_ptr<wxFileConfig> LoadConfigurationFile(const wxString& strPath)
+{
+    std::unique_ptr<wxInputStream> pStream;
+    if (wxFileName::FileExists(strPath))
+    {
+        pStream.reset(new wxFileInputStream(strPath));
+        if (pStream->IsOk() && pStream->GetLength() > CONFIG_FILE_SIZE_LIMIT)
+            pStream.reset();
+    }
+    if (!pStream || !pStream->IsOk())
+        pStream.reset(new wxMemoryInputStream("", 0));
+    std::unique_ptr<wxFileConfig> pConfig(new wxFileConfig(*pStream, wxConvAuto()));
+    pConfig->SetExpandEnvVars(false);
+    return pConfig;
+}
+
+// Writes the whole content to a temporary file beside strPath and only then
+// puts it in strPath's place, so that a failure leaves any earlier file of
+// that name as it was.
+bool StoreConfigurationFile(wxFileConfig& config, const wxString& strPath)
+{
+    wxTempFileOutputStream stream(strPath);
+    if (!stream.IsOk())
+        return false;
+    if (!config.Save(stream, wxConvAuto()))
+    {
+        stream.Discard();
+        return false;
+    }
+    return stream.Commit();
+}
+}
+
+bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
+{
+    // The desktop's file-type association is left to the user's desktop
+    // settings: starting the program never changes them.
+    wxString strChosen = strPath;
+    if (strChosen.empty())
+    {
+        wxFileDialog dialog(this, wxString::Format(_("Open %d Configuration File"), MODEL_NUMBER),
+                            m_strFileSavePath, m_strFileSaveName, ConfigFileWildcard(),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                            "filedlg");
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        strChosen = dialog.GetPath();
+        if (strChosen.empty())
+            return false;
+    }
+    return ReadConfigurationFile(strChosen);
+}
+
+// The menu and the tool send no path; a path in the event is opened without
+// a dialog.
+void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
+{
+    OpenConfigurationFile(event.GetString());
+}
+
+bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)
+{
+    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath);
+
+    // The file's header is checked before anything is cleared: a file that
+    // is not a configuration file, one of a newer format, or an older one the
+    // user declines leaves the pages and the model as they were.
+    if (!pConfig->HasGroup("/General"))
+    {
+        ShowPageMessage(wxString::Format(_("Error reading '%s' section"), "General"));
+        return false;
+    }
+    pConfig->SetPath("/General");
+    long lVersion = 0;
+    if (!pConfig->Read("ConfigFileVersion", &lVersion))
+    {
+        ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
+                                         "ConfigFileVersion", "General"));
+        return false;
+    }
+    if (lVersion > m_nConfigFileVersion)
+    {
+        ShowPageMessage(_("Incompatible Configuration File Version"));
+        return false;
+    }
+    if (lVersion < m_nConfigFileVersion &&
+        wxMessageBox(_("Configuration File is an older version.  Continue reading the file?"),
+                     _("Older Configuration File Version"), wxYES_NO | wxCENTRE,
+                     nullptr) != wxYES)
+        return false;
+
+    m_Device.ResetConfiguration();
+    EnableControls(false, eTAB_ALL);
+    ClearDialogValues(eTAB_ALL);
+    UpdateMenus(false);
+    UpdateConnectionIcons();
+
+    // Every page reads its own groups; the first one that fails has said why.
+    const TabMask eTabs = ReadConfiguration(pConfig.get());
+    if (eTabs == eTAB_NONE)
+        return false;
+
+    wxFileName name(strPath);
+    name.MakeAbsolute();
+    m_strFileSavePath = name.GetPath();
+    m_strFileSaveName = name.GetFullName();
+    SetDialogValues(eTabs);
+    EnableControls(true, eTabs);
+    UpdateMenus(true);
+    return true;
+}
+
+void wxUtilityFrame::OnSaveConfiguration(wxCommandEvent& /*event*/)
+{
+    const wxDateTime now = wxDateTime::Now();
+    const wxString strExtension = ConfigFileExtension();
+    const wxString strDate = now.Format("%Y-%m-%d %H:%M:%S %Z");
+    const wxString strDefaultName = now.Format("%Y%m%d-%H%M%S") + strExtension;
+
+    wxFileDialog dialog(this, wxString::Format(_("Save %d Configuration File"), MODEL_NUMBER),
+                        m_strFileSavePath, strDefaultName, ConfigFileWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxString strPath = dialog.GetPath();
+    if (strPath.empty())
+        return;
+    const wxFileName name(strPath);
+    m_strFileSavePath = name.GetPath();
+    m_strFileSaveName = name.GetFullName();
+    if (!strPath.EndsWith(strExtension))
+    {
+        strPath += strExtension;
+        m_strFileSaveName += strExtension;
+    }
+
+    WriteConfigurationFile(strPath, strDate);
+}
+
+bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxString& strDate)
+{
+    // Groups and keys of an earlier file that this program does not write
+    // are kept.
+    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath);
+
+    ConfigGroupWriter writer(pConfig.get());
+    writer.SelectGroup("General");
+    writer.WriteLong("ConfigFileVersion", m_nConfigFileVersion, _("Configuration File Version"));
+    writer.WriteString("UtilityVersion", m_strVersion, _("Utility Version"));
+    writer.WriteString("FileWriteDate", strDate, _("Configuration File Timestamp"));
+
+    // A page that could not write its values has said so; the file is then
+    // not written at all.
+    if (!writer.IsOk() || WriteConfiguration(pConfig.get()) == eTAB_NONE)
+        return false;
+
+    if (!StoreConfigurationFile(*pConfig, strPath))
+    {
+        ShowPageMessage(
+            wxString::Format(_("The configuration file '%s' could not be written."), strPath));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Firmware archive
+
+bool wxUtilityFrame::LoadFirmwareFile()
+{
+    m_Device.ClearFirmwareList();
+
+    wxFileDialog dialog(this, wxString::Format(_("Load %d Firmware File"), MODEL_NUMBER),
+                        m_strFirmwarePath, m_strFirmwareName, _("Firmware Zip Files (*.zip)|*.zip"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const wxString strPath = dialog.GetPath();
+    if (strPath.empty())
+        return false;
+    const wxFileName name(strPath);
+    m_strFirmwarePath = name.GetPath();
+    m_strFirmwareName = name.GetFullName();
+
+    // The archive's entries are read from the zip stream itself; the Device
+    // checks the archive's shape and every image, and sets the kind bits.
+    wxString strMessage;
+    if (!m_Device.LoadFirmwareArchive(strPath, strMessage))
+    {
+        if (!strMessage.empty())
+            wxMessageBox(strMessage, _("Message"), wxOK | wxCENTRE);
+        m_Device.ClearFirmwareList();
+        return false;
+    }
+    return true;
+}

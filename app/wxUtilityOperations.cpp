@@ -1,0 +1,589 @@
+// wxUtilityFrame: device operations: starting one, the worker thread's body,
+// progress and password prompts, and finishing with its results.
+#include "wxUtilityMain.h"
+
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/richmsgdlg.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include "VerifyResults.h"
+#include "wxUtilityFrameShared.h"
+
+// ---------------------------------------------------------------------------
+// Device operations
+
+namespace
+{
+// Overwrites a string's characters before it is released, for password texts.
+void WipeText(wxString& strText)
+{
+    for (wxString::iterator it = strText.begin(); it != strText.end(); ++it)
+        *it = ' ';
+    strText.clear();
+}
+
+const uint16_t FIRMWARE_KINDS = eKIND_PRIMARY_FIRMWARE | eKIND_SECONDARY_FIRMWARE;
+const uint16_t SPECIAL_COMMANDS =
+    eOPERATION_START_LEARN | eOPERATION_RESUME_DEMO_LEARN | eOPERATION_RELOCK;
+// Prompts for one password request at most: an answer the Device cannot
+// keep is asked for again, and after the last one the request counts as
+// cancelled.
+const int PASSWORD_PROMPTS = 3;
+}
+
+bool wxUtilityFrame::GetIgnoreSecondaryFirmwareReadErrors() const
+{
+    return m_bIgnoreSecondaryFirmwareReadErrors;
+}
+
+bool wxUtilityFrame::GetRememberPreviousAdministratorPassword() const
+{
+    return m_bRememberPreviousAdministratorPassword;
+}
+
+wxThread* wxUtilityFrame::GetWorkerThread()
+{
+    wxCriticalSectionLocker lock(m_critSection);
+    return m_thread;
+}
+
+void wxUtilityFrame::OnOperation(wxCommandEvent& event)
+{
+    // The progress dialog is application-modal, so no command arrives while
+    // an operation runs; should one arrive anyway, the running operation's
+    // words and model stay untouched.
+    if (m_pProgressDialog)
+        return;
+    // Nor does one start while the window is closing and waiting for the
+    // last worker.
+    if (m_bClosing)
+        return;
+
+    const int nId = event.GetId();
+    uint16_t ui16Ignore = 0;
+    if (m_bIgnoreFirmwareVersionIncompatibilities)
+        ui16Ignore |= eOPERATION_IGNORE_FIRMWARE_VERSION;
+    if (m_bIgnoreCommunicationProtocolIncompatibilities)
+        ui16Ignore |= eOPERATION_IGNORE_PROTOCOL_VERSION;
+    const uint16_t ui16AfterWrite =
+        m_nAfterWriteDeviceOperation == 0
+            ? 0
+            : (m_nAfterWriteDeviceOperation == 1 ? eOPERATION_VERIFY : eOPERATION_READ);
+
+    wxString strTitle;
+    if (nId == ID_MENU_READ || nId == ID_TOOL_READ)
+    {
+        m_Device.ResetConfiguration();
+        m_Device.SetOperationMode(eOPERATION_READ);
+        m_Device.SetOperationKind(eKIND_CONFIGURATION);
+        m_Device.SetOperationMode(ui16Ignore, true);
+        strTitle = _("Reading Device Configuration");
+    }
+    else if (nId == ID_MENU_WRITE || nId == ID_TOOL_WRITE)
+    {
+        m_Device.SetOperationMode(eOPERATION_WRITE);
+        m_Device.SetOperationKind(eKIND_CONFIGURATION);
+        strTitle = _("Writing Device Configuration");
+        m_Device.SetOperationMode(ui16AfterWrite, true);
+        m_Device.SetOperationMode(ui16Ignore, true);
+        if (!GetDialogValues(eTAB_ALL))
+        {
+            ClearOperation();
+            return;
+        }
+    }
+    else if (nId == ID_MENU_VERIFY || nId == ID_TOOL_VERIFY)
+    {
+        m_Device.SetOperationMode(eOPERATION_VERIFY);
+        m_Device.SetOperationKind(eKIND_CONFIGURATION);
+        strTitle = _("Verifying Device Configuration");
+        m_Device.SetOperationMode(ui16Ignore, true);
+    }
+    else if (nId == ID_MENU_UPLOAD_FIRMWARE || nId == ID_TOOL_UPLOAD_FIRMWARE)
+    {
+        bool bVerify = false;
+        if (!LoadFirmwareFile() || !ConfirmFirmwareUpload(bVerify))
+        {
+            m_Device.ClearFirmwareList();
+            ClearOperation();
+            return;
+        }
+        m_Device.SetOperationMode(eOPERATION_WRITE);
+        strTitle = _("Uploading Firmware");
+        if (bVerify)
+            m_Device.SetOperationMode(eOPERATION_VERIFY, true);
+        m_Device.SetOperationMode(ui16Ignore, true);
+    }
+    else if (nId == ID_MENU_LEARN_MODE || nId == ID_TOOL_LEARN_MODE)
+    {
+        if (!PrepareLearnMode(strTitle))
+        {
+            ClearOperation();
+            return;
+        }
+        m_Device.SetOperationMode(ui16Ignore, true);
+    }
+    else if (nId == ID_MENU_RELOCK || nId == ID_TOOL_RELOCK)
+    {
+        wxMessageDialog dialog(this, _("Are you sure you want to attempt a Re-lock?"),
+                               _("Attempt Re-lock"), wxYES_NO | wxCENTRE);
+        if (dialog.ShowModal() != wxID_YES)
+        {
+            ClearOperation();
+            return;
+        }
+        m_Device.SetOperationMode(eOPERATION_RELOCK);
+        m_Device.SetOperationKind(0);
+        strTitle = _("Attempt to force Re-lock");
+        m_Device.SetOperationMode(ui16AfterWrite, true);
+        m_Device.SetOperationMode(ui16Ignore, true);
+    }
+    else
+        return;
+
+    StartOperation(strTitle);
+}
+
+void wxUtilityFrame::ClearOperation()
+{
+    m_Device.SetOperationMode(0);
+    m_Device.SetOperationKind(0);
+}
+
+bool wxUtilityFrame::ConfirmFirmwareUpload(bool& bVerify)
+{
+    const unsigned int nImages = m_Device.GetFirmwareImageCount();
+    const bool bSeveral = nImages >= 2;
+
+    wxString strDetails;
+    for (unsigned int i = 0; i < nImages; ++i)
+    {
+        wxString strVersion;
+        if (m_Device.HasFirmwareImageTag(i))
+        {
+            const FirmwareVersion version = m_Device.GetFirmwareImageVersion(i);
+            strVersion = wxString::Format(_("Version: %02u.%02u"), unsigned(version.ui8Major),
+                                          unsigned(version.ui8Minor));
+            if (version.ui8Build != 0)
+                strVersion += wxString::Format("-%02u", unsigned(version.ui8Build));
+            strVersion += "\n      ";
+        }
+        wxString strType;
+        switch (m_Device.GetFirmwareImageType(i))
+        {
+        case 1:
+            strType = _("Primary");
+            break;
+        case 2:
+            strType = _("Secondary");
+            break;
+        case 3:
+            strType = _("Receiver");
+            break;
+        default:
+            strType = _("Unknown");
+            break;
+        }
+        if (i > 0)
+            strDetails += "\n";
+        strDetails += wxString::Format(_("Image #%d - %s Firmware\n      %sSize: %lu bytes"),
+                                       int(i + 1), strType, strVersion,
+                                       static_cast<unsigned long>(m_Device.GetFirmwareImageSize(i)));
+    }
+
+    wxRichMessageDialog dialog(
+        this,
+        wxString::Format(_("Successfully loaded %lu firmware image%s"),
+                         static_cast<unsigned long>(nImages), bSeveral ? "s" : ""),
+        _("Upload Firmware"), wxOK | wxCANCEL | wxCANCEL_DEFAULT);
+    dialog.SetOKLabel(_(" Upload to Device "));
+    dialog.ShowCheckBox(
+        wxString::Format(_("Perform verify after %supload"), bSeveral ? "each " : ""), true);
+    dialog.ShowDetailedText(strDetails);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    bVerify = dialog.IsCheckBoxChecked();
+    return true;
+}
+
+bool wxUtilityFrame::PrepareLearnMode(wxString& strTitle)
+{
+    strTitle.clear();
+    // Before a read there is no position mode to go by.
+    if (!m_Device.m_bPositionLockValid)
+        return false;
+    const uint8_t ui8Mode = m_Device.m_PositionLock.ui8PositionMode;
+
+    if (ui8Mode == 3)
+    {
+        wxMessageDialog dialog(this, _("Would you like to START or RESUME Demo Learn Mode?"),
+                               _("Start or Resume Demo Learn Mode"),
+                               wxYES_NO | wxCANCEL | wxCENTRE);
+        dialog.SetYesNoCancelLabels(_("Start"), _("Resume"), _("Cancel"));
+        const int nAnswer = dialog.ShowModal();
+        if (nAnswer == wxID_YES)
+        {
+            strTitle = _("Starting Demo Learn Mode");
+            m_Device.SetOperationMode(eOPERATION_START_LEARN);
+        }
+        else if (nAnswer == wxID_NO)
+        {
+            strTitle = _("Resuming Demo Learn Mode");
+            m_Device.SetOperationMode(eOPERATION_RESUME_DEMO_LEARN);
+        }
+        else
+            return false;
+        m_Device.SetOperationKind(0);
+        return true;
+    }
+
+    const wxString strDemo = ui8Mode > 2 ? wxString("Demo ") : wxString();
+    wxString strCaption;
+    wxString strQuestion;
+    wxString strStartTitle;
+    if (ui8Mode == 0)
+    {
+        strCaption = wxString::Format(_("Start %sLearn Mode"), wxEmptyString);
+        strQuestion = wxString::Format(_("Are you sure you want to start %sLearn Mode?"),
+                                       wxEmptyString);
+        strStartTitle = wxString::Format(_("Starting %sLearn Mode"), wxEmptyString);
+    }
+    else
+    {
+        strCaption = wxString::Format(_("Restart %sLearn Mode"), strDemo);
+        strQuestion = wxString::Format(_("Are you sure you want to restart %sLearn Mode?"), strDemo);
+        strStartTitle = wxString::Format(_("Restarting %sLearn Mode"), strDemo);
+    }
+    // Learn mode throws away the clock's position, so only an explicit Yes
+    // starts it; closing the box or Esc starts nothing.
+    wxMessageDialog dialog(this, strQuestion, strCaption, wxYES_NO | wxCENTRE);
+    if (dialog.ShowModal() != wxID_YES)
+        return false;
+    strTitle = strStartTitle;
+    m_Device.SetOperationMode(eOPERATION_START_LEARN);
+    m_Device.SetOperationKind(0);
+    return true;
+}
+
+void wxUtilityFrame::StartOperation(const wxString& strTitle)
+{
+    // What the pages and menus were before, to go back to when no worker
+    // can be started.
+    const bool bWasEnabled = m_pMenuWrite->IsEnabled();
+
+    EnableControls(false, eTAB_ALL);
+    UpdateMenus(false);
+
+    if (m_pProgressDialog)
+        return;
+    if (m_Device.GetOperationMode() == 0)
+        return;
+
+    // The previous operation's thread has sent its final report; join it
+    // before its object goes.
+    JoinFinishedWorker();
+
+    if (CreateThread(wxTHREAD_JOINABLE) != wxTHREAD_NO_ERROR)
+    {
+        AbandonStart(strTitle, bWasEnabled, false);
+        return;
+    }
+
+    m_pProgressDialog = new wxProgressDialog(strTitle, wxString::Format("%s...", strTitle), 100,
+                                             this, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+
+    wxThread* pThread = GetWorkerThread();
+    if (!pThread || pThread->Run() != wxTHREAD_NO_ERROR)
+    {
+        m_pProgressDialog->Destroy();
+        m_pProgressDialog = nullptr;
+        AbandonStart(strTitle, bWasEnabled, true);
+    }
+}
+
+void wxUtilityFrame::JoinFinishedWorker()
+{
+    wxThread* pThread = nullptr;
+    {
+        wxCriticalSectionLocker lock(m_critSection);
+        pThread = m_thread;
+        m_thread = nullptr;
+    }
+    if (!pThread)
+        return;
+    pThread->Wait();
+    delete pThread;
+}
+
+void wxUtilityFrame::AbandonStart(const wxString& strTitle, bool bWasEnabled,
+                                  bool bThreadCreated)
+{
+    // The thread object goes; a thread that was made but never ran is told
+    // to end without running the body, and joined.
+    wxThread* pThread = nullptr;
+    {
+        wxCriticalSectionLocker lock(m_critSection);
+        pThread = m_thread;
+        m_thread = nullptr;
+    }
+    if (pThread)
+    {
+        if (bThreadCreated)
+            pThread->Delete();
+        delete pThread;
+    }
+    if ((m_Device.GetOperationKind() & FIRMWARE_KINDS) != 0)
+        m_Device.ClearFirmwareList();
+    ClearOperation();
+    EnableControls(bWasEnabled, eTAB_ALL);
+    UpdateMenus(bWasEnabled);
+    wxMessageBox(wxString::Format(_("Error %s"), strTitle), _("Message"), wxOK | wxCENTRE);
+}
+
+wxThread::ExitCode wxUtilityFrame::Entry()
+{
+    wxThreadEvent event(wxEVT_THREAD, ID_WORKER_THREAD);
+    event.SetString(wxEmptyString);
+    event.SetInt(-1);
+    event.SetExtraLong(-1);
+
+    const uint16_t ui16Mode = m_Device.GetOperationMode();
+    const uint16_t ui16Kind = m_Device.GetOperationKind();
+    wxThread* pThread = GetWorkerThread();
+
+    bool bOk = false;
+    if ((ui16Kind & eKIND_CONFIGURATION) != 0)
+    {
+        bOk = true;
+        if ((ui16Mode & eOPERATION_WRITE) != 0)
+        {
+            bOk = m_Device.WriteDeviceConfigurationThread(&event, this, pThread);
+            m_Device.SetAuthState(0, true);
+        }
+        if (bOk && (ui16Mode & (eOPERATION_READ | eOPERATION_VERIFY)) != 0)
+            bOk = m_Device.ReadDeviceConfigurationThread(&event, this, pThread);
+    }
+    else if ((ui16Kind & FIRMWARE_KINDS) != 0)
+    {
+        bOk = true;
+        if ((ui16Kind & eKIND_PRIMARY_FIRMWARE) != 0)
+            bOk = m_Device.UploadVerifyXMegaFirmwareThread(&event, this, pThread);
+        if (bOk && (ui16Kind & eKIND_SECONDARY_FIRMWARE) != 0)
+            bOk = m_Device.UploadVerifyKVXFirmwareThread(&event, this, pThread);
+    }
+    else if (ui16Kind == 0 && (ui16Mode & SPECIAL_COMMANDS) != 0)
+    {
+        bOk = m_Device.WriteDeviceConfigurationThread(&event, this, pThread);
+        m_Device.SetAuthState(0, true);
+    }
+
+    if (bOk)
+    {
+        event.SetInt(100);
+        event.SetExtraLong(ePROGRESS_PERCENT);
+        event.SetString(event.GetString() + " ");
+    }
+    else
+    {
+        event.SetInt(-1);
+        event.SetExtraLong(ePROGRESS_FAILED);
+    }
+    QueueEvent(event.Clone());
+    return 0;
+}
+
+void wxUtilityFrame::OnThreadUpdate(wxThreadEvent& event)
+{
+    struct DepthGuard
+    {
+        int& nDepth;
+        explicit DepthGuard(int& n) : nDepth(n) { ++nDepth; }
+        ~DepthGuard() { --nDepth; }
+    } guard(m_nThreadUpdateDepth);
+
+    const int nPercent = event.GetInt();
+    const long lStatus = event.GetExtraLong();
+    const bool bPasswordRequest =
+        lStatus == ePROGRESS_PASSWORD_REQUIRED || lStatus == ePROGRESS_PASSWORD_INVALID;
+
+    if (!bPasswordRequest && nPercent == 100 && lStatus >= 0)
+    {
+        FinishOperation(event, true);
+        return;
+    }
+    if (!bPasswordRequest && lStatus < 0)
+    {
+        FinishOperation(event, false);
+        return;
+    }
+
+    wxString strText = event.GetString();
+    if (bPasswordRequest)
+    {
+        AnswerPasswordRequest(strText);
+        strText.clear();
+    }
+
+    if (!m_pProgressDialog)
+        return;
+    if (lStatus == ePROGRESS_INDETERMINATE)
+        m_pProgressDialog->Pulse(strText);
+    else if (nPercent >= 0)
+        m_pProgressDialog->Update(nPercent, strText);
+    m_pProgressDialog->Fit();
+}
+
+void wxUtilityFrame::AnswerPasswordRequest(const wxString& strPrompt)
+{
+    wxThread* pThread = GetWorkerThread();
+    if (pThread)
+        pThread->Pause();
+
+    const wxString strInvalid = _("Please enter a valid password");
+    wxString strMessage = strPrompt.empty() ? strInvalid : strPrompt;
+    bool bSend = false;
+    for (int nPrompt = 0; nPrompt < PASSWORD_PROMPTS && !bSend; ++nPrompt)
+    {
+        wxPasswordEntryDialog dialog(this, strMessage, _("Password Required"), wxEmptyString,
+                                     wxOK | wxCANCEL | wxCENTRE);
+        if (ShowPasswordPrompt(dialog) != wxID_OK)
+            break;
+        wxString strAnswer = dialog.GetValue();
+        dialog.SetValue(wxEmptyString);
+        // An answer the Device cannot keep (empty, too long, a character the
+        // clock's code page lacks) is asked for again rather than sent.
+        bSend = m_Device.SetPassword(strAnswer);
+        WipeText(strAnswer);
+        if (!strPrompt.empty() && strPrompt != strInvalid)
+            strMessage = strInvalid + "\n" + strPrompt;
+    }
+    m_Device.SetAuthState(bSend ? eAUTH_SEND_PASSWORD : eAUTH_CANCELLED);
+
+    if (pThread)
+        pThread->Resume();
+}
+
+void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
+{
+    const uint16_t ui16Mode = m_Device.GetOperationMode();
+    const uint16_t ui16Kind = m_Device.GetOperationKind();
+    const bool bConfiguration = ui16Kind == eKIND_CONFIGURATION;
+
+    wxString strMessage;
+    bool bEnable = false;
+    bool bReset = false;
+    bool bClear = false;
+    bool bShow = false;
+
+    if (bSuccess)
+    {
+        if ((ui16Mode & eOPERATION_READ) && (ui16Kind & eKIND_CONFIGURATION))
+        {
+            strMessage = _("Successfully Read Device Configuration");
+            bEnable = bClear = bShow = true;
+        }
+        else if ((ui16Mode & eOPERATION_WRITE) && bConfiguration)
+        {
+            strMessage = wxString::Format(_("Successfully Wrote %sDevice Configuration"),
+                                          (ui16Mode & eOPERATION_VERIFY) ? "and Verified " : "");
+            bEnable = true;
+        }
+        else if ((ui16Mode & eOPERATION_VERIFY) && bConfiguration)
+            bEnable = true;
+        else if ((ui16Mode & (eOPERATION_WRITE | eOPERATION_VERIFY)) && (ui16Kind & FIRMWARE_KINDS))
+        {
+            const bool bWrite = (ui16Mode & eOPERATION_WRITE) != 0;
+            const bool bVerify = (ui16Mode & eOPERATION_VERIFY) != 0;
+            strMessage = wxString::Format(_("Successfully %s Firmware"),
+                                          bWrite && bVerify ? "Uploaded and Verified"
+                                          : bWrite          ? "Uploaded"
+                                                            : "Verified");
+            if (bWrite)
+                strMessage += wxString::Format(_("\nPlease cycle power on the Halvoro %d"),
+                                               MODEL_NUMBER);
+            bReset = bClear = true;
+        }
+        else
+        {
+            if (ui16Mode & eOPERATION_RESUME_DEMO_LEARN)
+                strMessage = _("Successfully Resumed Demo Learn Mode");
+            else if (ui16Mode & eOPERATION_START_LEARN)
+                strMessage = m_Device.m_PositionLock.ui8PositionMode > 2
+                                 ? _("Successfully Started Demo Learn Mode")
+                                 : _("Successfully Started Learn Mode");
+            else if (ui16Mode & eOPERATION_RELOCK)
+                strMessage = _("Successfully Sent Re-lock Command");
+            bEnable = true;
+        }
+    }
+    else
+    {
+        strMessage = event.GetString();
+        if ((ui16Mode & 0x07) == eOPERATION_READ && (ui16Kind & eKIND_CONFIGURATION))
+            bReset = bClear = true;
+        else if ((ui16Mode & eOPERATION_WRITE) && (ui16Kind & FIRMWARE_KINDS))
+            bReset = bClear = true;
+        else
+            bEnable = true;
+    }
+
+    if (m_pProgressDialog)
+    {
+        if (bSuccess)
+            m_pProgressDialog->Update(100, event.GetString());
+        else
+            m_pProgressDialog->Fit();
+        m_pProgressDialog->Destroy();
+        m_pProgressDialog = nullptr;
+    }
+
+    if (bSuccess && (ui16Mode & eOPERATION_VERIFY) && bConfiguration)
+    {
+        wxArrayString aRows;
+        CompareControlValues(aRows);
+        SetDialogValues(eTAB_STATUS | eTAB_VERSION);
+        if (!aRows.empty())
+        {
+            VerifyResults dialog(this, -1, wxDefaultPosition, wxDefaultSize);
+            dialog.m_strVerifyConfigPath = m_strVerifyConfigPath;
+            dialog.SetGridText(wxArrayString(aRows));
+            dialog.ShowModal();
+            m_strVerifyConfigPath = dialog.m_strVerifyConfigPath;
+            strMessage.clear();
+        }
+        else
+            strMessage = _("No Differences.\nDevice Settings match current program settings.");
+    }
+
+    if (!strMessage.empty() && (!bSuccess || m_bDisplayOperationSuccessMessage))
+        wxMessageBox(strMessage, _("Message"), wxOK | wxCENTRE);
+
+    ClearOperation();
+
+    if (m_bClearPasswordAfterEachOperation)
+    {
+        m_Device.ClearPassword();
+        m_Device.SetAuthState(eAUTH_NONE);
+        m_Device.SetAuthState(0, true);
+    }
+    else if (m_Device.HasPassword())
+        m_Device.SetAuthState(eAUTH_PASSWORD_HELD);
+
+    if (bReset)
+        m_Device.ResetConfiguration();
+    if (bClear)
+        ClearDialogValues(eTAB_ALL);
+    if (bShow)
+        SetDialogValues(eTAB_ALL);
+    EnableControls(bEnable, eTAB_ALL);
+    UpdateMenus(bEnable);
+
+    UpdatePasswordStatus();
+    UpdateConnectionIcons();
+    wxWakeUpIdle();
+}
