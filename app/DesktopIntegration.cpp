@@ -108,6 +108,8 @@ bool StoreIfChanged(const std::string& strFolder, const std::string& strName,
                     const std::string& content, bool& bWritten)
 {
     bWritten = false;
+    if (content.empty())
+        return false;   // a resource missing from the build: an empty file would be broken
     const std::string strPath = strFolder + "/" + strName;
     if (SameContent(strPath, content))
         return true;

@@ -455,6 +455,24 @@ TEST(DesktopIntegration, ExecArgumentQuotesEverythingTheDesktopWouldExpand)
         EXPECT_EQ(c.pszExpected, DesktopIntegration::QuoteExecArgument(c.pszPath)) << c.pszPath;
 }
 
+TEST(DesktopIntegration, LeavesOutWhatWouldBeBrokenOrUnsafe)
+{
+    // A resource missing from the build, and a program path that cannot be
+    // quoted: those two files are not written, the rest is.
+    const std::string strData = std::string(wxFileName::CreateTempFileName("data-").utf8_str());
+    ::unlink(strData.c_str());
+    DesktopIntegration::Content content;
+    content.strMimePackage = "<mime-info/>\n";
+    content.strDesktopEntryTemplate = "Exec=@EXEC@ %f\n";
+    content.strProgramIcon = "png";
+    EXPECT_FALSE(DesktopIntegration::Register(strData, "bin/5293Utility", content));
+    EXPECT_EQ("<mime-info/>\n", ReadBytes(strData + "/mime/packages/halvoro-5293utility.xml"));
+    EXPECT_EQ("png", ReadBytes(strData + "/icons/hicolor/48x48/apps/halvoro-5293utility.png"));
+    EXPECT_FALSE(wxDirExists(strData + "/applications"));
+    EXPECT_FALSE(wxDirExists(strData + "/icons/hicolor/48x48/mimetypes"));
+    wxFileName::Rmdir(wxString::FromUTF8(strData), wxPATH_RMDIR_RECURSIVE);
+}
+
 TEST(DesktopIntegration, DataHomeFollowsTheEnvironment)
 {
     const std::string strHome = std::getenv("HOME");
