@@ -76,8 +76,9 @@ bool StoreConfigurationFile(wxFileConfig& config, const wxString& strPath)
 
 bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
 {
-    // The desktop's file-type association is left to the user's desktop
-    // settings: starting the program never changes them.
+    // Only a file given at start-up registers the type, never the menu.
+    if (!strPath.empty())
+        RegisterFileAssociation();
     wxString strChosen = strPath;
     if (strChosen.empty())
     {

@@ -110,6 +110,8 @@ public:
     // user chooses when the path is empty; returns true when the file was
     // read into the pages.
     bool OpenConfigurationFile(const wxString& strPath);
+    // Makes the desktop open .5293 files with this program (per user).
+    void RegisterFileAssociation();
 
     // Shows a password prompt as a modal dialog that a close request can
     // cancel (it then ends with wxID_CANCEL).  Use it for every prompt shown

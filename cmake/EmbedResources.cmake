@@ -1,13 +1,14 @@
 # Turns every PNG in IN_DIR into a byte array, so the program carries its
-# images inside the binary and needs no files beside it.
-file(GLOB pngs "${IN_DIR}/*.png")
-list(SORT pngs)
-set(body "// Generated at build time from app/resources/*.png.\n#include <cstddef>\n#include <cstring>\n\n")
+# images inside the binary and needs no files beside it.  The desktop files
+# (MIME package, desktop entry template) ride along the same way.
+file(GLOB files "${IN_DIR}/*.png" "${IN_DIR}/*.xml" "${IN_DIR}/*.desktop")
+list(SORT files)
+set(body "// Generated at build time from app/resources.\n#include <cstddef>\n#include <cstring>\n\n")
 set(table "")
 set(i 0)
-foreach(png IN LISTS pngs)
-  get_filename_component(name "${png}" NAME_WE)
-  file(READ "${png}" hex HEX)
+foreach(res IN LISTS files)
+  get_filename_component(name "${res}" NAME_WE)
+  file(READ "${res}" hex HEX)
   string(LENGTH "${hex}" hexlen)
   math(EXPR nbytes "${hexlen} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

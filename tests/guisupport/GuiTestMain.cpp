@@ -81,8 +81,8 @@ int main(int argc, char** argv)
     // serial ports (on a VM one of them can be the console).
     SerialInterface::SetSystemPortScan(false);
 
-    // Every test process keeps its settings in a folder of its own, so the
-    // tests neither see nor touch the user's settings or each other's.
+    // Every test process keeps its settings and desktop data in a folder of
+    // its own, so the tests neither see nor touch the user's or each other's.
     char szHome[] = "/tmp/gui-test-home-XXXXXX";
     if (!::mkdtemp(szHome))
     {
@@ -92,6 +92,8 @@ int main(int argc, char** argv)
     const std::string strHome = szHome;
     ::setenv("HOME", strHome.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (strHome + "/.config").c_str(), 1);
+    // Opening a file as the command line does registers the file type there.
+    ::setenv("XDG_DATA_HOME", (strHome + "/.local/share").c_str(), 1);
 
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     {
