@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <glob.h>
@@ -21,6 +24,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -278,16 +282,57 @@ bool PathToSystem(const wxString& strPath, wxCharBuffer& buffer)
     return buffer.data() != nullptr && buffer.length() != 0;
 }
 
-// Whether a port can be opened for our exclusive use.  The probe leaves the
-// port exactly as it was: a device node may be in use by something that does
-// not lock it (a console, a daemon), whose line settings and queued data must
-// survive our enumeration.
-bool ProbePort(const wxString& strPath)
+// Why PortOpen failed, as far as the user can act on it.  A port in exclusive
+// mode (TIOCEXCL) refuses with EBUSY, one locked by another program with
+// EWOULDBLOCK.
+SerialPortAccess AccessFromError(int nError)
 {
-    wxCharBuffer systemPath;
-    int nFd = -1;
-    if (!PathToSystem(strPath, systemPath) || PortOpen(systemPath.data(), nFd) != ePORT_OK)
+    if (nError == EACCES || nError == EPERM)
+        return eSERIAL_ACCESS_DENIED;
+    if (nError == EWOULDBLOCK || nError == EAGAIN || nError == EBUSY)
+        return eSERIAL_ACCESS_IN_USE;
+    return eSERIAL_ACCESS_OK;
+}
+
+bool IsCharacterDevice(const char* pszPath)
+{
+    struct stat st{};
+    return ::stat(pszPath, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// The serial driver creates nodes for every UART slot (ttyS0..ttyS31) whether
+// or not a UART sits behind it; an empty slot reports type 0 (unknown).  Only
+// a port that could not be opened needs this: one that opens is asked
+// directly.
+bool IsEmptyUartSlot(const wxString& strPath)
+{
+    const wxString strName = strPath.AfterLast(wxS('/'));
+    if (!strName.StartsWith(wxS("ttyS")))
         return false;
+    std::ifstream type(std::string("/sys/class/tty/") + strName.ToStdString() + "/type");
+    int nType = -1;
+    return (type >> nType) && nType == 0;
+}
+
+// Whether a path is a port to list, and how far this user may use it.  The
+// probe leaves the port exactly as it was: a device node may be in use by
+// something that does not lock it (a console, a daemon), whose line settings
+// and queued data must survive our enumeration.  A port that exists but is
+// refused to this user or held by another program is listed with that
+// reason, so the user learns why it cannot be used; without a descriptor to
+// ask, it must at least be a device node with a UART behind it.
+bool ProbePort(const wxString& strPath, SerialPortAccess& eAccess)
+{
+    eAccess = eSERIAL_ACCESS_OK;
+    wxCharBuffer systemPath;
+    if (!PathToSystem(strPath, systemPath))
+        return false;
+    int nFd = -1;
+    if (PortOpen(systemPath.data(), nFd) != ePORT_OK)
+    {
+        eAccess = AccessFromError(errno);
+        return eAccess != eSERIAL_ACCESS_OK && IsCharacterDevice(systemPath.data()) && !IsEmptyUartSlot(strPath);
+    }
     termios tio{};
     const bool bTerminal = ::tcgetattr(nFd, &tio) == 0;
     PortClose(nFd);
@@ -412,6 +457,7 @@ SerialInterface::SerialInterface()
       m_nDataBitsIndex(eDATABITS_8),
       m_nParityIndex(ePARITY_NONE),
       m_nStopBitsIndex(eSTOPBITS_1),
+      m_eOpenFailureAccess(eSERIAL_ACCESS_OK),
       m_nPortFd(-1)
 {
 }
@@ -446,6 +492,7 @@ int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
 {
     wxCHECK_MSG(!IsOpen(), GetNumberOfAvailableSerialPorts(), "the port must be closed for enumeration");
     m_aAvailableSerialPortPaths.Clear();
+    m_aAvailableSerialPortAccess.clear();
 
     wxArrayString aCandidates;
     bool bScanSystem;
@@ -467,16 +514,27 @@ int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
         ::globfree(&globbed);
     }
 
+    std::vector<std::pair<wxString, SerialPortAccess>> aFound;
+    wxArrayString aProbed;
     for (const wxString& strPath : aCandidates)
     {
-        if (m_aAvailableSerialPortPaths.size() >= static_cast<size_t>(SERIAL_MAX_PORTS))
+        if (aFound.size() >= static_cast<size_t>(SERIAL_MAX_PORTS))
             break;
-        if (m_aAvailableSerialPortPaths.Index(strPath) != wxNOT_FOUND)
+        if (aProbed.Index(strPath) != wxNOT_FOUND)
             continue;   // each port is opened once
-        if (ProbePort(strPath))
-            m_aAvailableSerialPortPaths.Add(strPath);
+        aProbed.Add(strPath);
+        SerialPortAccess eAccess = eSERIAL_ACCESS_OK;
+        if (ProbePort(strPath, eAccess))
+            aFound.emplace_back(strPath, eAccess);
     }
-    m_aAvailableSerialPortPaths.Sort(ComparePortNames);
+    std::stable_sort(aFound.begin(), aFound.end(), [](const auto& a, const auto& b) {
+        return ComparePortNames(a.first, b.first) < 0;
+    });
+    for (const auto& found : aFound)
+    {
+        m_aAvailableSerialPortPaths.Add(found.first);
+        m_aAvailableSerialPortAccess.push_back(found.second);
+    }
 
     if (bSelectFirst && !m_aAvailableSerialPortPaths.empty())
         SelectSerialPort(0);
@@ -493,6 +551,13 @@ wxString SerialInterface::GetAvailableSerialPortName(int nIndex) const
     if (nIndex < 0 || nIndex >= GetNumberOfAvailableSerialPorts() || nIndex > SERIAL_MAX_PORTS)
         return wxString();
     return GetPortNameFromPath(m_aAvailableSerialPortPaths[nIndex]);
+}
+
+SerialPortAccess SerialInterface::GetAvailableSerialPortAccess(int nIndex) const
+{
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_aAvailableSerialPortAccess.size())
+        return eSERIAL_ACCESS_OK;
+    return m_aAvailableSerialPortAccess[static_cast<size_t>(nIndex)];
 }
 
 bool SerialInterface::SelectSerialPort(int nIndex)
@@ -742,12 +807,16 @@ int SerialInterface::Open(const wxString& strPath, int nBaudRateIndex, int nData
     if (IsOpen())
         return eSERIAL_OK;
 
+    m_eOpenFailureAccess = eSERIAL_ACCESS_OK;
     wxCharBuffer systemPath;
     if (!PathToSystem(strPath, systemPath))
         return eSERIAL_OPEN_FAILED;
     int nFd = -1;
     if (PortOpen(systemPath.data(), nFd) != ePORT_OK)
+    {
+        m_eOpenFailureAccess = AccessFromError(errno);
         return eSERIAL_OPEN_FAILED;
+    }
 
     int nResult = eSERIAL_OK;
     LineSettings settings{};
@@ -788,6 +857,11 @@ bool SerialInterface::Reopen()
 bool SerialInterface::IsOpen() const
 {
     return m_nPortFd >= 0;
+}
+
+SerialPortAccess SerialInterface::GetOpenFailureAccess() const
+{
+    return m_eOpenFailureAccess;
 }
 
 void SerialInterface::Close(bool bPurge)
@@ -863,26 +937,39 @@ long SerialInterface::Send(const wxString& strData, unsigned long ulTimeoutMs)
     const auto start = SteadyClock::now();
     const auto deadline = start + std::chrono::milliseconds(ulTimeoutMs);
     size_t nTotal = 0;
+    // A tty refuses writes and drains only once it has failed or hung up.
+    bool bLost = false;
     while (nTotal < aBytes.size() && SteadyClock::now() < deadline)
     {
         size_t nWritten = 0;
         if (PortWrite(m_nPortFd, aBytes.data() + nTotal, aBytes.size() - nTotal, nWritten) != ePORT_OK)
+        {
+            bLost = true;
             break;
+        }
         if (nWritten > 0)
         {
             nTotal += nWritten;
             // A write is complete once the bytes have left the PC.
             if (PortDrain(m_nPortFd) != ePORT_OK)
+            {
+                bLost = true;
                 break;
+            }
             continue;
         }
         bool bHangup = false;
-        if (PortWait(m_nPortFd, POLLOUT, deadline, bHangup) != ePORT_OK || bHangup)
+        if (PortWait(m_nPortFd, POLLOUT, deadline, bHangup) != ePORT_OK)
             break;
+        if (bHangup)
+        {
+            bLost = true;
+            break;
+        }
     }
     // A request may carry a password block: leave no copy of it behind.
     WipeBytes(aBytes);
-    return static_cast<long>(nTotal);
+    return bLost ? static_cast<long>(eSERIAL_PORT_LOST) : static_cast<long>(nTotal);
 }
 
 long SerialInterface::SendRepeated(const wxString& strData, wxThread* pWorkerThread,
@@ -898,7 +985,7 @@ long SerialInterface::SendRepeated(const wxString& strData, wxThread* pWorkerThr
 
     while (pThread == nullptr || !pThread->TestDestroy())
     {
-        if (lResult == lLength || nCount <= 0)
+        if (lResult == lLength || lResult == eSERIAL_PORT_LOST || nCount <= 0)
             return lResult;
         const auto now = SteadyClock::now();
         if (now - lastReport > kProgressRepeat && pProgressEvent != nullptr && pEventHandler != nullptr)
@@ -936,6 +1023,9 @@ long SerialInterface::Receive(wxString& strRxData, bool bRaw, unsigned long ulEx
     }
 
     size_t nRead = 0;
+    // A port that failed or hung up (an unplugged adapter) will bring nothing
+    // more: that is said at once, not as a time-out the caller would wait out.
+    bool bLost = false;
     if (IsOpen())
     {
         const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ulTimeoutMs);
@@ -944,21 +1034,29 @@ long SerialInterface::Receive(wxString& strRxData, bool bRaw, unsigned long ulEx
         {
             size_t nChunk = 0;
             if (PortRead(m_nPortFd, aBuffer.data() + nRead, nWanted - nRead, nChunk) != ePORT_OK)
+            {
+                bLost = true;
                 break;
+            }
             if (nChunk > 0)
             {
                 nRead += nChunk;
                 continue;
             }
-            // Nothing yet.  A port that hung up will bring nothing more.
-            if (bHangup || SteadyClock::now() >= deadline)
+            // Nothing yet; after a hang-up the read above was the last word.
+            if (bHangup)
+            {
+                bLost = true;
+                break;
+            }
+            if (SteadyClock::now() >= deadline)
                 break;
             if (PortWait(m_nPortFd, POLLIN, deadline, bHangup) != ePORT_OK)
                 break;
         }
     }
     if (nRead == 0)
-        return eSERIAL_RX_TIMEOUT;
+        return bLost ? eSERIAL_PORT_LOST : eSERIAL_RX_TIMEOUT;
 
     if (bRaw)
     {
