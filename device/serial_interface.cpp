@@ -1,5 +1,6 @@
-// SerialInterface on POSIX termios.
-//
+// SerialInterface on POSIX termios: opening and probing ports, line settings,
+// and input and output.  The port list is in serial_port_list.cpp.
+
 // The port is opened non-blocking and used in raw mode with VMIN = VTIME = 0,
 // so a read returns at once with whatever has arrived.  Waiting is done on
 // the descriptor (ppoll) against a deadline on the steady clock, never in
@@ -12,14 +13,11 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include <fcntl.h>
-#include <glob.h>
 #include <poll.h>
 #include <string.h>
 #include <sys/file.h>
@@ -43,11 +41,6 @@ const long kDataBitsValues[eDATABITS_END_LIST] = {7, 8};
 const char* const kParityTexts[ePARITY_END_LIST] = {"None", "Even", "Odd"};
 const char* const kStopBitsTexts[eSTOPBITS_END_LIST] = {"1-Bit", "2-Bits"};
 const long kStopBitsValues[eSTOPBITS_END_LIST] = {1, 2};
-
-// Device nodes of the serial ports a technician may use.
-const char* const kPortPatterns[] = {"/dev/ttyS*", "/dev/ttyUSB*", "/dev/ttyACM*", "/dev/ttyAMA*", "/dev/rfcomm*"};
-
-const wxString kDevPrefix = wxS("/dev/");
 
 constexpr unsigned long kReceiveMinimumTimeoutMs = 25;
 constexpr unsigned int kSendTimeoutPermille = 1250;     // 125 % of the line time
@@ -81,24 +74,6 @@ int TableIndex(const long (&aValues)[N], long lValue)
             return static_cast<int>(i);
     }
     return -1;
-}
-
-std::mutex& CandidateMutex()
-{
-    static std::mutex s_mutex;
-    return s_mutex;
-}
-
-wxArrayString& CandidatePaths()
-{
-    static wxArrayString s_aPaths;
-    return s_aPaths;
-}
-
-bool& SystemPortScan()
-{
-    static bool s_bEnabled = true;
-    return s_bEnabled;
 }
 
 // ---------------------------------------------------------------------------
@@ -314,62 +289,11 @@ bool IsEmptyUartSlot(const wxString& strPath)
     return (type >> nType) && nType == 0;
 }
 
-// Whether a path is a port to list, and how far this user may use it.  The
-// probe leaves the port exactly as it was: a device node may be in use by
-// something that does not lock it (a console, a daemon), whose line settings
-// and queued data must survive our enumeration.  A port that exists but is
-// refused to this user or held by another program is listed with that
-// reason, so the user learns why it cannot be used; without a descriptor to
-// ask, it must at least be a device node with a UART behind it.
-bool ProbePort(const wxString& strPath, SerialPortAccess& eAccess)
-{
-    eAccess = eSERIAL_ACCESS_OK;
-    wxCharBuffer systemPath;
-    if (!PathToSystem(strPath, systemPath))
-        return false;
-    int nFd = -1;
-    if (PortOpen(systemPath.data(), nFd) != ePORT_OK)
-    {
-        eAccess = AccessFromError(errno);
-        return eAccess != eSERIAL_ACCESS_OK && IsCharacterDevice(systemPath.data()) && !IsEmptyUartSlot(strPath);
-    }
-    termios tio{};
-    const bool bTerminal = ::tcgetattr(nFd, &tio) == 0;
-    PortClose(nFd);
-    return bTerminal;
-}
-
-// Compares two digit runs as numbers of any length.
-int CompareDigitRuns(const wxString& strA, const wxString& strB)
-{
-    const size_t nA = std::min(strA.find_first_not_of(wxS('0')), strA.length());
-    const size_t nB = std::min(strB.find_first_not_of(wxS('0')), strB.length());
-    const wxString strSignificantA = strA.Mid(nA);
-    const wxString strSignificantB = strB.Mid(nB);
-    if (strSignificantA.length() != strSignificantB.length())
-        return strSignificantA.length() < strSignificantB.length() ? -1 : 1;
-    return strSignificantA.Cmp(strSignificantB);
-}
-
 // Overwrites bytes that may have held a password block.
 void WipeBytes(std::vector<uint8_t>& aBytes)
 {
     if (!aBytes.empty())
         explicit_bzero(aBytes.data(), aBytes.size());
-}
-
-bool IsAsciiDigit(wxUniChar ch)
-{
-    return ch.GetValue() >= '0' && ch.GetValue() <= '9';
-}
-
-wxString NextRun(const wxString& strName, size_t& nPos)
-{
-    const size_t nStart = nPos;
-    const bool bDigits = IsAsciiDigit(strName[nPos]);
-    while (nPos < strName.length() && IsAsciiDigit(strName[nPos]) == bDigits)
-        ++nPos;
-    return strName.Mid(nStart, nPos - nStart);
 }
 }  // namespace
 
@@ -410,40 +334,6 @@ bool SerialStringToBytes(const wxString& strData, std::vector<uint8_t>& aBytes)
     return true;
 }
 
-wxString GetPortNameFromPath(const wxString& strPath)
-{
-    if (strPath.empty())
-        return wxString();
-    if (strPath.StartsWith(kDevPrefix))
-        return strPath.Mid(kDevPrefix.length());
-    size_t nPos = 0;
-    while (nPos < strPath.length() && !wxIsalnum(strPath[nPos]))
-        ++nPos;
-    return strPath.Mid(nPos);
-}
-
-int ComparePortNames(const wxString& strPathA, const wxString& strPathB)
-{
-    const wxString strA = GetPortNameFromPath(strPathA);
-    const wxString strB = GetPortNameFromPath(strPathB);
-    size_t nPosA = 0, nPosB = 0;
-    while (nPosA < strA.length() && nPosB < strB.length())
-    {
-        const bool bDigitsA = IsAsciiDigit(strA[nPosA]);
-        const bool bDigitsB = IsAsciiDigit(strB[nPosB]);
-        const wxString strRunA = NextRun(strA, nPosA);
-        const wxString strRunB = NextRun(strB, nPosB);
-        const int nResult = bDigitsA && bDigitsB ? CompareDigitRuns(strRunA, strRunB) : strRunA.Cmp(strRunB);
-        if (nResult != 0)
-            return nResult;
-    }
-    if (nPosA < strA.length())
-        return 1;
-    if (nPosB < strB.length())
-        return -1;
-    return 0;
-}
-
 void SleepMilliseconds(unsigned long ulMilliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ulMilliseconds));
@@ -467,143 +357,29 @@ SerialInterface::~SerialInterface()
     Close(false);
 }
 
-// ---- Port list -------------------------------------------------------------
-
-void SerialInterface::AddCandidatePortPath(const wxString& strPath)
+// Whether a path is a port to list, and how far this user may use it.  The
+// probe leaves the port exactly as it was: a device node may be in use by
+// something that does not lock it (a console, a daemon), whose line settings
+// and queued data must survive our enumeration.  A port that exists but is
+// refused to this user or held by another program is listed with that
+// reason, so the user learns why it cannot be used; without a descriptor to
+// ask, it must at least be a device node with a UART behind it.
+bool SerialInterface::ProbePort(const wxString& strPath, SerialPortAccess& eAccess)
 {
-    std::lock_guard<std::mutex> lock(CandidateMutex());
-    if (!strPath.empty() && CandidatePaths().Index(strPath) == wxNOT_FOUND)
-        CandidatePaths().Add(strPath);
-}
-
-void SerialInterface::ClearCandidatePortPaths()
-{
-    std::lock_guard<std::mutex> lock(CandidateMutex());
-    CandidatePaths().Clear();
-}
-
-void SerialInterface::SetSystemPortScan(bool bEnabled)
-{
-    std::lock_guard<std::mutex> lock(CandidateMutex());
-    SystemPortScan() = bEnabled;
-}
-
-int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
-{
-    wxCHECK_MSG(!IsOpen(), GetNumberOfAvailableSerialPorts(), "the port must be closed for enumeration");
-    m_aAvailableSerialPortPaths.Clear();
-    m_aAvailableSerialPortAccess.clear();
-
-    wxArrayString aCandidates;
-    bool bScanSystem;
-    {
-        std::lock_guard<std::mutex> lock(CandidateMutex());
-        bScanSystem = SystemPortScan();
-        aCandidates = CandidatePaths();
-    }
-    for (const char* pszPattern : kPortPatterns)
-    {
-        if (!bScanSystem)
-            break;
-        glob_t globbed{};
-        if (::glob(pszPattern, 0, nullptr, &globbed) == 0)
-        {
-            for (size_t i = 0; i < globbed.gl_pathc; ++i)
-                aCandidates.Add(wxString(globbed.gl_pathv[i], wxConvFile));
-        }
-        ::globfree(&globbed);
-    }
-
-    std::vector<std::pair<wxString, SerialPortAccess>> aFound;
-    wxArrayString aProbed;
-    for (const wxString& strPath : aCandidates)
-    {
-        if (aFound.size() >= static_cast<size_t>(SERIAL_MAX_PORTS))
-            break;
-        if (aProbed.Index(strPath) != wxNOT_FOUND)
-            continue;   // each port is opened once
-        aProbed.Add(strPath);
-        SerialPortAccess eAccess = eSERIAL_ACCESS_OK;
-        if (ProbePort(strPath, eAccess))
-            aFound.emplace_back(strPath, eAccess);
-    }
-    std::stable_sort(aFound.begin(), aFound.end(), [](const auto& a, const auto& b) {
-        return ComparePortNames(a.first, b.first) < 0;
-    });
-    for (const auto& found : aFound)
-    {
-        m_aAvailableSerialPortPaths.Add(found.first);
-        m_aAvailableSerialPortAccess.push_back(found.second);
-    }
-
-    if (bSelectFirst && !m_aAvailableSerialPortPaths.empty())
-        SelectSerialPort(0);
-    return GetNumberOfAvailableSerialPorts();
-}
-
-int SerialInterface::GetNumberOfAvailableSerialPorts() const
-{
-    return static_cast<int>(m_aAvailableSerialPortPaths.size());
-}
-
-wxString SerialInterface::GetAvailableSerialPortName(int nIndex) const
-{
-    if (nIndex < 0 || nIndex >= GetNumberOfAvailableSerialPorts() || nIndex > SERIAL_MAX_PORTS)
-        return wxString();
-    return GetPortNameFromPath(m_aAvailableSerialPortPaths[nIndex]);
-}
-
-SerialPortAccess SerialInterface::GetAvailableSerialPortAccess(int nIndex) const
-{
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_aAvailableSerialPortAccess.size())
-        return eSERIAL_ACCESS_OK;
-    return m_aAvailableSerialPortAccess[static_cast<size_t>(nIndex)];
-}
-
-bool SerialInterface::SelectSerialPort(int nIndex)
-{
-    // The callers check the index; an index beyond the list selects nothing
-    // rather than reading past it.
-    if (nIndex < 0 || nIndex >= GetNumberOfAvailableSerialPorts())
+    eAccess = eSERIAL_ACCESS_OK;
+    wxCharBuffer systemPath;
+    if (!PathToSystem(strPath, systemPath))
         return false;
-    m_strSerialPortPath = m_aAvailableSerialPortPaths[nIndex];
-    return true;
-}
-
-bool SerialInterface::SetSerialPortByIndex(int nIndex)
-{
-    if (nIndex < 0 || nIndex >= GetNumberOfAvailableSerialPorts())
-        return false;
-    return SelectSerialPort(nIndex);
-}
-
-bool SerialInterface::SetSerialPortByName(const wxString& strName)
-{
-    if (strName.empty())
-        return false;
-    for (size_t i = 0; i < m_aAvailableSerialPortPaths.size(); ++i)
+    int nFd = -1;
+    if (PortOpen(systemPath.data(), nFd) != ePORT_OK)
     {
-        if (GetPortNameFromPath(m_aAvailableSerialPortPaths[i]) == strName)
-            return SelectSerialPort(static_cast<int>(i));
+        eAccess = AccessFromError(errno);
+        return eAccess != eSERIAL_ACCESS_OK && IsCharacterDevice(systemPath.data()) && !IsEmptyUartSlot(strPath);
     }
-    return false;
-}
-
-int SerialInterface::GetSerialPortIndex() const
-{
-    if (m_strSerialPortPath.empty())
-        return -1;
-    return m_aAvailableSerialPortPaths.Index(m_strSerialPortPath, true);
-}
-
-wxString SerialInterface::GetSerialPortName() const
-{
-    return GetPortNameFromPath(m_strSerialPortPath);
-}
-
-wxString SerialInterface::GetSerialPortPath() const
-{
-    return m_strSerialPortPath;
+    termios tio{};
+    const bool bTerminal = ::tcgetattr(nFd, &tio) == 0;
+    PortClose(nFd);
+    return bTerminal;
 }
 
 // ---- Settings ---------------------------------------------------------------

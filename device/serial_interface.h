@@ -222,6 +222,9 @@ public:
 
 private:
     unsigned long ComputeTimeout(size_t nCharacters, unsigned int uiPercentTimesTen) const;
+    // Whether a device node is a port to list, and how far this user may use
+    // it; beside the port layer that opens it.
+    static bool ProbePort(const wxString& strPath, SerialPortAccess& eAccess);
 
     wxArrayString m_aAvailableSerialPortPaths;
     std::vector<SerialPortAccess> m_aAvailableSerialPortAccess;   // one per listed path
