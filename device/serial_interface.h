@@ -119,8 +119,9 @@ public:
     // returns their count.  Ports that exist but are refused to this user or
     // held by another program are kept too, with that reason
     // (GetAvailableSerialPortAccess), so the user learns why.  With
-    // bSelectFirst and at least one port, port 0 is selected; otherwise the
-    // selection is left as it was.  The port must be closed.
+    // bSelectFirst and at least one port, the first port this user can open
+    // is selected (port 0 when there is none); otherwise the selection is
+    // left as it was.  The port must be closed.
     int EnumerateSerialPorts(bool bSelectFirst);
     int GetNumberOfAvailableSerialPorts() const;
     wxString GetAvailableSerialPortName(int nIndex) const;   // "" when out of range

@@ -171,7 +171,15 @@ int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
     }
 
     if (bSelectFirst && !m_aAvailableSerialPortPaths.empty())
-        SelectSerialPort(0);
+    {
+        // The first port this user can open; a refused one only when no
+        // other is listed, so that its reason gets shown.
+        const auto usable = std::find(m_aAvailableSerialPortAccess.begin(), m_aAvailableSerialPortAccess.end(),
+                                      eSERIAL_ACCESS_OK);
+        SelectSerialPort(usable == m_aAvailableSerialPortAccess.end()
+                             ? 0
+                             : static_cast<int>(usable - m_aAvailableSerialPortAccess.begin()));
+    }
     return GetNumberOfAvailableSerialPorts();
 }
 

@@ -471,12 +471,13 @@ TEST(SerialPortList, EnumerationFindsCandidatesAndSelects)
 
 // What a technician sees of four ports: one free, one locked by another
 // program, one in use by another instance, one only root may open.  Each
-// listed port as "name access open-result failure-access".
+// listed port as "name access open-result failure-access", after the port
+// selected first.
 std::string DescribePorts()
 {
     SerialInterface serial;
-    std::string strOut;
-    const int nPorts = serial.EnumerateSerialPorts(false);
+    const int nPorts = serial.EnumerateSerialPorts(true);
+    std::string strOut = "selected " + serial.GetSerialPortName().ToStdString() + "\n";
     for (int i = 0; i < nPorts; ++i)
     {
         serial.SetSerialPortByIndex(i);
@@ -493,7 +494,7 @@ TEST(SerialPortList, PortsRefusedOrInUseAreListedWithTheReason)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "becoming another user needs root";
-    PtyPair ptyFree, ptyLocked, ptyHeld, ptyRootOnly;
+    PtyPair ptyLocked, ptyHeld, ptyRootOnly, ptyFree;   // the usable port last
     const int nLockFd = ::open(ptyLocked.SlavePath().fn_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(nLockFd, 0);
     ASSERT_EQ(::flock(nLockFd, LOCK_EX), 0);
@@ -512,6 +513,7 @@ TEST(SerialPortList, PortsRefusedOrInUseAreListedWithTheReason)
     });
     const auto expected = [&](bool bRoot) {
         std::string strOut;
+        std::string strSelected;
         for (const PtyPair* pPty : aSorted)
         {
             int nAccess = eSERIAL_ACCESS_OK;
@@ -519,12 +521,14 @@ TEST(SerialPortList, PortsRefusedOrInUseAreListedWithTheReason)
                 nAccess = eSERIAL_ACCESS_IN_USE;
             else if (pPty == &ptyRootOnly && !bRoot)
                 nAccess = eSERIAL_ACCESS_DENIED;
+            if (nAccess == eSERIAL_ACCESS_OK && strSelected.empty())
+                strSelected = GetPortNameFromPath(pPty->SlavePath()).ToStdString();
             const int nOpen = nAccess == eSERIAL_ACCESS_OK ? eSERIAL_OK : eSERIAL_OPEN_FAILED;
             strOut += wxString::Format("%s %d %d %d\n", GetPortNameFromPath(pPty->SlavePath()), nAccess, nOpen,
                                        nAccess)
                           .ToStdString();
         }
-        return strOut;
+        return "selected " + strSelected + "\n" + strOut;
     };
 
     EXPECT_EQ(DescribePorts(), expected(true));
