@@ -55,6 +55,23 @@ void SelectIndex(wxChoice* pChoice, int nIndex)
         pChoice->SetSelection(wxNOT_FOUND);
 }
 
+// A listed port's name, with the reason beside it when this user cannot
+// open it, so a refused port is not a mystery.
+wxString PortLabel(const SerialInterface& serial, int nIndex)
+{
+    const wxString strName = serial.GetAvailableSerialPortName(nIndex);
+    switch (serial.GetAvailableSerialPortAccess(nIndex))
+    {
+        case eSERIAL_ACCESS_DENIED:
+            return wxString::Format(_("%s (permission denied)"), strName);
+        case eSERIAL_ACCESS_IN_USE:
+            return wxString::Format(_("%s (in use by another program)"), strName);
+        case eSERIAL_ACCESS_OK:
+            break;
+    }
+    return strName;
+}
+
 // The selected entry's text as a base-10 number; 0 when it is not one.
 long SelectedNumber(const wxChoice* pChoice)
 {
@@ -148,10 +165,17 @@ void SerialPortSettings::RefreshSerialPorts(wxCommandEvent& /*event*/)
     }
     else
     {
-        for (int n = 0; n < nPorts; ++n)
-            m_pPortChoice->Append(m_pSerialInterface->GetAvailableSerialPortName(n));
+        // The entries carry reasons beside the names: names are compared
+        // with the SerialInterface's list, whose positions they share.
         const wxString strCurrent = m_pSerialInterface->GetSerialPortName();
-        const int nListed = strCurrent.empty() ? wxNOT_FOUND : m_pPortChoice->FindString(strCurrent, true);
+        int nListed = wxNOT_FOUND;
+        for (int n = 0; n < nPorts; ++n)
+        {
+            m_pPortChoice->Append(PortLabel(*m_pSerialInterface, n));
+            if (nListed == wxNOT_FOUND && !strCurrent.empty() &&
+                m_pSerialInterface->GetAvailableSerialPortName(n) == strCurrent)
+                nListed = n;
+        }
         if (nListed != wxNOT_FOUND)
         {
             const int nIndex = m_pSerialInterface->GetSerialPortIndex();
@@ -205,7 +229,8 @@ void SerialPortSettings::OnOK(wxCommandEvent& /*event*/)
     {
         // Each setter refuses what it cannot take (no selection, a rate
         // outside its table) and then keeps the previous value.
-        m_pSerialInterface->SetSerialPortByName(m_pPortChoice->GetStringSelection());
+        m_pSerialInterface->SetSerialPortByName(
+            m_pSerialInterface->GetAvailableSerialPortName(m_pPortChoice->GetSelection()));
         m_pSerialInterface->SetBaudRateIndex(
             SerialInterface::ConvertToBaudRateIndex(SelectedNumber(m_pBaudRateChoice)));
         m_pSerialInterface->SetDataBitsIndex(eDATABITS_8);

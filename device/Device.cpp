@@ -70,6 +70,36 @@ bool IsPasswordNak(int nResult)
 {
     return nResult == eRESULT_NAK_3 || nResult == eRESULT_NAK_4;
 }
+
+static_assert(static_cast<int>(eSERIAL_PORT_LOST) == static_cast<int>(eRESULT_PORT_LOST),
+              "a lost port passes through SendRequest as it is");
+
+wxString PortLostText(const SerialInterface& serial)
+{
+    return wxString::Format(_("Lost the connection to serial port %s"), serial.GetSerialPortName());
+}
+
+// Why the selected port did not open, and what the user can do about it.
+wxString PortOpenFailureText(const SerialInterface* pSerial)
+{
+    const wxString strPort = pSerial != nullptr ? pSerial->GetSerialPortName() : wxString();
+    if (strPort.empty())
+        return _("No serial port is selected");
+    switch (pSerial->GetOpenFailureAccess())
+    {
+        case eSERIAL_ACCESS_DENIED:
+            return wxString::Format(_("Unable to open serial port %s. Permission denied: add your user to the group "
+                                      "that owns %s (usually dialout) and log in again."),
+                                    strPort, pSerial->GetSerialPortPath());
+        case eSERIAL_ACCESS_IN_USE:
+            return wxString::Format(
+                _("Unable to open serial port %s. It is in use by another program: close that program and try again."),
+                strPort);
+        case eSERIAL_ACCESS_OK:
+            break;
+    }
+    return wxString::Format(_("Unable to open serial port %s"), strPort);
+}
 }  // namespace
 
 Device::Device(const uint8_t* pKeyFixedPart)
@@ -251,7 +281,6 @@ int Device::SendRequest(uint8_t ui8Destination, uint16_t ui16Id, const uint8_t* 
                         wxThread* pThread, ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
                         uint32_t ui32TimeoutMs)
 {
-    (void)strError;
     if (m_pSerialInterface == nullptr)
         return eRESULT_PORT_NOT_OPEN;
 
@@ -285,6 +314,8 @@ int Device::SendRequest(uint8_t ui8Destination, uint16_t ui16Id, const uint8_t* 
         wxString strFrame = SerialBytesToString(pFrame, nFrameLength);
         const int nWritten = m_pSerialInterface->SendRepeated(strFrame, pThread, pEvent, pEvtHandler,
                                                               ui32TimeoutMs, 1);
+        if (nWritten == eSERIAL_PORT_LOST)
+            strError = PortLostText(*m_pSerialInterface);
         if (nWritten < 0)
             nResult = nWritten;
         else
@@ -311,7 +342,6 @@ int Device::ReceiveResponse(uint8_t* pui8Source, uint16_t* pui16Id, uint8_t* pDa
                             ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
                             uint32_t ui32ByteTimeoutMs)
 {
-    (void)strError;
     if (pui8Source == nullptr || pui16Id == nullptr || pui16Length == nullptr)
         return eRESULT_BAD_ARGUMENT;
     if (m_pSerialInterface == nullptr)
@@ -353,7 +383,12 @@ int Device::ReceiveResponse(uint8_t* pui8Source, uint16_t* pui16Id, uint8_t* pDa
         const uint32_t ui32Timeout = static_cast<uint32_t>(std::max<long long>(nWaitMs, 1));
 
         wxString strRx;
-        m_pSerialInterface->Receive(strRx, true, 1, ui32Timeout);
+        if (m_pSerialInterface->Receive(strRx, true, 1, ui32Timeout) == eSERIAL_PORT_LOST)
+        {
+            // Waiting out the budget would only spin on the dead port.
+            strError = PortLostText(*m_pSerialInterface);
+            return eRESULT_PORT_LOST;
+        }
 
         if (bReport)
             RepostProgressIfDue(pEvent, pEvtHandler, pThread, tLastReport);
@@ -711,7 +746,8 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
         {
             if (nAttempt == MAX_ATTEMPTS - 1 && bSendFailed)
             {
-                strError = "Communication Send Error";
+                if (strError.empty())   // a lost port has said so
+                    strError = "Communication Send Error";
                 bEnded = true;
             }
             else if (++nAttempt >= MAX_ATTEMPTS)
@@ -739,9 +775,7 @@ int Device::EstablishCommunications(const wxString& strStatus, wxString& strErro
     {
         // Without a text the operation would end with no word to the user
         // (an unplugged adapter, a port taken by another program).
-        const wxString strPort = m_pSerialInterface != nullptr ? m_pSerialInterface->GetSerialPortName() : "";
-        strError = strPort.empty() ? wxString(_("No serial port is selected"))
-                                   : wxString::Format(_("Unable to open serial port %s"), strPort);
+        strError = PortOpenFailureText(m_pSerialInterface);
         return eRESULT_PORT_NOT_OPEN;
     }
     m_pSerialInterface->Purge();

@@ -113,7 +113,10 @@ enum DeviceResult
     eRESULT_INVALID_VALUE          = -20,
     eRESULT_FIRMWARE_INCOMPATIBLE  = -22,
     eRESULT_PRIMARY_INCOMPATIBLE   = -23,
-    eRESULT_SECONDARY_INCOMPATIBLE = -24
+    eRESULT_SECONDARY_INCOMPATIBLE = -24,
+    // The PC port failed or hung up during an exchange (an adapter pulled
+    // out); the same value as the SerialInterface's eSERIAL_PORT_LOST.
+    eRESULT_PORT_LOST              = -25
 };
 
 // GetExtraLong of a ProgressEvent.

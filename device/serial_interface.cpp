@@ -1,5 +1,6 @@
-// SerialInterface on POSIX termios.
-//
+// SerialInterface on POSIX termios: opening and probing ports, line settings,
+// and input and output.  The port list is in serial_port_list.cpp.
+
 // The port is opened non-blocking and used in raw mode with VMIN = VTIME = 0,
 // so a read returns at once with whatever has arrived.  Waiting is done on
 // the descriptor (ppoll) against a deadline on the steady clock, never in
@@ -11,16 +12,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <mutex>
+#include <fstream>
 #include <new>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
-#include <glob.h>
 #include <poll.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,11 +41,6 @@ const long kDataBitsValues[eDATABITS_END_LIST] = {7, 8};
 const char* const kParityTexts[ePARITY_END_LIST] = {"None", "Even", "Odd"};
 const char* const kStopBitsTexts[eSTOPBITS_END_LIST] = {"1-Bit", "2-Bits"};
 const long kStopBitsValues[eSTOPBITS_END_LIST] = {1, 2};
-
-// Device nodes of the serial ports a technician may use.
-const char* const kPortPatterns[] = {"/dev/ttyS*", "/dev/ttyUSB*", "/dev/ttyACM*", "/dev/ttyAMA*", "/dev/rfcomm*"};
-
-const wxString kDevPrefix = wxS("/dev/");
 
 constexpr unsigned long kReceiveMinimumTimeoutMs = 25;
 constexpr unsigned int kSendTimeoutPermille = 1250;     // 125 % of the line time
@@ -77,24 +74,6 @@ int TableIndex(const long (&aValues)[N], long lValue)
             return static_cast<int>(i);
     }
     return -1;
-}
-
-std::mutex& CandidateMutex()
-{
-    static std::mutex s_mutex;
-    return s_mutex;
-}
-
-wxArrayString& CandidatePaths()
-{
-    static wxArrayString s_aPaths;
-    return s_aPaths;
-}
-
-bool& SystemPortScan()
-{
-    static bool s_bEnabled = true;
-    return s_bEnabled;
 }
 
 // ---------------------------------------------------------------------------
@@ -278,32 +257,36 @@ bool PathToSystem(const wxString& strPath, wxCharBuffer& buffer)
     return buffer.data() != nullptr && buffer.length() != 0;
 }
 
-// Whether a port can be opened for our exclusive use.  The probe leaves the
-// port exactly as it was: a device node may be in use by something that does
-// not lock it (a console, a daemon), whose line settings and queued data must
-// survive our enumeration.
-bool ProbePort(const wxString& strPath)
+// Why PortOpen failed, as far as the user can act on it.  A port in exclusive
+// mode (TIOCEXCL) refuses with EBUSY, one locked by another program with
+// EWOULDBLOCK.
+SerialPortAccess AccessFromError(int nError)
 {
-    wxCharBuffer systemPath;
-    int nFd = -1;
-    if (!PathToSystem(strPath, systemPath) || PortOpen(systemPath.data(), nFd) != ePORT_OK)
-        return false;
-    termios tio{};
-    const bool bTerminal = ::tcgetattr(nFd, &tio) == 0;
-    PortClose(nFd);
-    return bTerminal;
+    if (nError == EACCES || nError == EPERM)
+        return eSERIAL_ACCESS_DENIED;
+    if (nError == EWOULDBLOCK || nError == EAGAIN || nError == EBUSY)
+        return eSERIAL_ACCESS_IN_USE;
+    return eSERIAL_ACCESS_OK;
 }
 
-// Compares two digit runs as numbers of any length.
-int CompareDigitRuns(const wxString& strA, const wxString& strB)
+bool IsCharacterDevice(const char* pszPath)
 {
-    const size_t nA = std::min(strA.find_first_not_of(wxS('0')), strA.length());
-    const size_t nB = std::min(strB.find_first_not_of(wxS('0')), strB.length());
-    const wxString strSignificantA = strA.Mid(nA);
-    const wxString strSignificantB = strB.Mid(nB);
-    if (strSignificantA.length() != strSignificantB.length())
-        return strSignificantA.length() < strSignificantB.length() ? -1 : 1;
-    return strSignificantA.Cmp(strSignificantB);
+    struct stat st{};
+    return ::stat(pszPath, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// The serial driver creates nodes for every UART slot (ttyS0..ttyS31) whether
+// or not a UART sits behind it; an empty slot reports type 0 (unknown).  Only
+// a port that could not be opened needs this: one that opens is asked
+// directly.
+bool IsEmptyUartSlot(const wxString& strPath)
+{
+    const wxString strName = strPath.AfterLast(wxS('/'));
+    if (!strName.StartsWith(wxS("ttyS")))
+        return false;
+    std::ifstream type(std::string("/sys/class/tty/") + strName.ToStdString() + "/type");
+    int nType = -1;
+    return (type >> nType) && nType == 0;
 }
 
 // Overwrites bytes that may have held a password block.
@@ -311,20 +294,6 @@ void WipeBytes(std::vector<uint8_t>& aBytes)
 {
     if (!aBytes.empty())
         explicit_bzero(aBytes.data(), aBytes.size());
-}
-
-bool IsAsciiDigit(wxUniChar ch)
-{
-    return ch.GetValue() >= '0' && ch.GetValue() <= '9';
-}
-
-wxString NextRun(const wxString& strName, size_t& nPos)
-{
-    const size_t nStart = nPos;
-    const bool bDigits = IsAsciiDigit(strName[nPos]);
-    while (nPos < strName.length() && IsAsciiDigit(strName[nPos]) == bDigits)
-        ++nPos;
-    return strName.Mid(nStart, nPos - nStart);
 }
 }  // namespace
 
@@ -365,40 +334,6 @@ bool SerialStringToBytes(const wxString& strData, std::vector<uint8_t>& aBytes)
     return true;
 }
 
-wxString GetPortNameFromPath(const wxString& strPath)
-{
-    if (strPath.empty())
-        return wxString();
-    if (strPath.StartsWith(kDevPrefix))
-        return strPath.Mid(kDevPrefix.length());
-    size_t nPos = 0;
-    while (nPos < strPath.length() && !wxIsalnum(strPath[nPos]))
-        ++nPos;
-    return strPath.Mid(nPos);
-}
-
-int ComparePortNames(const wxString& strPathA, const wxString& strPathB)
-{
-    const wxString strA = GetPortNameFromPath(strPathA);
-    const wxString strB = GetPortNameFromPath(strPathB);
-    size_t nPosA = 0, nPosB = 0;
-    while (nPosA < strA.length() && nPosB < strB.length())
-    {
-        const bool bDigitsA = IsAsciiDigit(strA[nPosA]);
-        const bool bDigitsB = IsAsciiDigit(strB[nPosB]);
-        const wxString strRunA = NextRun(strA, nPosA);
-        const wxString strRunB = NextRun(strB, nPosB);
-        const int nResult = bDigitsA && bDigitsB ? CompareDigitRuns(strRunA, strRunB) : strRunA.Cmp(strRunB);
-        if (nResult != 0)
-            return nResult;
-    }
-    if (nPosA < strA.length())
-        return 1;
-    if (nPosB < strB.length())
-        return -1;
-    return 0;
-}
-
 void SleepMilliseconds(unsigned long ulMilliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ulMilliseconds));
@@ -412,6 +347,7 @@ SerialInterface::SerialInterface()
       m_nDataBitsIndex(eDATABITS_8),
       m_nParityIndex(ePARITY_NONE),
       m_nStopBitsIndex(eSTOPBITS_1),
+      m_eOpenFailureAccess(eSERIAL_ACCESS_OK),
       m_nPortFd(-1)
 {
 }
@@ -421,124 +357,29 @@ SerialInterface::~SerialInterface()
     Close(false);
 }
 
-// ---- Port list -------------------------------------------------------------
-
-void SerialInterface::AddCandidatePortPath(const wxString& strPath)
+// Whether a path is a port to list, and how far this user may use it.  The
+// probe leaves the port exactly as it was: a device node may be in use by
+// something that does not lock it (a console, a daemon), whose line settings
+// and queued data must survive our enumeration.  A port that exists but is
+// refused to this user or held by another program is listed with that
+// reason, so the user learns why it cannot be used; without a descriptor to
+// ask, it must at least be a device node with a UART behind it.
+bool SerialInterface::ProbePort(const wxString& strPath, SerialPortAccess& eAccess)
 {
-    std::lock_guard<std::mutex> lock(CandidateMutex());
-    if (!strPath.empty() && CandidatePaths().Index(strPath) == wxNOT_FOUND)
-        CandidatePaths().Add(strPath);
-}
-
-void SerialInterface::ClearCandidatePortPaths()
-{
-    std::lock_guard<std::mutex> lock(CandidateMutex());
-    CandidatePaths().Clear();
-}
-
-void SerialInterface::SetSystemPortScan(bool bEnabled)
-{
-    std::lock_guard<std::mutex> lock(CandidateMutex());
-    SystemPortScan() = bEnabled;
-}
-
-int SerialInterface::EnumerateSerialPorts(bool bSelectFirst)
-{
-    wxCHECK_MSG(!IsOpen(), GetNumberOfAvailableSerialPorts(), "the port must be closed for enumeration");
-    m_aAvailableSerialPortPaths.Clear();
-
-    wxArrayString aCandidates;
-    bool bScanSystem;
-    {
-        std::lock_guard<std::mutex> lock(CandidateMutex());
-        bScanSystem = SystemPortScan();
-        aCandidates = CandidatePaths();
-    }
-    for (const char* pszPattern : kPortPatterns)
-    {
-        if (!bScanSystem)
-            break;
-        glob_t globbed{};
-        if (::glob(pszPattern, 0, nullptr, &globbed) == 0)
-        {
-            for (size_t i = 0; i < globbed.gl_pathc; ++i)
-                aCandidates.Add(wxString(globbed.gl_pathv[i], wxConvFile));
-        }
-        ::globfree(&globbed);
-    }
-
-    for (const wxString& strPath : aCandidates)
-    {
-        if (m_aAvailableSerialPortPaths.size() >= static_cast<size_t>(SERIAL_MAX_PORTS))
-            break;
-        if (m_aAvailableSerialPortPaths.Index(strPath) != wxNOT_FOUND)
-            continue;   // each port is opened once
-        if (ProbePort(strPath))
-            m_aAvailableSerialPortPaths.Add(strPath);
-    }
-    m_aAvailableSerialPortPaths.Sort(ComparePortNames);
-
-    if (bSelectFirst && !m_aAvailableSerialPortPaths.empty())
-        SelectSerialPort(0);
-    return GetNumberOfAvailableSerialPorts();
-}
-
-int SerialInterface::GetNumberOfAvailableSerialPorts() const
-{
-    return static_cast<int>(m_aAvailableSerialPortPaths.size());
-}
-
-wxString SerialInterface::GetAvailableSerialPortName(int nIndex) const
-{
-    if (nIndex < 0 || nIndex >= GetNumberOfAvailableSerialPorts() || nIndex > SERIAL_MAX_PORTS)
-        return wxString();
-    return GetPortNameFromPath(m_aAvailableSerialPortPaths[nIndex]);
-}
-
-bool SerialInterface::SelectSerialPort(int nIndex)
-{
-    // The callers check the index; an index beyond the list selects nothing
-    // rather than reading past it.
-    if (nIndex < 0 || nIndex >= GetNumberOfAvailableSerialPorts())
+    eAccess = eSERIAL_ACCESS_OK;
+    wxCharBuffer systemPath;
+    if (!PathToSystem(strPath, systemPath))
         return false;
-    m_strSerialPortPath = m_aAvailableSerialPortPaths[nIndex];
-    return true;
-}
-
-bool SerialInterface::SetSerialPortByIndex(int nIndex)
-{
-    if (nIndex < 0 || nIndex >= GetNumberOfAvailableSerialPorts())
-        return false;
-    return SelectSerialPort(nIndex);
-}
-
-bool SerialInterface::SetSerialPortByName(const wxString& strName)
-{
-    if (strName.empty())
-        return false;
-    for (size_t i = 0; i < m_aAvailableSerialPortPaths.size(); ++i)
+    int nFd = -1;
+    if (PortOpen(systemPath.data(), nFd) != ePORT_OK)
     {
-        if (GetPortNameFromPath(m_aAvailableSerialPortPaths[i]) == strName)
-            return SelectSerialPort(static_cast<int>(i));
+        eAccess = AccessFromError(errno);
+        return eAccess != eSERIAL_ACCESS_OK && IsCharacterDevice(systemPath.data()) && !IsEmptyUartSlot(strPath);
     }
-    return false;
-}
-
-int SerialInterface::GetSerialPortIndex() const
-{
-    if (m_strSerialPortPath.empty())
-        return -1;
-    return m_aAvailableSerialPortPaths.Index(m_strSerialPortPath, true);
-}
-
-wxString SerialInterface::GetSerialPortName() const
-{
-    return GetPortNameFromPath(m_strSerialPortPath);
-}
-
-wxString SerialInterface::GetSerialPortPath() const
-{
-    return m_strSerialPortPath;
+    termios tio{};
+    const bool bTerminal = ::tcgetattr(nFd, &tio) == 0;
+    PortClose(nFd);
+    return bTerminal;
 }
 
 // ---- Settings ---------------------------------------------------------------
@@ -742,12 +583,16 @@ int SerialInterface::Open(const wxString& strPath, int nBaudRateIndex, int nData
     if (IsOpen())
         return eSERIAL_OK;
 
+    m_eOpenFailureAccess = eSERIAL_ACCESS_OK;
     wxCharBuffer systemPath;
     if (!PathToSystem(strPath, systemPath))
         return eSERIAL_OPEN_FAILED;
     int nFd = -1;
     if (PortOpen(systemPath.data(), nFd) != ePORT_OK)
+    {
+        m_eOpenFailureAccess = AccessFromError(errno);
         return eSERIAL_OPEN_FAILED;
+    }
 
     int nResult = eSERIAL_OK;
     LineSettings settings{};
@@ -788,6 +633,11 @@ bool SerialInterface::Reopen()
 bool SerialInterface::IsOpen() const
 {
     return m_nPortFd >= 0;
+}
+
+SerialPortAccess SerialInterface::GetOpenFailureAccess() const
+{
+    return m_eOpenFailureAccess;
 }
 
 void SerialInterface::Close(bool bPurge)
@@ -863,26 +713,39 @@ long SerialInterface::Send(const wxString& strData, unsigned long ulTimeoutMs)
     const auto start = SteadyClock::now();
     const auto deadline = start + std::chrono::milliseconds(ulTimeoutMs);
     size_t nTotal = 0;
+    // A tty refuses writes and drains only once it has failed or hung up.
+    bool bLost = false;
     while (nTotal < aBytes.size() && SteadyClock::now() < deadline)
     {
         size_t nWritten = 0;
         if (PortWrite(m_nPortFd, aBytes.data() + nTotal, aBytes.size() - nTotal, nWritten) != ePORT_OK)
+        {
+            bLost = true;
             break;
+        }
         if (nWritten > 0)
         {
             nTotal += nWritten;
             // A write is complete once the bytes have left the PC.
             if (PortDrain(m_nPortFd) != ePORT_OK)
+            {
+                bLost = true;
                 break;
+            }
             continue;
         }
         bool bHangup = false;
-        if (PortWait(m_nPortFd, POLLOUT, deadline, bHangup) != ePORT_OK || bHangup)
+        if (PortWait(m_nPortFd, POLLOUT, deadline, bHangup) != ePORT_OK)
             break;
+        if (bHangup)
+        {
+            bLost = true;
+            break;
+        }
     }
     // A request may carry a password block: leave no copy of it behind.
     WipeBytes(aBytes);
-    return static_cast<long>(nTotal);
+    return bLost ? static_cast<long>(eSERIAL_PORT_LOST) : static_cast<long>(nTotal);
 }
 
 long SerialInterface::SendRepeated(const wxString& strData, wxThread* pWorkerThread,
@@ -898,7 +761,7 @@ long SerialInterface::SendRepeated(const wxString& strData, wxThread* pWorkerThr
 
     while (pThread == nullptr || !pThread->TestDestroy())
     {
-        if (lResult == lLength || nCount <= 0)
+        if (lResult == lLength || lResult == eSERIAL_PORT_LOST || nCount <= 0)
             return lResult;
         const auto now = SteadyClock::now();
         if (now - lastReport > kProgressRepeat && pProgressEvent != nullptr && pEventHandler != nullptr)
@@ -936,6 +799,9 @@ long SerialInterface::Receive(wxString& strRxData, bool bRaw, unsigned long ulEx
     }
 
     size_t nRead = 0;
+    // A port that failed or hung up (an unplugged adapter) will bring nothing
+    // more: that is said at once, not as a time-out the caller would wait out.
+    bool bLost = false;
     if (IsOpen())
     {
         const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ulTimeoutMs);
@@ -944,21 +810,29 @@ long SerialInterface::Receive(wxString& strRxData, bool bRaw, unsigned long ulEx
         {
             size_t nChunk = 0;
             if (PortRead(m_nPortFd, aBuffer.data() + nRead, nWanted - nRead, nChunk) != ePORT_OK)
+            {
+                bLost = true;
                 break;
+            }
             if (nChunk > 0)
             {
                 nRead += nChunk;
                 continue;
             }
-            // Nothing yet.  A port that hung up will bring nothing more.
-            if (bHangup || SteadyClock::now() >= deadline)
+            // Nothing yet; after a hang-up the read above was the last word.
+            if (bHangup)
+            {
+                bLost = true;
+                break;
+            }
+            if (SteadyClock::now() >= deadline)
                 break;
             if (PortWait(m_nPortFd, POLLIN, deadline, bHangup) != ePORT_OK)
                 break;
         }
     }
     if (nRead == 0)
-        return eSERIAL_RX_TIMEOUT;
+        return bLost ? eSERIAL_PORT_LOST : eSERIAL_RX_TIMEOUT;
 
     if (bRaw)
     {

@@ -83,7 +83,21 @@ enum SerialResult
     eSERIAL_SETTINGS_EQUAL = -9,     // CompareSettings
     eSERIAL_NO_TX_BUFFER = -11,      // Send: send buffer could not be built
     eSERIAL_RX_TIMEOUT = -12,        // Receive: nothing read before the time-out
-    eSERIAL_THREAD_DELETED = -13     // SendRepeated: the worker thread is being deleted
+    eSERIAL_THREAD_DELETED = -13,    // SendRepeated: the worker thread is being deleted
+    // Receive, Send, SendRepeated: the port failed or hung up (an adapter
+    // unplugged); it will bring nothing more.  The value is that of
+    // eRESULT_PORT_LOST, so the code passes through Device::SendRequest as
+    // the matching DeviceResult instead of posing as a NAK code.
+    eSERIAL_PORT_LOST = -25
+};
+
+// Why a port that exists cannot be opened by this program, as found by
+// enumeration (per listed port) and by the last Open.
+enum SerialPortAccess
+{
+    eSERIAL_ACCESS_OK = 0,       // opens, or failed for another reason
+    eSERIAL_ACCESS_DENIED,       // the system refused this user (EACCES, EPERM)
+    eSERIAL_ACCESS_IN_USE        // another program holds it (its lock, or exclusive mode)
 };
 
 // Port paths are refused (eSERIAL_OPEN_FAILED) from this length on.
@@ -102,12 +116,16 @@ public:
     // ---- Port list -------------------------------------------------------
     // Opens and closes every candidate device node once (without changing
     // its settings) and keeps the terminals that opened, in natural order;
-    // returns their count.  With
-    // bSelectFirst and at least one port, port 0 is selected; otherwise the
-    // selection is left as it was.  The port must be closed.
+    // returns their count.  Ports that exist but are refused to this user or
+    // held by another program are kept too, with that reason
+    // (GetAvailableSerialPortAccess), so the user learns why.  With
+    // bSelectFirst and at least one port, the first port this user can open
+    // is selected (port 0 when there is none); otherwise the selection is
+    // left as it was.  The port must be closed.
     int EnumerateSerialPorts(bool bSelectFirst);
     int GetNumberOfAvailableSerialPorts() const;
     wxString GetAvailableSerialPortName(int nIndex) const;   // "" when out of range
+    SerialPortAccess GetAvailableSerialPortAccess(int nIndex) const;   // OK when out of range
     bool SelectSerialPort(int nIndex);                         // no index check
     bool SetSerialPortByIndex(int nIndex);
     bool SetSerialPortByName(const wxString& strName);        // exact, case-sensitive
@@ -164,12 +182,15 @@ public:
 
     // ---- Port ------------------------------------------------------------
     // 0 opened (or already open: nothing changes), else a negative SerialResult.
+    // After eSERIAL_OPEN_FAILED, GetOpenFailureAccess tells a refusal or a
+    // port in use from a missing one.
     int Open(const wxString& strPath, int nBaudRateIndex, int nDataBitsIndex, int nParityIndex,
              int nStopBitsIndex);
     // Opens the selected port with the stored settings unless already open;
     // true when the port is open afterwards.
     bool Reopen();
     bool IsOpen() const;
+    SerialPortAccess GetOpenFailureAccess() const;
     void Close(bool bPurge);
     void Purge();
     // -1 means "do not compare".  -2 port closed, 1 a setting differs, -9 all equal.
@@ -178,13 +199,15 @@ public:
 
     // ---- Input and output ------------------------------------------------
     // Writes the bytes of strData; time-out 0 = 125 % of the line time (at
-    // least 1 ms).  Returns the number of bytes written or -11.
+    // least 1 ms).  Returns the number of bytes written, -11, or -25 when
+    // the port fails or hangs up.
     long Send(const wxString& strData, unsigned long ulTimeoutMs = 0);
 
     // Send, up to nCount times, until the whole text is out, re-queuing a
     // clone of pProgressEvent to pEventHandler every 250 ms.  Returns the
-    // last Send's result, -1 when nCount <= 0, or -13 when the worker thread
-    // (pWorkerThread, else the calling thread) is being deleted.
+    // last Send's result (at once when it is -25), -1 when nCount <= 0, or
+    // -13 when the worker thread (pWorkerThread, else the calling thread) is
+    // being deleted.
     long SendRepeated(const wxString& strData, wxThread* pWorkerThread, const wxThreadEvent* pProgressEvent,
                       wxEvtHandler* pEventHandler, unsigned long ulTimeoutMs, int nCount);
 
@@ -193,19 +216,25 @@ public:
     // mode one character per byte, in text mode the bytes up to the first
     // zero byte, trimmed.  Wants ulExpectedResponseLength minus the text's
     // current length bytes (1 when ulExpectedResponseLength is 0).  Returns
-    // the number of bytes read, -1 or -12.
+    // the number of bytes read, -1, -12, or -25 at once when the port fails
+    // or hangs up with nothing read.
     long Receive(wxString& strRxData, bool bRaw, unsigned long ulExpectedResponseLength,
                  unsigned long ulTimeoutMs = 0);
 
 private:
     unsigned long ComputeTimeout(size_t nCharacters, unsigned int uiPercentTimesTen) const;
+    // Whether a device node is a port to list, and how far this user may use
+    // it; beside the port layer that opens it.
+    static bool ProbePort(const wxString& strPath, SerialPortAccess& eAccess);
 
     wxArrayString m_aAvailableSerialPortPaths;
+    std::vector<SerialPortAccess> m_aAvailableSerialPortAccess;   // one per listed path
     wxString m_strSerialPortPath;
     int m_nBaudRateIndex;
     int m_nDataBitsIndex;
     int m_nParityIndex;
     int m_nStopBitsIndex;
+    SerialPortAccess m_eOpenFailureAccess;   // why the last Open failed
     int m_nPortFd;          // the open port; -1 while closed
 };
 

@@ -13,6 +13,11 @@
 #include <wx/stattext.h>
 
 #include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "GuiTestSupport.h"
 #include "Preferences.h"
@@ -303,6 +308,37 @@ TEST_F(SettingsDialogsTest, SerialPortDialogOkStoresTheSelections)
     EXPECT_EQ(eDATABITS_8, port.GetDataBitsIndex());
     EXPECT_EQ(ePARITY_EVEN, port.GetParityIndex());
     EXPECT_EQ(eSTOPBITS_2, port.GetStopBitsIndex());
+}
+
+TEST_F(SettingsDialogsTest, SerialPortDialogShowsWhyAPortIsInUseAndStoresItsName)
+{
+    StartWithPort();
+    SerialInterface& port = m_pFrame->m_SerialInterface;
+    PseudoPort held;   // another program has it open and locked
+    ASSERT_TRUE(held.IsOk());
+    const int nLockFd = ::open(held.GetPath().fn_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(nLockFd, 0);
+    ASSERT_EQ(0, ::flock(nLockFd, LOCK_EX));
+    const wxString strHeld = held.GetName() + " (in use by another program)";
+
+    ScriptAnswer(WhileShown([strHeld](wxDialog* pDialog) {
+        Choose(static_cast<SerialPortSettings*>(pDialog)->GetPortChoice(), strHeld);
+        Click(pDialog, SerialPortSettings::ID_OK);
+    }));
+    SerialPortSettings dialog(m_pFrame, &m_pFrame->m_Device, &port, true);
+    wxArrayString aExpected;
+    aExpected.Add(m_pPort->GetName());
+    aExpected.Add(strHeld);
+    if (ComparePortNames(held.GetPath(), m_pPort->GetPath()) < 0)
+        std::swap(aExpected[0], aExpected[1]);
+    EXPECT_EQ(aExpected, Items(dialog.GetPortChoice()));
+    EXPECT_EQ(wxID_OK, dialog.ShowModal());
+    EXPECT_EQ(held.GetName(), port.GetSerialPortName());
+
+    // Shown again, the stored port is the one selected.
+    SerialPortSettings again(m_pFrame, &m_pFrame->m_Device, &port, true);
+    EXPECT_EQ(strHeld, again.GetPortChoice()->GetStringSelection());
+    ::close(nLockFd);
 }
 
 TEST_F(SettingsDialogsTest, SerialPortDialogWarnsAboveRateOf115200UntilDeclined)

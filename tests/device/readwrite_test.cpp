@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -313,6 +314,25 @@ TEST_F(ReadWriteTest, ShortAnswerIsRefusedNotPadded)
     EXPECT_EQ(run.strFinalText, "Incomplete response 259 from the device: 2 of 3 data bytes received");
     EXPECT_FALSE(run.device.m_bFirmwareVersionValid);
     EXPECT_EQ(run.device.m_FirmwareVersion.ui8Build, 0);
+}
+
+TEST_F(ReadWriteTest, AnAdapterPulledOutDuringAReadIsNamedAtOnce)
+{
+    // The clock is quiet about one request while the adapter is pulled out.
+    run.sim.AddFault(12, 0, SimFault::Silence());
+    std::thread unplug([this] {
+        const auto tLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (run.sim.FramesWithId(12).empty() && std::chrono::steady_clock::now() < tLimit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        run.sim.HangUp();
+    });
+    const auto tStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Read());
+    const auto tTaken = std::chrono::steady_clock::now() - tStart;
+    unplug.join();
+    EXPECT_EQ(run.strFinalText, "Lost the connection to serial port " + GetPortNameFromPath(run.sim.SlavePath()));
+    EXPECT_LT(tTaken, std::chrono::seconds(2));
 }
 
 struct VersionRefusal

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+
 namespace
 {
 ::testing::Environment* const g_pWxEnvironment = ::testing::AddGlobalTestEnvironment(new WxBaseEnvironment);
@@ -349,12 +352,17 @@ TEST(SerialPort, ReceiveTextModeAndVanishedPort)
     EXPECT_EQ(serial.Receive(strRx, false, 9, 200), 8);
     EXPECT_EQ(strRx, wxString(">OK") + wxUniChar(0xE9));
 
-    // The far end goes away: the read ends well before its time-out.
+    // The far end goes away (an adapter pulled out): reads and writes say
+    // so at once, and keep saying so, instead of timing out.
     pty.CloseMaster();
     strRx.clear();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(serial.Receive(strRx, true, 1, 1000), -12);
-    EXPECT_LT(MillisecondsSince(start), 500.0);
+    EXPECT_EQ(serial.Receive(strRx, true, 1, 1000), eSERIAL_PORT_LOST);
+    EXPECT_EQ(serial.Receive(strRx, true, 0, 0), eSERIAL_PORT_LOST);
+    EXPECT_EQ(serial.Send("abc", 1000), eSERIAL_PORT_LOST);
+    EXPECT_EQ(serial.SendRepeated("abc", nullptr, nullptr, nullptr, 1000, 5), eSERIAL_PORT_LOST);
+    EXPECT_LT(MillisecondsSince(start), 100.0);
+    EXPECT_TRUE(strRx.empty());
 
     // A closed port reads and writes nothing.
     serial.Close(true);
@@ -419,12 +427,6 @@ TEST(SerialPortList, EnumerationFindsCandidatesAndSelects)
     SerialInterface::AddCandidatePortPath(ptyA.SlavePath());
     SerialInterface::AddCandidatePortPath(ptyA.SlavePath());   // listed once
 
-    // A port in use by someone else is not offered.
-    PtyPair ptyBusy;
-    SerialInterface other;
-    ASSERT_EQ(other.Open(ptyBusy.SlavePath(), 7, 1, 0, 0), 0);
-    SerialInterface::AddCandidatePortPath(ptyBusy.SlavePath());
-
     SerialInterface serial;
     ASSERT_EQ(serial.EnumerateSerialPorts(true), 2);
     EXPECT_EQ(serial.GetNumberOfAvailableSerialPorts(), 2);
@@ -465,6 +467,74 @@ TEST(SerialPortList, EnumerationFindsCandidatesAndSelects)
     EXPECT_EQ(serial.EnumerateSerialPorts(false), 0);
     EXPECT_EQ(serial.GetSerialPortName(), strNameA);
     EXPECT_EQ(serial.GetSerialPortIndex(), -1);
+}
+
+// What a technician sees of four ports: one free, one locked by another
+// program, one in use by another instance, one only root may open.  Each
+// listed port as "name access open-result failure-access", after the port
+// selected first.
+std::string DescribePorts()
+{
+    SerialInterface serial;
+    const int nPorts = serial.EnumerateSerialPorts(true);
+    std::string strOut = "selected " + serial.GetSerialPortName().ToStdString() + "\n";
+    for (int i = 0; i < nPorts; ++i)
+    {
+        serial.SetSerialPortByIndex(i);
+        const int nOpen = serial.Open(serial.GetSerialPortPath(), 7, 1, 0, 0);
+        strOut += wxString::Format("%s %d %d %d\n", serial.GetAvailableSerialPortName(i),
+                                   serial.GetAvailableSerialPortAccess(i), nOpen, serial.GetOpenFailureAccess())
+                      .ToStdString();
+        serial.Close(false);
+    }
+    return strOut;
+}
+
+TEST(SerialPortList, PortsRefusedOrInUseAreListedWithTheReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    PtyPair ptyLocked, ptyHeld, ptyRootOnly, ptyFree;   // the usable port last
+    const int nLockFd = ::open(ptyLocked.SlavePath().fn_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(nLockFd, 0);
+    ASSERT_EQ(::flock(nLockFd, LOCK_EX), 0);
+    SerialInterface other;
+    ASSERT_EQ(other.Open(ptyHeld.SlavePath(), 7, 1, 0, 0), 0);
+    for (const PtyPair* pPty : {&ptyFree, &ptyLocked, &ptyHeld})
+        ASSERT_EQ(::chmod(pPty->SlavePath().fn_str(), 0666), 0);
+    ASSERT_EQ(::chmod(ptyRootOnly.SlavePath().fn_str(), 0600), 0);
+
+    SerialInterface::ClearCandidatePortPaths();
+    std::vector<const PtyPair*> aSorted = {&ptyFree, &ptyLocked, &ptyHeld, &ptyRootOnly};
+    for (const PtyPair* pPty : aSorted)
+        SerialInterface::AddCandidatePortPath(pPty->SlavePath());
+    std::sort(aSorted.begin(), aSorted.end(), [](const PtyPair* a, const PtyPair* b) {
+        return ComparePortNames(a->SlavePath(), b->SlavePath()) < 0;
+    });
+    const auto expected = [&](bool bRoot) {
+        std::string strOut;
+        std::string strSelected;
+        for (const PtyPair* pPty : aSorted)
+        {
+            int nAccess = eSERIAL_ACCESS_OK;
+            if (pPty == &ptyLocked || pPty == &ptyHeld)
+                nAccess = eSERIAL_ACCESS_IN_USE;
+            else if (pPty == &ptyRootOnly && !bRoot)
+                nAccess = eSERIAL_ACCESS_DENIED;
+            if (nAccess == eSERIAL_ACCESS_OK && strSelected.empty())
+                strSelected = GetPortNameFromPath(pPty->SlavePath()).ToStdString();
+            const int nOpen = nAccess == eSERIAL_ACCESS_OK ? eSERIAL_OK : eSERIAL_OPEN_FAILED;
+            strOut += wxString::Format("%s %d %d %d\n", GetPortNameFromPath(pPty->SlavePath()), nAccess, nOpen,
+                                       nAccess)
+                          .ToStdString();
+        }
+        return "selected " + strSelected + "\n" + strOut;
+    };
+
+    EXPECT_EQ(DescribePorts(), expected(true));
+    EXPECT_EQ(RunAsNobody(DescribePorts), expected(false));
+    SerialInterface::ClearCandidatePortPaths();
+    ::close(nLockFd);
 }
 
 TEST(SerialPortList, EnumerationLeavesPortsAsTheyWere)

@@ -9,12 +9,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -125,4 +129,46 @@ private:
 inline double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs body in a forked child that has given up root for the user "nobody",
+// as a technician outside the port's group, and returns the text body made.
+// Only this thread lives on in the child: body must not wait for others.
+inline std::string RunAsNobody(const std::function<std::string()>& body)
+{
+    const passwd* pNobody = ::getpwnam("nobody");
+    if (pNobody == nullptr)
+        return "no user nobody";
+    const uid_t uid = pNobody->pw_uid;
+    const gid_t gid = pNobody->pw_gid;
+    int aPipe[2];
+    if (::pipe(aPipe) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::close(aPipe[0]);
+        std::string strOut = "could not become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0)
+            strOut = body();
+        size_t nDone = 0;
+        while (nDone < strOut.size())
+        {
+            const ssize_t n = ::write(aPipe[1], strOut.data() + nDone, strOut.size() - nDone);
+            if (n <= 0)
+                break;
+            nDone += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(aPipe[1]);
+    std::string strOut;
+    char aChunk[512];
+    ssize_t n;
+    while ((n = ::read(aPipe[0], aChunk, sizeof aChunk)) > 0)
+        strOut.append(aChunk, static_cast<size_t>(n));
+    ::close(aPipe[0]);
+    int nStatus = 0;
+    ::waitpid(pid, &nStatus, 0);
+    return pid < 0 ? "no child" : strOut;
 }

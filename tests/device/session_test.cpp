@@ -2,6 +2,7 @@
 // talk to the clock simulator over a pseudo-terminal.
 #include "ClockSimulator.h"
 #include "Device.h"
+#include "serial_test_pty.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -15,7 +16,12 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace
 {
@@ -579,6 +585,57 @@ TEST_F(SessionTest, ProgressIsRepostedWhileWaitingForAnAnswer)
     m_Device.EndSession(nullptr, nullptr, nullptr, true);
 }
 
+double ThreadCpuMilliseconds()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+TEST_F(SessionTest, APortLostMidExchangeEndsAtOnceInWords)
+{
+    wxString strError;
+    ASSERT_EQ(m_Device.EstablishCommunications("", strError), eRESULT_OK) << strError;
+    const wxString strLost = "Lost the connection to serial port " + GetPortNameFromPath(m_Sim.SlavePath());
+
+    // The clock is quiet while the request waits for its answer; then the
+    // adapter is pulled out.
+    m_Sim.SetSilent(true);
+    m_Sim.ClearLog();
+    int nResult = 0;
+    double dWallMs = 0.0;
+    double dCpuMs = 0.0;
+    std::thread exchange([&] {
+        const double dCpuStart = ThreadCpuMilliseconds();
+        const Clock::time_point tStart = Clock::now();
+        nResult = TransactModel(strError);
+        dWallMs = std::chrono::duration<double, std::milli>(Clock::now() - tStart).count();
+        dCpuMs = ThreadCpuMilliseconds() - dCpuStart;
+    });
+    ASSERT_TRUE(m_Sim.WaitForFrames(1, 2000ms));
+    std::this_thread::sleep_for(300ms);
+    m_Sim.HangUp();
+    exchange.join();
+    EXPECT_EQ(nResult, eRESULT_PORT_LOST);
+    EXPECT_EQ(strError, strLost);
+    // Neither the 3-second budget is waited out nor the dead port polled.
+    EXPECT_GE(dWallMs, 250.0);
+    EXPECT_LT(dWallMs, 1500.0);
+    EXPECT_LT(dCpuMs, dWallMs / 10.0) << "wall " << dWallMs << " ms";
+
+    // A request sent after the loss says the same at once.
+    Clock::time_point tStart = Clock::now();
+    EXPECT_EQ(TransactModel(strError), eRESULT_PORT_LOST);
+    EXPECT_EQ(strError, strLost);
+    EXPECT_EQ(m_Device.EndSession(nullptr, nullptr, nullptr, true), eRESULT_PORT_LOST);
+    EXPECT_LT(Clock::now() - tStart, 500ms);
+    EXPECT_FALSE(m_Serial.IsOpen());
+
+    // The next operation finds the port gone.
+    EXPECT_EQ(m_Device.EstablishCommunications("", strError), eRESULT_PORT_NOT_OPEN);
+    EXPECT_EQ(strError, "Unable to open serial port " + GetPortNameFromPath(m_Sim.SlavePath()));
+}
+
 TEST_F(SessionTest, NakAfterSwitchingTheConnectedPortToSevenBitsIsARefusal)
 {
     wxString strError;
@@ -647,4 +704,43 @@ TEST(SessionWithoutPort, AMissingPortIsReportedInWords)
     EXPECT_EQ(device.EstablishCommunications("", strError), eRESULT_PORT_NOT_OPEN);
     EXPECT_TRUE(strError.StartsWith("Unable to open serial port ")) << strError;
     SerialInterface::ClearCandidatePortPaths();
+}
+
+// The open message of a port this user may not open, and of one another
+// program holds: what stands in the way, and what to do about it.
+std::string EstablishOn(const wxString& strPath)
+{
+    Device device;
+    SerialInterface serial;
+    SerialInterface::ClearCandidatePortPaths();
+    SerialInterface::AddCandidatePortPath(strPath);
+    serial.EnumerateSerialPorts(true);
+    device.SetSerialInterface(&serial);
+    wxString strError;
+    const int nResult = device.EstablishCommunications("", strError);
+    SerialInterface::ClearCandidatePortPaths();
+    return wxString::Format("%d %s", nResult, strError).ToStdString();
+}
+
+TEST(SessionWithoutPort, APortRefusedOrInUseIsExplained)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    wxInitializer init;
+    SerialInterface::SetSystemPortScan(false);
+    PtyPair ptyRootOnly, ptyLocked;
+    ASSERT_EQ(::chmod(ptyRootOnly.SlavePath().fn_str(), 0600), 0);
+    const int nLockFd = ::open(ptyLocked.SlavePath().fn_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(nLockFd, 0);
+    ASSERT_EQ(::flock(nLockFd, LOCK_EX), 0);
+
+    const wxString strRootOnly = GetPortNameFromPath(ptyRootOnly.SlavePath());
+    EXPECT_EQ(RunAsNobody([&] { return EstablishOn(ptyRootOnly.SlavePath()); }),
+              "-3 Unable to open serial port " + strRootOnly +
+                  ". Permission denied: add your user to the group that owns " + ptyRootOnly.SlavePath() +
+                  " (usually dialout) and log in again.");
+    EXPECT_EQ(EstablishOn(ptyLocked.SlavePath()),
+              "-3 Unable to open serial port " + GetPortNameFromPath(ptyLocked.SlavePath()) +
+                  ". It is in use by another program: close that program and try again.");
+    ::close(nLockFd);
 }

@@ -227,6 +227,14 @@ void ClockSimulator::Stop()
 
 bool ClockSimulator::IsRunning() const { return m_running; }
 
+void ClockSimulator::HangUp()
+{
+    Stop();
+    if (m_master >= 0)
+        close(m_master);
+    m_master = -1;
+}
+
 std::string ClockSimulator::SlavePath() const { return m_slavePath; }
 
 // ---------------------------------------------------------------------------

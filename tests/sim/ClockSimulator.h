@@ -162,6 +162,9 @@ public:
     void Start();
     void Stop();
     bool IsRunning() const;
+    // Stops and closes the clock's end of the line for good, as when a USB
+    // adapter is pulled out: the program's end sees a hang-up.
+    void HangUp();
     // The path the program opens (e.g. /dev/pts/7).
     std::string SlavePath() const;
 
