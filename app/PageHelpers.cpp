@@ -408,13 +408,14 @@ uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime)
         break;
     }
 
-    // A trigger time counts its days from 1, so day 0 lies before any time
-    // the clock can take.
+    // A trigger time counts its days from 1, so a text without a day (or with
+    // day 0) names no time the clock can take.  It is read like any other
+    // unreadable text, not wrapped or clamped into a trigger a year ahead.
     int64_t i64Seconds = ui32Seconds;
     if (nMode == 4 && strText.Find(':') != wxNOT_FOUND)
         i64Seconds -= 86400;
     if (i64Seconds < 0)
-        return TIME_TEXT_OUT_OF_RANGE;
+        return 0;
 
     const int64_t i64Hundredths = i64Seconds * 100 + ui16Fraction;
     if (i64Hundredths > static_cast<int64_t>(UINT32_MAX))
