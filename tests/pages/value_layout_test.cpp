@@ -1,8 +1,8 @@
-// Nothing the Status and Version pages show is cut off: each value filled
-// with the longest text its record can give, the page laid out, every text
-// fits its control, no control runs into another or out of its group box,
-// and values within the record widths fit the room the page gave them when
-// it was built (so the page does not jump when values arrive).
+// Nothing the Status, Version and Performance pages show is cut off: each
+// value filled with the longest text its record can give, the page laid out,
+// every text fits its control, no control runs into another or out of its
+// group box, and values within the record widths fit the room the page gave
+// them when it was built (so the page does not jump when values arrive).
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,12 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PerformanceTab.h"
 #include "StatusTab.h"
 #include "VersionTab.h"
 
 namespace
 {
-// Value texts by window name.
-const char* const STATUS_VALUES[] = {
-    "ID_STATICTEXT6",  "ID_STATICTEXT25", "ID_STATICTEXT27", "ID_STATICTEXT8",  "ID_STATICTEXT21",
-    "ID_STATICTEXT22", "ID_STATICTEXT2",  "ID_STATICTEXT4",  "ID_STATICTEXT10", "ID_STATICTEXT12",
-    "ID_STATICTEXT14", "ID_STATICTEXT17", "ID_STATICTEXT32", "ID_STATICTEXT19", "ID_STATICTEXT33",
-    "ID_STATICTEXT35", "ID_STATICTEXT36", "ID_STATICTEXT29", "ID_STATICTEXT34"};
-const char* const VERSION_VALUES[] = {
-    "ID_STATICTEXT16", "ID_STATICTEXT8",  "ID_STATICTEXT2",  "ID_STATICTEXT14",
-    "ID_STATICTEXT4",  "ID_STATICTEXT6",  "ID_STATICTEXT10", "ID_STATICTEXT22",
-    "ID_STATICTEXT18", "ID_STATICTEXT20", "ID_STATICTEXT12"};
-
 const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 // Every valid flag the Status page reads, with a receiver that tracks
@@ -113,10 +103,17 @@ void TextReceiver(Device& d, char ch)
               sizeof(info.Text.szHardwareVersion) - 1, ch);
 }
 
+enum PageKind
+{
+    eSTATUS,
+    eVERSION,
+    ePERFORMANCE
+};
+
 struct LayoutCase
 {
     const char* pszName;
-    bool bStatus;   // else the Version page
+    PageKind ePage;
     std::function<void(Device&)> fill;
     // Whether the values lie beyond the room the page was built with: only
     // measurements of absurd size, and a receiver text without its NUL.
@@ -124,7 +121,7 @@ struct LayoutCase
 };
 
 const LayoutCase CASES[] = {
-    {"status: longest mode, lock state and antenna status, dashed position", true,
+    {"status: longest mode, lock state and antenna status, dashed position", eSTATUS,
      [](Device& d) {
          StatusRecordsValid(d);
          d.m_PositionLock = {3, 0};   // Demo Position Hold Off, Acquiring Time
@@ -136,7 +133,7 @@ const LayoutCase CASES[] = {
          Figures(d, 255);
      },
      false},
-    {"status: westmost, southmost and lowest position", true,
+    {"status: westmost, southmost and lowest position", eSTATUS,
      [](Device& d) {
          StatusRecordsValid(d);
          d.m_PositionLock = {1, 2};
@@ -148,7 +145,7 @@ const LayoutCase CASES[] = {
          Figures(d, 188);
      },
      false},
-    {"status: eastmost and northmost position, readings unknown", true,
+    {"status: eastmost and northmost position, readings unknown", eSTATUS,
      [](Device& d) {
          StatusRecordsValid(d);
          d.m_PositionLock = {5, 1};
@@ -159,7 +156,7 @@ const LayoutCase CASES[] = {
          d.m_afPowerSupplyVoltage[0] = d.m_afPowerSupplyVoltage[1] = NaN;
      },
      false},
-    {"status: readings far beyond any clock's", true,
+    {"status: readings far beyond any clock's", eSTATUS,
      [](Device& d) {
          StatusRecordsValid(d);
          d.m_PositionLock = {2, 2};
@@ -169,7 +166,7 @@ const LayoutCase CASES[] = {
          d.m_AntennaStatus = {1, 1.0e10f, -1.0e12f};
      },
      true},
-    {"version: full serial number and date, fixed-field receiver", false,
+    {"version: full serial number and date, fixed-field receiver", eVERSION,
      [](Device& d) {
          VersionRecordsValid(d);
          d.m_ui8ModelVersion = 0;
@@ -179,7 +176,7 @@ const LayoutCase CASES[] = {
          FixedReceiver(d, 'W');
      },
      false},
-    {"version: a serial number as the clock writes it, kind-0 receiver", false,
+    {"version: a serial number as the clock writes it, kind-0 receiver", eVERSION,
      [](Device& d) {
          VersionRecordsValid(d);
          d.m_ui8ModelVersion = 1;
@@ -189,7 +186,7 @@ const LayoutCase CASES[] = {
          TextReceiver(d, '@');
      },
      false},
-    {"version: kind-0 firmware text running on to the record's end", false,
+    {"version: kind-0 firmware text running on to the record's end", eVERSION,
      [](Device& d) {
          VersionRecordsValid(d);
          d.m_ui8ModelVersion = 1;
@@ -199,7 +196,62 @@ const LayoutCase CASES[] = {
          reinterpret_cast<char*>(&info)[sizeof(info) - 1] = 'W';
      },
      true},
+    {"performance: longest run times and power cycles, holdover in every unit", ePERFORMANCE,
+     [](Device& d) {
+         d.m_RunTime = RunTimeRecord{UINT16_MAX, UINT32_MAX, 88888888, UINT32_MAX, {}};
+         d.m_bRunTimeValid = true;
+         d.m_fTimeQuality = -99999.99f;
+         d.m_fAccuracyConfidenceFactor = 1.0f;
+         d.m_bTimeQualityValid = d.m_bAccuracyConfidenceFactorValid = true;
+         d.m_ui8OscillatorType = 2;
+         for (int n = 0; n < 13; ++n)
+             d.m_afHoldoverTable[n] = 999.0f * std::pow(1000.0f, static_cast<float>(n % 4));
+         d.m_afHoldoverTable[13] = 0.0f;
+         d.m_bHoldoverTableValid = true;
+     },
+     false},
+    {"performance: holdover figures far beyond any clock's", ePERFORMANCE,
+     [](Device& d) {
+         d.m_fAccuracyConfidenceFactor = 1.0f;
+         d.m_bAccuracyConfidenceFactorValid = true;
+         for (int n = 0; n < 13; ++n)
+             d.m_afHoldoverTable[n] = (n % 2 == 0 ? -1.0e12f : 1.0e20f);
+         d.m_afHoldoverTable[13] = 0.0f;
+         d.m_bHoldoverTableValid = true;
+     },
+     true},
 };
+
+// The page of the kind, built on the device.
+wxPanel* NewPage(PageKind ePage, wxWindow* pParent, Device* pDevice)
+{
+    switch (ePage)
+    {
+    case eSTATUS:
+        return new StatusTab(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, pDevice);
+    case eVERSION:
+        return new VersionTab(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, pDevice);
+    case ePERFORMANCE:
+        return new PerformanceTab(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, pDevice);
+    }
+    return nullptr;
+}
+
+void ShowValues(PageKind ePage, wxPanel* pPage)
+{
+    switch (ePage)
+    {
+    case eSTATUS:
+        static_cast<StatusTab*>(pPage)->SetDialogValues();
+        break;
+    case eVERSION:
+        static_cast<VersionTab*>(pPage)->SetDialogValues();
+        break;
+    case ePERFORMANCE:
+        static_cast<PerformanceTab*>(pPage)->SetDialogValues();
+        break;
+    }
+}
 
 class ValueLayoutTest : public GuiTest::GuiTestBase
 {
@@ -222,10 +274,7 @@ TEST_F(ValueLayoutTest, NoValueIsCutOffOrRunsIntoItsNeighbours)
         Device device;
         c.fill(device);
         wxFrame* pFrame = new wxFrame(nullptr, wxID_ANY, "Layout");
-        wxPanel* pPage = c.bStatus ? static_cast<wxPanel*>(new StatusTab(
-                                         pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &device))
-                                   : static_cast<wxPanel*>(new VersionTab(
-                                         pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &device));
+        wxPanel* pPage = NewPage(c.ePage, pFrame, &device);
         wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
         pSizer->Add(pPage, 1, wxEXPAND);
         pFrame->SetSizerAndFit(pSizer);
@@ -233,10 +282,7 @@ TEST_F(ValueLayoutTest, NoValueIsCutOffOrRunsIntoItsNeighbours)
         GuiTest::PumpEvents(5);
         const wxSize builtSize = pPage->GetBestSize();
 
-        if (c.bStatus)
-            static_cast<StatusTab*>(pPage)->SetDialogValues();
-        else
-            static_cast<VersionTab*>(pPage)->SetDialogValues();
+        ShowValues(c.ePage, pPage);
         GuiTest::PumpEvents(5);
 
         // The values of the record widths fit the room built for them.
@@ -257,37 +303,34 @@ TEST_F(ValueLayoutTest, NoValueIsCutOffOrRunsIntoItsNeighbours)
                 apShown.push_back(pChild);
         }
 
-        const auto& names = c.bStatus ? std::vector<const char*>(std::begin(STATUS_VALUES),
-                                                                 std::end(STATUS_VALUES))
-                                      : std::vector<const char*>(std::begin(VERSION_VALUES),
-                                                                 std::end(VERSION_VALUES));
-        for (const char* pszName : names)
+        // Every text of the page, captions and values alike.
+        for (wxWindow* pChild : apShown)
         {
-            wxStaticText* pText = wxDynamicCast(pPage->FindWindow(pszName), wxStaticText);
-            ASSERT_NE(nullptr, pText) << pszName;
-            if (!pText->IsShown())
+            wxStaticText* pText = wxDynamicCast(pChild, wxStaticText);
+            if (pText == nullptr)
                 continue;
+            const wxString strName = pText->GetName();
             const wxString strLabel = pText->GetLabel();
             int nWidth = 0;
             int nHeight = 0;
             pText->GetTextExtent(strLabel, &nWidth, &nHeight);
-            EXPECT_LE(nWidth, pText->GetSize().x) << pszName << " \"" << strLabel << "\"";
-            EXPECT_LE(nHeight, pText->GetSize().y) << pszName << " \"" << strLabel << "\"";
+            EXPECT_LE(nWidth, pText->GetSize().x) << strName << " \"" << strLabel << "\"";
+            EXPECT_LE(nHeight, pText->GetSize().y) << strName << " \"" << strLabel << "\"";
             const wxRect rect = RectInPage(pText, pPage);
-            EXPECT_TRUE(pageRect.Contains(rect)) << pszName << " \"" << strLabel << "\"";
+            EXPECT_TRUE(pageRect.Contains(rect)) << strName << " \"" << strLabel << "\"";
             // Inside its group box, or clear of it.
             for (wxStaticBox* pBox : apBoxes)
             {
                 const wxRect boxRect = RectInPage(pBox, pPage);
                 EXPECT_TRUE(boxRect.Contains(rect) || !boxRect.Intersects(rect))
-                    << pszName << " \"" << strLabel << "\" and box " << pBox->GetLabel();
+                    << strName << " \"" << strLabel << "\" and box " << pBox->GetLabel();
             }
             for (wxWindow* pOther : apShown)
             {
                 if (pOther == pText)
                     continue;
                 EXPECT_FALSE(rect.Intersects(RectInPage(pOther, pPage)))
-                    << pszName << " \"" << strLabel << "\" and " << pOther->GetName();
+                    << strName << " \"" << strLabel << "\" and " << pOther->GetName();
             }
         }
         pFrame->Destroy();
