@@ -48,9 +48,9 @@ wxString WidestTextSample(const wxWindow* pControl, size_t nChars);
 // the room it was sized to gets that room, so that it is neither cut off nor
 // drawn over its neighbours.  The page is then laid out again, and the window
 // around it grows when the page no longer fits (also for rows shown since the
-// page was built).  Returns whether a text grew.  The room is never given back, so the page does not jump to and fro
-// as values change.  Texts without a fixed size are left alone: they take
-// their best size anyway.
+// page was built).  Returns whether a text grew.  The room is never given
+// back, so the page does not jump to and fro as values change.  Texts without
+// a fixed size are left alone: they take their best size anyway.
 bool FitTextsToValues(wxWindow* pPage, const std::vector<wxWindow*>& apTexts);
 
 // ---------------------------------------------------------------------------
