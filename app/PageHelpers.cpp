@@ -6,6 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -41,6 +43,9 @@ void SizeControlToStrings(wxWindow* pControl, const wxArrayString& astrSamples)
         const int nMaxBlanks = nMaxWidth / std::max(nBlankWidth, 1) + 2;
         const int nMaxLines = nMaxHeight / std::max(nLineHeight, 1) + 2;
 
+        // The width compared is the padding's own text width, not the
+        // control's: the control adds a border to its text, and a value as
+        // wide as the sample needs that border too.
         wxString strLabel;
         pStatic->SetLabel(strLabel);
         int nCurrentWidth = 0;
@@ -49,9 +54,8 @@ void SizeControlToStrings(wxWindow* pControl, const wxArrayString& astrSamples)
         {
             strLabel += ' ';
             pStatic->SetLabel(strLabel);
-            const wxSize size = pStatic->GetSize();
-            nCurrentWidth = size.GetWidth();
-            nCurrentHeight = size.GetHeight();
+            pStatic->GetTextExtent(strLabel, &nCurrentWidth, nullptr);
+            nCurrentHeight = pStatic->GetSize().GetHeight();
         }
         for (int nLines = 0; nCurrentHeight < nMaxHeight && nLines < nMaxLines; ++nLines)
         {
@@ -98,6 +102,93 @@ void MatchControlHeight(wxWindow* pCompanion, wxWindow* pTextControl, const wxSt
     const wxSize finalSize = pCompanion->GetSize();
     pCompanion->SetMinSize(finalSize);
     pCompanion->SetMaxSize(finalSize);
+}
+
+wxArrayString EveryDigitVariant(const wxString& strText)
+{
+    wxArrayString astrVariants;
+    if (strText.find_first_of("0123456789") == wxString::npos)
+    {
+        astrVariants.Add(strText);
+        return astrVariants;
+    }
+    for (char chDigit = '0'; chDigit <= '9'; ++chDigit)
+    {
+        wxString strVariant(strText);
+        for (wxString::iterator it = strVariant.begin(); it != strVariant.end(); ++it)
+            if (*it >= '0' && *it <= '9')
+                *it = chDigit;
+        astrVariants.Add(strVariant);
+    }
+    return astrVariants;
+}
+
+wxArrayString ValueTableTexts(wxString (*pText)(int))
+{
+    wxArrayString astrTexts;
+    for (int nValue = 0; nValue <= UINT8_MAX; ++nValue)
+    {
+        const wxString strText = pText(nValue);
+        if (!strText.empty() && astrTexts.Index(strText) == wxNOT_FOUND)
+            astrTexts.Add(strText);
+    }
+    return astrTexts;
+}
+
+wxString WidestTextSample(const wxWindow* pControl, size_t nChars)
+{
+    wxCHECK_MSG(pControl != nullptr, wxString(), "WidestTextSample: no control");
+    char chWidest = 'W';
+    int nWidest = 0;
+    for (char ch = ' '; ch <= '~'; ++ch)
+    {
+        int nWidth = 0;
+        pControl->GetTextExtent(wxString(ch), &nWidth, nullptr);
+        if (nWidth > nWidest)
+        {
+            nWidest = nWidth;
+            chWidest = ch;
+        }
+    }
+    return wxString(chWidest, nChars);
+}
+
+bool FitTextsToValues(wxWindow* pPage, const std::vector<wxWindow*>& apTexts)
+{
+    wxCHECK_MSG(pPage != nullptr, false, "FitTextsToValues: no page");
+    bool bGrown = false;
+    for (wxWindow* pText : apTexts)
+    {
+        // A static text resizes itself to its label; its best size is what
+        // the label needs.
+        pText->InvalidateBestSize();
+        const wxSize needed = pText->GetBestSize();
+        const wxSize room = pText->GetMinSize();
+        // A text that was never sized takes its best size in any layout.
+        if (room == wxDefaultSize)
+            continue;
+        if (needed.x > room.x || needed.y > room.y)
+        {
+            pText->SetMinSize(wxSize(std::max(needed.x, room.x), std::max(needed.y, room.y)));
+            bGrown = true;
+        }
+    }
+    pPage->InvalidateBestSize();
+    if (bGrown)
+        pPage->Layout();
+
+    // A row shown since the page was built may need room as well.  Grow
+    // only: a window the user made larger keeps its size.
+    const wxSize needed = pPage->GetBestSize();
+    const wxSize have = pPage->GetSize();
+    wxWindow* pTop = wxGetTopLevelParent(pPage);
+    if (pTop != nullptr && pTop != pPage && (needed.x > have.x || needed.y > have.y))
+    {
+        pTop->SetSize(pTop->GetSize() +
+                      wxSize(std::max(needed.x - have.x, 0), std::max(needed.y - have.y, 0)));
+        pTop->Layout();
+    }
+    return bGrown;
 }
 
 // ---------------------------------------------------------------------------
@@ -408,13 +499,14 @@ uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime)
         break;
     }
 
-    // A trigger time counts its days from 1, so day 0 lies before any time
-    // the clock can take.
+    // A trigger time counts its days from 1, so a text without a day (or with
+    // day 0) names no time the clock can take.  It is read like any other
+    // unreadable text, not wrapped or clamped into a trigger a year ahead.
     int64_t i64Seconds = ui32Seconds;
     if (nMode == 4 && strText.Find(':') != wxNOT_FOUND)
         i64Seconds -= 86400;
     if (i64Seconds < 0)
-        return TIME_TEXT_OUT_OF_RANGE;
+        return 0;
 
     const int64_t i64Hundredths = i64Seconds * 100 + ui16Fraction;
     if (i64Hundredths > static_cast<int64_t>(UINT32_MAX))

@@ -8,6 +8,7 @@
 #include <wx/arrstr.h>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class wxWindow;
 class wxTextCtrl;
@@ -27,6 +28,30 @@ void SizeControlToString(wxWindow* pControl, const wxString& strSample);
 // text control's height, and fixes its size.  The text control is first sized
 // to the sample when the sample is not empty.
 void MatchControlHeight(wxWindow* pCompanion, wxWindow* pTextControl, const wxString& strSample);
+
+// Samples for sizing a value field to the widest text it can hold.  A number
+// is as wide as its widest digits, which differ from font to font, so every
+// digit of strText is replaced by each digit in turn: ten samples (or
+// strText alone when it has no digit).
+wxArrayString EveryDigitVariant(const wxString& strText);
+
+// Every text of a value table of the clock: the texts of the values 0 to 255
+// that have one, each once.
+wxArrayString ValueTableTexts(wxString (*pText)(int));
+
+// nChars of the widest character the clock's 8-bit texts usually hold
+// (printable ASCII), measured with the control's own font: the sample for a
+// free text field of the clock of that many bytes.
+wxString WidestTextSample(const wxWindow* pControl, size_t nChars);
+
+// Called after values were set: each text that came out wider or taller than
+// the room it was sized to gets that room, so that it is neither cut off nor
+// drawn over its neighbours.  The page is then laid out again, and the window
+// around it grows when the page no longer fits (also for rows shown since the
+// page was built).  Returns whether a text grew.  The room is never given
+// back, so the page does not jump to and fro as values change.  Texts without
+// a fixed size are left alone: they take their best size anyway.
+bool FitTextsToValues(wxWindow* pPage, const std::vector<wxWindow*>& apTexts);
 
 // ---------------------------------------------------------------------------
 // Verify rows
@@ -88,15 +113,14 @@ bool PulseModeHasC37(unsigned nMode);
 // time field.
 wxString PulseTimeLabel(unsigned nMode, bool bUnits, bool bBlanks, bool bNewLine, bool bFraction);
 
-// GetTimeFromText's answer for a text whose value does not fit 32 bits (or
-// lies before day 1 of a trigger time).  It is above every pulse time and
-// width range, so the Device setters refuse it.
+// GetTimeFromText's answer for a text whose value does not fit 32 bits.  It
+// is above every pulse time and width range, so the Device setters refuse it.
 constexpr uint32_t TIME_TEXT_OUT_OF_RANGE = 0xFFFFFFFFu;
 
 // The pulse time (bTime) or width of the control's text in hundredths of a
 // second.  An unreadable text or a null control gives 0; a value that does not
 // fit gives TIME_TEXT_OUT_OF_RANGE.  In mode 4 a text with ':' counts days
-// from 1.
+// from 1, and one without a day (or with day 0) is unreadable: 0.
 uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime);
 
 // Shows hundredths of a second in the control as the mode wants it; mode -1

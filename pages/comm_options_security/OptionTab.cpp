@@ -219,14 +219,13 @@ void OptionTab::EnableControls(bool bEnable)
 {
     m_pPowerSupply->Enable(bEnable);
     m_pBoardType->Enable(bEnable);
-    // The monitor controls are hidden with any other board; they keep their state.
-    if (IsTimeMonitorSelected())
-    {
-        m_pTimeDeviation->Enable(bEnable);
-        m_pTimeDeviationSpin->Enable(bEnable);
-        m_pInputFrequency->Enable(bEnable);
-        m_pTimeReference->Enable(bEnable);
-    }
+    // The monitor controls follow the page even while another board hides
+    // them: choosing the monitor board later shows them, and they must then
+    // be as usable as the rest of the page.
+    m_pTimeDeviation->Enable(bEnable);
+    m_pTimeDeviationSpin->Enable(bEnable);
+    m_pInputFrequency->Enable(bEnable);
+    m_pTimeReference->Enable(bEnable);
 }
 
 void OptionTab::ClearDialogValues()

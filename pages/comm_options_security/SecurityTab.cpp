@@ -245,8 +245,17 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
     SizeControlToStrings(m_pLCDText, ToArray(LCD_TEXTS, SECURITY_LEVEL_COUNT));
     SizeControlToStrings(m_pKeypadText, ToArray(KEYPAD_TEXTS, SECURITY_LEVEL_COUNT));
     SizeControlToStrings(m_pCommandsText, ToArray(COMMAND_TEXTS, SECURITY_LEVEL_COUNT));
-    SizeControlToString(m_pAdministratorText, m_strPasswordMask);
-    SizeControlToString(m_pOperatorText, m_strPasswordMask);
+    // The password fields show a mask character for each character of
+    // m_strPasswordMask, and that character is usually wider than a "0".  It
+    // is the toolkit's choice, from a short list of round and star-shaped
+    // signs, so the fields are sized to the widest of them.
+    wxArrayString astrMasks;
+    astrMasks.Add(m_strPasswordMask);
+    for (wxUniChar chMask : {wxUniChar(0x25CF), wxUniChar(0x2022), wxUniChar(0x2731),
+                             wxUniChar(0x273A), wxUniChar('*')})
+        astrMasks.Add(wxString(chMask, m_strPasswordMask.length()));
+    SizeControlToStrings(m_pAdministratorText, astrMasks);
+    SizeControlToStrings(m_pOperatorText, astrMasks);
     SizeControlToString(m_pThreshold, wxString::Format("%d", MAX_SPOOF_THRESHOLD));
     SizeControlToString(m_pAutoRelockSeconds, wxString::Format("%u", MAX_AUTO_RELOCK_SECONDS));
     SizeControlToStrings(m_pStatusText, ToArray(SPOOF_STATE_TEXTS, 2));

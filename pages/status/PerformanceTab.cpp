@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Device.h"
 #include "PageHelpers.h"
@@ -100,7 +101,7 @@ PerformanceTab::PerformanceTab(wxWindow* pParent, wxWindowID WXUNUSED(id),
     SizeControlToString(m_pPreviousRunTimeText, strLongestRunTime);
     SizeControlToString(m_pCurrentRunTimeText, strLongestRunTime);
     SizeControlToString(m_pTotalRunTimeText, strLongestRunTime);
-    SizeControlToString(m_pTimeQualityText, wxString::FromUTF8("999.99ns, 99.99σ"));
+    SizeControlToStrings(m_pTimeQualityText, TimeQualitySamples());
 
     // Three groups of intervals side by side, read top to bottom: the grid
     // has room for 15 intervals, the last two cells stay empty.
@@ -150,6 +151,14 @@ void PerformanceTab::SetDialogValues()
         FillHoldoverGrid();
 
     EnableControls(true);
+    // A figure beyond the room it was sized to makes room for itself.
+    std::vector<wxWindow*> apTexts = {m_pPowerCyclesText, m_pPreviousRunTimeText,
+                                      m_pCurrentRunTimeText, m_pTotalRunTimeText,
+                                      m_pTimeQualityText};
+    for (const wxSizerItem* pItem : m_pHoldoverGridSizer->GetChildren())
+        if (pItem->GetWindow() != nullptr)
+            apTexts.push_back(pItem->GetWindow());
+    FitTextsToValues(this, apTexts);
     Thaw();
 }
 

@@ -60,6 +60,10 @@ const uint8_t POWER_SUPPLY_B_ONLY = 2;
 // GNSS source mask bit of each row of the satellite table.
 const uint8_t SYSTEM_MASK_BITS[] = {eGNSS_GPS, eGNSS_GLONASS, eGNSS_BEIDOU, eGNSS_GALILEO};
 
+const char* const DASHED_ANGLE = "---° --' --.---\"";
+const char* const DASHED_ELEVATION = "----";
+const char* const NO_FIGURE = "--";
+
 wxString FormatAngle(int32_t i32Angle, char chPositive, char chNegative)
 {
     AngleDMS dms = {};
@@ -70,6 +74,84 @@ wxString FormatAngle(int32_t i32Angle, char chPositive, char chNegative)
                             static_cast<unsigned>(dms.ui8Seconds),
                             static_cast<unsigned>(dms.ui16Thousandths),
                             dms.ui8Positive ? chPositive : chNegative);
+}
+
+wxString LearnProgressText(uint32_t ui32Count, uint32_t ui32Total)
+{
+    return wxString::Format(_(" (%u of %u)"), static_cast<unsigned>(ui32Count),
+                            static_cast<unsigned>(ui32Total));
+}
+
+wxString PowerSupplyText(float fVoltage)
+{
+    return FormatMeasurement(fVoltage, _("%0.1fV"));
+}
+
+wxString AntennaPowerText(float fVoltage, float fCurrent)
+{
+    return FormatMeasurement(fVoltage, _("%0.2fV")) + _(", ") +
+           FormatMeasurement(fCurrent, _("%0.2fmA"));
+}
+
+wxString ElevationText(int32_t i32Centimetres)
+{
+    return wxString::Format(_("%-0.2fm"), i32Centimetres / 100.0);
+}
+
+wxString FigureText(uint8_t ui8Figure)
+{
+    return wxString::Format("%u", static_cast<unsigned>(ui8Figure));
+}
+
+void AddVariants(wxArrayString& astrSamples, const wxString& strText)
+{
+    for (const wxString& strVariant : EveryDigitVariant(strText))
+        astrSamples.Add(strVariant);
+}
+
+// The widest texts each value can show, from the clock's value tables and
+// the widths of its record fields.  The clock's measurements are floats of
+// any size; they are sized to generous readings here, and a reading beyond
+// them makes its field grow when it is shown.  The time quality's samples are
+// shared with the Performance page.
+const float WIDEST_VOLTAGE = -999.99f;
+const float WIDEST_CURRENT = -9999.99f;
+
+wxArrayString ModeSamples()
+{
+    // The progress follows any mode the lock record names.
+    wxArrayString astrSamples;
+    for (const wxString& strMode : ValueTableTexts(&Device::GetPositionModeText))
+        AddVariants(astrSamples, strMode + LearnProgressText(UINT32_MAX, UINT32_MAX));
+    return astrSamples;
+}
+
+wxArrayString TimeSamples()
+{
+    Device sample;
+    sample.m_DeviceDateTime.ui16Year = 9999;
+    sample.m_DeviceDateTime.ui8Month = 12;
+    sample.m_DeviceDateTime.ui8Day = 31;
+    sample.m_DeviceDateTime.ui8Hour = 23;
+    sample.m_DeviceDateTime.ui8Minute = 59;
+    sample.m_DeviceDateTime.ui8Second = 59;
+    return EveryDigitVariant(sample.FormatDeviceTime());
+}
+
+wxArrayString AngleSamples(char chPositive, char chNegative)
+{
+    wxArrayString astrSamples;
+    AddVariants(astrSamples, FormatAngle(INT32_MIN, chPositive, chNegative));
+    AddVariants(astrSamples, FormatAngle(INT32_MAX, chPositive, chNegative));
+    astrSamples.Add(wxString::FromUTF8(DASHED_ANGLE));
+    return astrSamples;
+}
+
+wxArrayString WithDashes(const wxString& strText, const char* pszDashes)
+{
+    wxArrayString astrSamples = EveryDigitVariant(strText);
+    astrSamples.Add(pszDashes);
+    return astrSamples;
 }
 }
 
@@ -203,29 +285,26 @@ StatusTab::StatusTab(wxWindow* pParent, wxWindowID id, const wxPoint& WXUNUSED(p
 
     // Each value gets the room of its widest text now, so that filling the
     // page never moves anything.
-    SizeControlToString(m_pModeText, _("Demo Learn (86400 of 86400)"));
-    SizeControlToString(m_pLockStateText, _("Acquiring Time"));
-    SizeControlToString(m_pTimeText, _("UTC 2014-12-31 23:59:59"));
-    SizeControlToString(m_pTimeQualityText, wxString::FromUTF8("999.99ns, 99.99σ"));
+    SizeControlToStrings(m_pModeText, ModeSamples());
+    SizeControlToStrings(m_pLockStateText, ValueTableTexts(&Device::GetLockStateText));
+    SizeControlToStrings(m_pTimeText, TimeSamples());
+    SizeControlToStrings(m_pTimeQualityText, TimeQualitySamples());
     for (wxStaticText* pText : m_apPowerSupplyText)
-        SizeControlToString(pText, _("99.99V"));
-    SizeControlToString(m_pAntennaStatusText, _("Low Voltage"));
-    SizeControlToString(m_pAntennaPowerText, _("99.99V, 99.99mA"));
-    SizeControlToString(m_pLongitudeText, wxString::FromUTF8("359° 59' 359.999\" W"));
-    SizeControlToString(m_pLatitudeText, wxString::FromUTF8("359° 59' 359.999\" N"));
-    SizeControlToString(m_pElevationText, _("99999.99m"));
+        SizeControlToStrings(pText, EveryDigitVariant(PowerSupplyText(WIDEST_VOLTAGE)));
+    SizeControlToStrings(m_pAntennaStatusText, ValueTableTexts(&Device::GetAntennaStatusText));
+    SizeControlToStrings(m_pAntennaPowerText,
+                         EveryDigitVariant(AntennaPowerText(WIDEST_VOLTAGE, WIDEST_CURRENT)));
+    SizeControlToStrings(m_pLongitudeText, AngleSamples('E', 'W'));
+    SizeControlToStrings(m_pLatitudeText, AngleSamples('N', 'S'));
+    SizeControlToStrings(m_pElevationText, WithDashes(ElevationText(INT32_MIN), DASHED_ELEVATION));
     for (int n = 0; n < eSYSTEM_COUNT; ++n)
     {
-        SizeControlToString(m_apTrackingText[n], "99");
-        SizeControlToString(m_apSignalNoiseText[n], "99");
+        SizeControlToStrings(m_apTrackingText[n], WithDashes(FigureText(UINT8_MAX), NO_FIGURE));
+        SizeControlToStrings(m_apSignalNoiseText[n], WithDashes(FigureText(UINT8_MAX), NO_FIGURE));
     }
 
     ShowGalileoControls();
     pTopSizer->SetSizeHints(this);
-    // EnableControls leaves the Galileo texts alone while the receiver does
-    // not track Galileo: they start disabled like every other value.
-    m_apTrackingText[eSYSTEM_GALILEO]->Disable();
-    m_apSignalNoiseText[eSYSTEM_GALILEO]->Disable();
     EnableControls(false);
 }
 
@@ -237,22 +316,10 @@ wxStaticText* StatusTab::AddText(wxWindow* pParent, long nId, const wxString& st
 
 void StatusTab::ClearDialogValues()
 {
-    wxStaticText* const apTexts[] = {
-        m_pModeText,           m_pLockStateText,       m_pTimeText,
-        m_pTimeQualityText,    m_apPowerSupplyText[0], m_apPowerSupplyText[1],
-        m_pAntennaStatusText,  m_pAntennaPowerText,    m_pLongitudeText,
-        m_pLatitudeText,       m_pElevationText};
-    for (wxStaticText* pText : apTexts)
+    // The Galileo figures too: a receiver that tracked Galileo may be gone
+    // (a failed read forgets it), and its old figures must not stay behind.
+    for (wxWindow* pText : ValueTexts())
         pText->SetLabel(wxEmptyString);
-
-    // The Galileo texts belong to a row that is hidden unless the receiver
-    // tracks Galileo; they are left alone otherwise.
-    const int nSystems = m_pDevice->HasNewGNSSReceiver() ? eSYSTEM_COUNT : eSYSTEM_GALILEO;
-    for (int n = 0; n < nSystems; ++n)
-    {
-        m_apTrackingText[n]->SetLabel(wxEmptyString);
-        m_apSignalNoiseText[n]->SetLabel(wxEmptyString);
-    }
 }
 
 void StatusTab::SetDialogValues()
@@ -271,9 +338,8 @@ void StatusTab::SetDialogValues()
             (device.m_PositionLearn.ui8PositionMode == POSITION_MODE_LEARN ||
              device.m_PositionLearn.ui8PositionMode == POSITION_MODE_DEMO_LEARN))
         {
-            strMode += wxString::Format(_(" (%u of %u)"),
-                                        static_cast<unsigned>(device.m_PositionLearn.ui32LearnCount),
-                                        static_cast<unsigned>(device.m_PositionLearn.ui32LearnTotal));
+            strMode += LearnProgressText(device.m_PositionLearn.ui32LearnCount,
+                                         device.m_PositionLearn.ui32LearnTotal);
         }
         m_pModeText->SetLabel(strMode);
         m_pLockStateText->SetLabel(Device::GetLockStateText(device.m_PositionLock.ui8LockState));
@@ -294,8 +360,7 @@ void StatusTab::SetDialogValues()
     if (device.m_bPowerSupplyVoltageValid)
     {
         for (int n = 0; n < POWER_SUPPLY_COUNT; ++n)
-            m_apPowerSupplyText[n]->SetLabel(
-                FormatMeasurement(device.m_afPowerSupplyVoltage[n], _("%0.1fV")));
+            m_apPowerSupplyText[n]->SetLabel(PowerSupplyText(device.m_afPowerSupplyVoltage[n]));
     }
 
     if (device.m_bAntennaStatusValid)
@@ -303,9 +368,8 @@ void StatusTab::SetDialogValues()
 
     if (device.m_bAntennaVoltageValid)
     {
-        m_pAntennaPowerText->SetLabel(FormatMeasurement(device.m_AntennaStatus.fVoltage, _("%0.2fV")) +
-                                      _(", ") +
-                                      FormatMeasurement(device.m_AntennaStatus.fCurrent, _("%0.2fmA")));
+        m_pAntennaPowerText->SetLabel(
+            AntennaPowerText(device.m_AntennaStatus.fVoltage, device.m_AntennaStatus.fCurrent));
     }
 
     if (device.m_bPositionValid)
@@ -315,14 +379,13 @@ void StatusTab::SetDialogValues()
         {
             m_pLongitudeText->SetLabel(FormatAngle(device.m_Position.i32Longitude, 'E', 'W'));
             m_pLatitudeText->SetLabel(FormatAngle(device.m_Position.i32Latitude, 'N', 'S'));
-            m_pElevationText->SetLabel(
-                wxString::Format(_("%-0.2fm"), device.m_Position.i32Elevation / 100.0));
+            m_pElevationText->SetLabel(ElevationText(device.m_Position.i32Elevation));
         }
         else
         {
-            m_pLongitudeText->SetLabel(wxString::FromUTF8("---° --' --.---\""));
-            m_pLatitudeText->SetLabel(wxString::FromUTF8("---° --' --.---\""));
-            m_pElevationText->SetLabel("----");
+            m_pLongitudeText->SetLabel(wxString::FromUTF8(DASHED_ANGLE));
+            m_pLatitudeText->SetLabel(wxString::FromUTF8(DASHED_ANGLE));
+            m_pElevationText->SetLabel(DASHED_ELEVATION);
         }
         const uint8_t aui8Tracking[eSYSTEM_COUNT] = {
             device.m_Position.ui8SatellitesGPS, device.m_Position.ui8SatellitesGLONASS,
@@ -339,7 +402,24 @@ void StatusTab::SetDialogValues()
     }
 
     EnableControls(true);
+    // A measurement beyond the room it was sized to makes room for itself.
+    FitTextsToValues(this, ValueTexts());
     Thaw();
+}
+
+std::vector<wxWindow*> StatusTab::ValueTexts() const
+{
+    std::vector<wxWindow*> apTexts = {
+        m_pModeText,           m_pLockStateText,       m_pTimeText,
+        m_pTimeQualityText,    m_apPowerSupplyText[0], m_apPowerSupplyText[1],
+        m_pAntennaStatusText,  m_pAntennaPowerText,    m_pLongitudeText,
+        m_pLatitudeText,       m_pElevationText};
+    for (int n = 0; n < eSYSTEM_COUNT; ++n)
+    {
+        apTexts.push_back(m_apTrackingText[n]);
+        apTexts.push_back(m_apSignalNoiseText[n]);
+    }
+    return apTexts;
 }
 
 void StatusTab::FillSatelliteColumn(wxStaticText* const apText[], const uint8_t aui8Figures[])
@@ -348,9 +428,9 @@ void StatusTab::FillSatelliteColumn(wxStaticText* const apText[], const uint8_t 
     const int nSystems = device.HasNewGNSSReceiver() ? eSYSTEM_COUNT : eSYSTEM_GALILEO;
     for (int n = 0; n < nSystems; ++n)
     {
-        wxString strText = "--";
+        wxString strText = NO_FIGURE;
         if (device.m_bGNSSSourceValid && (device.m_GNSSSource.ui8Mask & SYSTEM_MASK_BITS[n]) != 0)
-            strText = wxString::Format("%u", static_cast<unsigned>(aui8Figures[n]));
+            strText = FigureText(aui8Figures[n]);
         apText[n]->SetLabel(strText);
     }
 }
@@ -376,11 +456,14 @@ void StatusTab::EnableControls(bool bEnable)
     m_pLatitudeText->Enable(bEnable && device.m_bPositionValid);
     m_pElevationText->Enable(bEnable && device.m_bPositionValid);
 
-    const int nSystems = device.HasNewGNSSReceiver() ? eSYSTEM_COUNT : eSYSTEM_GALILEO;
-    for (int n = 0; n < nSystems; ++n)
+    // Without a receiver that tracks Galileo its figures are never valid:
+    // they are greyed with the rest rather than left as they were.
+    const bool bGalileo = device.HasNewGNSSReceiver();
+    for (int n = 0; n < eSYSTEM_COUNT; ++n)
     {
-        m_apTrackingText[n]->Enable(bEnable && device.m_bPositionValid);
-        m_apSignalNoiseText[n]->Enable(bEnable && device.m_bSignalToNoiseValid);
+        const bool bSystem = bEnable && (n != eSYSTEM_GALILEO || bGalileo);
+        m_apTrackingText[n]->Enable(bSystem && device.m_bPositionValid);
+        m_apSignalNoiseText[n]->Enable(bSystem && device.m_bSignalToNoiseValid);
     }
 }
 

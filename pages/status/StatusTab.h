@@ -7,6 +7,8 @@
 
 #include <wx/panel.h>
 
+#include <vector>
+
 class Device;
 class wxStaticText;
 
@@ -79,6 +81,8 @@ private:
     // systems; systems not in the GNSS source mask show "--".
     void FillSatelliteColumn(wxStaticText* const apText[], const uint8_t aui8Figures[]);
     void ShowPowerSupplyRow(int nSupply, bool bShow);
+    // Every value text, top to bottom, the satellite table row by row.
+    std::vector<wxWindow*> ValueTexts() const;
 
     Device* m_pDevice;
 

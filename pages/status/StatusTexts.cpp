@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Device.h"
+#include "PageHelpers.h"
 
 namespace
 {
@@ -40,4 +41,14 @@ wxString FormatTimeQuality(const Device& device)
         strText += DASHES;
     }
     return strText;
+}
+
+wxArrayString TimeQualitySamples()
+{
+    Device sample;
+    sample.m_bTimeQualityValid = true;
+    sample.m_bAccuracyConfidenceFactorValid = true;
+    sample.m_fTimeQuality = -99999.99f;
+    sample.m_fAccuracyConfidenceFactor = -999.99f;
+    return EveryDigitVariant(FormatTimeQuality(sample));
 }

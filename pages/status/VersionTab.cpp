@@ -6,7 +6,10 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "ConfigGroups.h"
 #include "Cp1252.h"
@@ -75,30 +78,23 @@ VersionTab::VersionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
         const char* pszCaptionName;
         long nValueId;
         const char* pszValueName;
-        const char* pszSample;
     };
     const RowSpec aRows[eROW_COUNT] = {
-        {"Model", ID_STATICTEXT15, "ID_STATICTEXT15", ID_STATICTEXT16, "ID_STATICTEXT16", "9999Z"},
-        {"Serial Number", ID_STATICTEXT7, "ID_STATICTEXT7", ID_STATICTEXT8, "ID_STATICTEXT8",
-         "Z999999"},
-        {"Overall Version", ID_STATICTEXT1, "ID_STATICTEXT1", ID_STATICTEXT2, "ID_STATICTEXT2",
-         "99.99-99"},
-        {"Version Date", ID_STATICTEXT13, "ID_STATICTEXT13", ID_STATICTEXT14, "ID_STATICTEXT14",
-         "99 ZZZZ 9999"},
+        {"Model", ID_STATICTEXT15, "ID_STATICTEXT15", ID_STATICTEXT16, "ID_STATICTEXT16"},
+        {"Serial Number", ID_STATICTEXT7, "ID_STATICTEXT7", ID_STATICTEXT8, "ID_STATICTEXT8"},
+        {"Overall Version", ID_STATICTEXT1, "ID_STATICTEXT1", ID_STATICTEXT2, "ID_STATICTEXT2"},
+        {"Version Date", ID_STATICTEXT13, "ID_STATICTEXT13", ID_STATICTEXT14, "ID_STATICTEXT14"},
         {"Primary Firmware Version", ID_STATICTEXT3, "ID_STATICTEXT3", ID_STATICTEXT4,
-         "ID_STATICTEXT4", "99.99-99"},
+         "ID_STATICTEXT4"},
         {"Secondary Firmware Version", ID_STATICTEXT5, "ID_STATICTEXT5", ID_STATICTEXT6,
-         "ID_STATICTEXT6", "99.99-99"},
-        {"Firmware Version", ID_STATICTEXT9, "ID_STATICTEXT9", ID_STATICTEXT10, "ID_STATICTEXT10",
-         "999999999999999999999999999999"},
+         "ID_STATICTEXT6"},
+        {"Firmware Version", ID_STATICTEXT9, "ID_STATICTEXT9", ID_STATICTEXT10, "ID_STATICTEXT10"},
         {"Hardware Version", ID_STATICTEXT21, "ID_STATICTEXT21", ID_STATICTEXT22,
-         "ID_STATICTEXT22", "9999999999"},
+         "ID_STATICTEXT22"},
         {"Firmware Revision", ID_STATICTEXT17, "ID_STATICTEXT17", ID_STATICTEXT18,
-         "ID_STATICTEXT18", "99999999999"},
-        {"Model Number", ID_STATICTEXT19, "ID_STATICTEXT19", ID_STATICTEXT20, "ID_STATICTEXT20",
-         "999999999999999"},
-        {"Serial Number", ID_STATICTEXT11, "ID_STATICTEXT11", ID_STATICTEXT12, "ID_STATICTEXT12",
-         "999999999999999"}};
+         "ID_STATICTEXT18"},
+        {"Model Number", ID_STATICTEXT19, "ID_STATICTEXT19", ID_STATICTEXT20, "ID_STATICTEXT20"},
+        {"Serial Number", ID_STATICTEXT11, "ID_STATICTEXT11", ID_STATICTEXT12, "ID_STATICTEXT12"}};
 
     wxBoxSizer* pMainSizer = new wxBoxSizer(wxVERTICAL);
     const struct
@@ -136,12 +132,65 @@ VersionTab::VersionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
     m_pDevice = pDevice;
 
     for (int nRow = 0; nRow < eROW_COUNT; ++nRow)
-        SizeControlToString(m_apValue[nRow], aRows[nRow].pszSample);
+        SizeControlToStrings(m_apValue[nRow], RowSamples(nRow));
 
     // Until a receiver is read, the rows of the fixed-field kind are shown.
     ShowRow(eROW_RECEIVER_HARDWARE_VERSION, false);
     pMainSizer->SetSizeHints(this);
     EnableControls(false);
+}
+
+wxArrayString VersionTab::RowSamples(int nRow) const
+{
+    // The widest text each row can show: the model's table, every version
+    // byte, and each free text at its full width in the clock's record.
+    const GNSSReceiverInfo& receiver = m_pDevice->m_GNSSReceiverInfo;
+    wxArrayString astrSamples;
+    size_t nTextWidth = 0;
+    switch (nRow)
+    {
+    case eROW_MODEL:
+        astrSamples = EveryDigitVariant(wxString::Format(_("%d%s"), MODEL_NUMBER, wxString()));
+        for (const wxString& strVersion : ValueTableTexts(&Device::GetModelVersionText))
+            astrSamples.Add(wxString::Format(_("%d%s"), MODEL_NUMBER, strVersion));
+        break;
+    case eROW_OVERALL_VERSION:
+    case eROW_PRIMARY_VERSION:
+    case eROW_SECONDARY_VERSION:
+        for (unsigned nByte = 0; nByte <= UINT8_MAX; ++nByte)
+        {
+            const uint8_t ui8Byte = static_cast<uint8_t>(nByte);
+            astrSamples.Add(Device::FormatVersion(FirmwareVersion{ui8Byte, ui8Byte, ui8Byte}));
+        }
+        break;
+    case eROW_SERIAL_NUMBER:
+        nTextWidth = sizeof(m_pDevice->m_szSerialNumber);
+        break;
+    case eROW_VERSION_DATE:
+        nTextWidth = sizeof(m_pDevice->m_szVersionDate);
+        break;
+    case eROW_RECEIVER_FIRMWARE_VERSION:
+        nTextWidth = std::max(sizeof(receiver.Text.szFirmwareVersion),
+                              sizeof(receiver.Fixed.achFirmwareVersion));
+        break;
+    case eROW_RECEIVER_HARDWARE_VERSION:
+        nTextWidth = sizeof(receiver.Text.szHardwareVersion);
+        break;
+    case eROW_RECEIVER_FIRMWARE_REVISION:
+        nTextWidth = sizeof(receiver.Fixed.achFirmwareRevision);
+        break;
+    case eROW_RECEIVER_MODEL_NUMBER:
+        nTextWidth = sizeof(receiver.Fixed.achModelNumber);
+        break;
+    case eROW_RECEIVER_SERIAL_NUMBER:
+        nTextWidth = sizeof(receiver.Fixed.achSerialNumber);
+        break;
+    default:
+        break;
+    }
+    if (nTextWidth > 0)
+        astrSamples.Add(WidestTextSample(m_apValue[nRow], nTextWidth));
+    return astrSamples;
 }
 
 wxString VersionTab::GetModelText() const
@@ -269,6 +318,8 @@ void VersionTab::SetDialogValues()
     }
 
     EnableControls(true);
+    // A receiver text that runs on past its field makes room for itself.
+    FitTextsToValues(this, std::vector<wxWindow*>(std::begin(m_apValue), std::end(m_apValue)));
     Thaw();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class Device;
@@ -77,6 +78,9 @@ private:
     void ShowRow(int nRow, bool bShow);
 
     Device* m_pDevice;
+    // The samples a row's value is sized to: the widest texts it can show.
+    wxArrayString RowSamples(int nRow) const;
+
     wxStaticText* m_apCaption[eROW_COUNT];
     wxStaticText* m_apValue[eROW_COUNT];
 };

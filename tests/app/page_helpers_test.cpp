@@ -306,9 +306,10 @@ TEST_F(ControlsTest, TimeTextThatDoesNotFitIsRefused)
         {"49710:06:28:16", 3, true, TIME_TEXT_OUT_OF_RANGE},
         {"-1", 1, true, TIME_TEXT_OUT_OF_RANGE},
         {"-0.50", 1, false, TIME_TEXT_OUT_OF_RANGE},
-        // A trigger time counts days from 1; day 0 lies before any time.
-        {"12:00:00", 4, true, TIME_TEXT_OUT_OF_RANGE},
-        {"000:00:00:05.00", 4, true, TIME_TEXT_OUT_OF_RANGE},
+        // A trigger time counts days from 1; without a day (or with day 0)
+        // it names no time and reads as unreadable, not as a wrapped value.
+        {"12:00:00", 4, true, 0},
+        {"000:00:00:05.00", 4, true, 0},
         {"1:00:00:05", 4, true, 500},
         {"5", 4, true, 500},           // no ':' so no day offset
         {"5.7", 1, true, 500},         // whole seconds in modes 1 and 2

@@ -1,6 +1,7 @@
 // The "Options" page: power supply, auxiliary board and the time and
 // frequency monitor, on its own with a Device the tests fill, and inside the
-// real frame for its coupling with the COM pages.
+// real frame for its coupling with the COM pages and with the clock
+// simulator for a board that changes between two reads.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "PageTestSupport.h"
 #include "OptionTab.h"
 #include "wx5293UtilityFrame.h"
+#include "../app/operations_fixture.h"
 
 namespace
 {
@@ -404,5 +406,54 @@ TEST_F(OptionTabInFrameTest, BoardTypeRebuildsTheComPagesBroadcastModes)
     for (wxChoice* pModes : apModes)
         EXPECT_TRUE(offersMonitorMode(pModes));
     EXPECT_TRUE(GuiTest::CloseWindow(pFrame));
+}
+
+// The clock had the monitor board at one read and another board at the next;
+// the user then fits the monitor board again.  The page was disabled for the
+// read while the monitor controls were shown, and enabled again while they
+// were hidden: once shown they must be as usable as the rest of the page, and
+// a write must send the deviation the user entered there.
+class OptionTabWithClockTest : public OperationsTest
+{
+};
+
+TEST_F(OptionTabWithClockTest, MonitorControlsChosenAfterAReadAreUsableAndWritten)
+{
+    const int nMonitorBoard = OptionTab::TIME_MONITOR_BOARD;
+    OpsFrame* pFrame = Start();
+    wxNotebook* pNotebook = wxDynamicCast(pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook);
+    ASSERT_NE(nullptr, pNotebook);
+    wxWindow* pOptions = pNotebook->GetPage(9);
+    ASSERT_NE(nullptr, dynamic_cast<OptionTab*>(pOptions));
+    wxChoice* pBoard = PageTest::Find<wxChoice>(pOptions, "ID_CHOICE_OPTIONBOARD");
+    wxTextCtrl* pDeviation = PageTest::Find<wxTextCtrl>(pOptions, "ID_TEXT_OP41_TIME_DEVIATION");
+    ASSERT_TRUE(pBoard && pDeviation);
+    const std::vector<wxWindow*> apMonitor = {
+        pDeviation, PageTest::Find<wxWindow>(pOptions, "ID_SPIN_TIMEDEVIATION"),
+        PageTest::Find<wxWindow>(pOptions, "ID_CHOICE2"),
+        PageTest::Find<wxWindow>(pOptions, "ID_CHOICE3")};
+
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(nMonitorBoard, pBoard->GetSelection());
+
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 2));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(2, pBoard->GetSelection());
+
+    PageTest::Choose(pBoard, nMonitorBoard);
+    for (wxWindow* pControl : apMonitor)
+    {
+        EXPECT_TRUE(pControl->IsShown()) << pControl->GetName();
+        EXPECT_TRUE(pControl->IsEnabled()) << pControl->GetName();
+    }
+
+    PageTest::Type(pDeviation, "2.5");
+    EXPECT_EQ(" +2.500", pDeviation->GetValue());
+    KeepLinkSettings(pFrame->m_Device);
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+    EXPECT_EQ(nMonitorBoard, m_pSim->GetField("AuxBoard.Type"));
+    EXPECT_EQ(2500, m_pSim->GetField("AuxBoardTimeDeviation"));
 }
 } // namespace

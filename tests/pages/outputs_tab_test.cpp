@@ -221,8 +221,10 @@ TEST_F(OutputsTabTest, TimeAndWidthStayWithinTheModesLimits)
         {4, true, "3600", "001:01:00:00.00", 1},
         {4, true, "2:00:00:00", "002:00:00:00.00", 1},
         {4, true, "366:23:59:59.99", "366:23:59:59.99", 2},
-        // Day 0 lies before the first trigger time the clock can take.
-        {4, true, "12:00:00", "366:23:59:59.99", 2},
+        // Without a day the trigger time is refused like an unreadable text,
+        // not clamped to the last day of the range.
+        {4, true, "12:00:00", "001:00:00:00.00", 0},
+        {4, true, "000:12:00:00", "001:00:00:00.00", 0},
         {0, true, "12", "0", 2},
         {2, false, "abc", "0.01", 0},
         {2, false, "600", "600.00", 2},

@@ -18,6 +18,8 @@
 #include <wx/valtext.h>
 #include <wx/wfstream.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -99,6 +101,21 @@ TEST_F(SecurityTabTest, NewPageIsEmptyAndDisabled)
     EXPECT_EQ(0, Seconds()->GetMin());
     EXPECT_EQ(8553600, Seconds()->GetMax());
     EXPECT_TRUE(AdminText()->HasFlag(wxTE_PASSWORD));
+}
+
+// The password fields show sixteen of the toolkit's own mask characters
+// (asked of GTK itself, not assumed); no field may be narrower than them.
+TEST_F(SecurityTabTest, PasswordFieldsHoldTheWholeMask)
+{
+    typedef uint32_t (*InvisibleCharFunction)(void*);
+    const InvisibleCharFunction pInvisibleChar =
+        reinterpret_cast<InvisibleCharFunction>(dlsym(RTLD_DEFAULT, "gtk_entry_get_invisible_char"));
+    ASSERT_NE(nullptr, pInvisibleChar);
+    for (wxTextCtrl* pText : {AdminText(), OperatorText()})
+    {
+        const wxString strMask(wxUniChar(pInvisibleChar(pText->GetHandle())), 16);
+        EXPECT_GT(pText->GetSize().x, pText->GetTextExtent(strMask).x) << pText->GetName();
+    }
 }
 
 TEST_F(SecurityTabTest, LevelDescriptions)

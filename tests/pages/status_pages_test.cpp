@@ -359,6 +359,28 @@ TEST_F(StatusTabTest, GalileoRowOnlyForAReceiverThatTracksIt)
     EXPECT_EQ("11", Value(TRACKING[2]));
 }
 
+TEST_F(StatusTabTest, FailedReadClearsAndGreysTheGalileoFiguresWithTheRest)
+{
+    FillLockedClock();
+    SetGalileoReceiver(m_Device, true);
+    m_pPage->SetDialogValues();
+    ASSERT_EQ("5", Value(TRACKING[3]));
+    ASSERT_TRUE(Enabled(SIGNAL_NOISE[3]));
+
+    // What the frame does after a failed read: the model forgets the clock
+    // (and with it the receiver), then every page is cleared and disabled.
+    m_Device.ResetConfiguration();
+    m_pPage->ClearDialogValues();
+    m_pPage->EnableControls(false);
+    for (const char* pszName : {TRACKING[3], SIGNAL_NOISE[3]})
+    {
+        EXPECT_EQ("", Value(pszName)) << pszName;
+        EXPECT_FALSE(Enabled(pszName)) << pszName;
+    }
+    for (const char* pszName : ALL_VALUES)
+        EXPECT_EQ("", Value(pszName)) << pszName;
+}
+
 TEST_F(StatusTabTest, AntennaValuesFollowTheirFlags)
 {
     FillLockedClock();
