@@ -287,8 +287,9 @@ private:
     // Configuration files.  Reading checks the file's header first and
     // changes nothing when it is refused; true when the pages show the file.
     bool ReadConfigurationFile(const wxString& strPath);
-    // Writes the "General" group and every page's groups; the file on disk
-    // changes only when all of it could be written.  True when saved.
+    // Writes the "General" group and every page's groups over those of an
+    // earlier file (whose other groups are kept); the file on disk changes
+    // only when all of it could be written.  True when saved.
     bool WriteConfigurationFile(const wxString& strPath, const wxString& strDate);
 
     // Device operations.  ClearOperation sets both operation words to 0.
