@@ -37,25 +37,37 @@ wxString ConfigFileWildcard()
 const wxFileOffset CONFIG_FILE_SIZE_LIMIT = 1024 * 1024;
 
 // The content of a configuration file, read from it when it exists and can
-// be read (else empty).  The object has no file of its own, so nothing
+// be read (else empty; *pbLeftOut then tells whether an existing file was
+// too large or unreadable).  The object has no file of its own, so nothing
 // reaches the disk unless StoreConfigurationFile is called.  Values are taken
 // as written: a "$NAME" in a text (a broadcast format string, say) is never
 // replaced by an environment variable.
-std::unique_ptr<wxFileConfig> LoadConfigurationFile(const wxString& strPath)
+std::unique_ptr<wxFileConfig> LoadConfigurationFile(const wxString& strPath,
+                                                    bool* pbLeftOut = nullptr)
 {
     std::unique_ptr<wxInputStream> pStream;
-    if (wxFileName::FileExists(strPath))
+    const bool bExists = wxFileName::FileExists(strPath);
+    if (bExists)
     {
         pStream.reset(new wxFileInputStream(strPath));
         if (pStream->IsOk() && pStream->GetLength() > CONFIG_FILE_SIZE_LIMIT)
             pStream.reset();
     }
-    if (!pStream || !pStream->IsOk())
+    const bool bLoaded = pStream && pStream->IsOk();
+    if (pbLeftOut != nullptr)
+        *pbLeftOut = bExists && !bLoaded;
+    if (!bLoaded)
         pStream.reset(new wxMemoryInputStream("", 0));
     std::unique_ptr<wxFileConfig> pConfig(new wxFileConfig(*pStream, wxConvAuto()));
     pConfig->SetExpandEnvVars(false);
     return pConfig;
 }
+
+// Every group that the frame or a page writes, or may write for some values.
+const char* const OWNED_GROUPS[] = {
+    "General", "Faults", "DeviceInfo", "Receiver", "COM1", "COM2", "Miscellaneous", "DST",
+    "ProgrammablePulse", "IRIG-B", "Relay", "FrontPanel", "Antenna", "EventInput", "GNSSSource",
+    "AuxBoard", "Spoof"};
 
 // Writes the whole content to a temporary file beside strPath and only then
 // puts it in strPath's place, so that a failure leaves any earlier file of
@@ -184,9 +196,24 @@ void wxUtilityFrame::OnSaveConfiguration(wxCommandEvent& /*event*/)
 
 bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxString& strDate)
 {
-    // Groups and keys of an earlier file that this program does not write
-    // are kept.
-    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath);
+    // Groups of an earlier file that this program does not write are kept.
+    // When that file cannot be taken in, saving would drop them: the user
+    // decides first.
+    bool bLeftOut = false;
+    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath, &bLeftOut);
+    if (bLeftOut &&
+        wxMessageBox(wxString::Format(_("The file '%s' is too large or cannot be read, so what it "
+                                        "holds cannot be kept.\n\nReplace it with this "
+                                        "configuration?"),
+                                      strPath),
+                     _("Message"), wxYES_NO | wxNO_DEFAULT | wxCENTRE, nullptr) != wxYES)
+        return false;
+
+    // The groups this program writes are written anew: one that a page has
+    // no value for this time (the clock's identity when no clock was read)
+    // must not survive from the earlier file and name another clock.
+    for (const char* pszGroup : OWNED_GROUPS)
+        pConfig->DeleteGroup(wxString("/") + pszGroup);
 
     ConfigGroupWriter writer(pConfig.get());
     writer.SelectGroup("General");

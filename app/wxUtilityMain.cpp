@@ -647,14 +647,20 @@ void wxUtilityFrame::OnIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+bool wxUtilityFrame::IsWarningOn(SerialPortWarning eWarning) const
+{
+    return eWarning == eWARNING_HIGH_BAUD_RATE ? m_bWarnHighBaudRate
+                                               : m_bWarnConnectedCOMPortDataBits;
+}
+
 void wxUtilityFrame::OnWarningPreferenceChanged(wxCommandEvent& event)
 {
     switch (event.GetExtraLong())
     {
-    case 0:
+    case eWARNING_HIGH_BAUD_RATE:
         m_bWarnHighBaudRate = (event.GetInt() == 1);
         break;
-    case 1:
+    case eWARNING_CONNECTED_DATA_BITS:
         m_bWarnConnectedCOMPortDataBits = (event.GetInt() == 1);
         break;
     default:

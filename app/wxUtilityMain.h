@@ -53,9 +53,16 @@ inline TabMask operator|(TabMask a, TabMask b) { return TabMask(uint16_t(a) | ui
 inline TabMask operator&(TabMask a, TabMask b) { return TabMask(uint16_t(a) & uint16_t(b)); }
 inline TabMask& operator|=(TabMask& a, TabMask b) { return a = a | b; }
 
+// The two serial-port warnings whose preferences the frame keeps.
+enum SerialPortWarning
+{
+    eWARNING_HIGH_BAUD_RATE = 0,
+    eWARNING_CONNECTED_DATA_BITS = 1
+};
+
 // Sent by a COM page after it has shown one of its two serial-port warnings:
-// GetExtraLong 0 = high baud rate, 1 = data bits on the connected port;
-// GetInt 1 = the warning stays on, 0 = the user switched it off.
+// GetExtraLong a SerialPortWarning; GetInt 1 = the warning stays on, 0 = the
+// user switched it off.
 // (The worker thread's event id, ID_WORKER_THREAD, comes from Device.h.)
 wxDECLARE_EVENT(wxEVT_WARNING_PREFERENCE_CHANGED, wxCommandEvent);
 
@@ -117,6 +124,11 @@ public:
     // cancel (it then ends with wxID_CANCEL).  Use it for every prompt shown
     // while the worker is paused.
     int ShowPasswordPrompt(wxDialog& dlg);
+
+    // Whether a serial-port warning is to be shown: the frame's preference
+    // is the only one, so both COM pages, the Preferences dialog and the
+    // settings file all see the same value.
+    bool IsWarningOn(SerialPortWarning eWarning) const;
 
     Device& GetDevice() { return m_Device; }
     SerialInterface& GetSerialInterface() { return m_SerialInterface; }
@@ -277,8 +289,9 @@ private:
     // Configuration files.  Reading checks the file's header first and
     // changes nothing when it is refused; true when the pages show the file.
     bool ReadConfigurationFile(const wxString& strPath);
-    // Writes the "General" group and every page's groups; the file on disk
-    // changes only when all of it could be written.  True when saved.
+    // Writes the "General" group and every page's groups over those of an
+    // earlier file (whose other groups are kept); the file on disk changes
+    // only when all of it could be written.  True when saved.
     bool WriteConfigurationFile(const wxString& strPath, const wxString& strDate);
 
     // Device operations.  ClearOperation sets both operation words to 0.

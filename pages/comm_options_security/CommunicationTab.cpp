@@ -72,9 +72,7 @@ CommunicationTab::CommunicationTab(wxWindow* pParent, wxWindowID WXUNUSED(id),
                                    const wxPoint& WXUNUSED(pos), const wxSize& WXUNUSED(size),
                                    Device* pDevice, int nPort)
     : m_pDevice(pDevice),
-      nComPort(nPort),
-      m_bHighBaudRateWarning(true),
-      m_bDataBitsWarning(true)
+      nComPort(nPort)
 {
     wxASSERT_MSG(pDevice != nullptr, "CommunicationTab needs the Device");
     wxASSERT_MSG(nPort > -1 && nPort < eUART_END_LIST, "CommunicationTab: no such port");
@@ -301,6 +299,15 @@ void CommunicationTab::OnBroadcastModeChoice(wxCommandEvent& event)
     Layout();
 }
 
+bool CommunicationTab::IsWarningOn(long nWarning) const
+{
+    // The frame keeps the preference for both pages; a page outside the
+    // frame has no preference to consult and always warns.
+    const wx5293UtilityFrame* pFrame =
+        wx5293UtilityFrame::FromPage(const_cast<CommunicationTab*>(this));
+    return pFrame == nullptr || pFrame->IsWarningOn(static_cast<SerialPortWarning>(nWarning));
+}
+
 void CommunicationTab::SendWarningPreference(bool bKeepWarning, long nWarning)
 {
     wxWindow* pParent = GetParent();
@@ -315,7 +322,8 @@ void CommunicationTab::SendWarningPreference(bool bKeepWarning, long nWarning)
 void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
 {
     long nBaudRate = 0;
-    if (!event.GetString().ToLong(&nBaudRate) || nBaudRate <= 115200 || !m_bHighBaudRateWarning)
+    if (!event.GetString().ToLong(&nBaudRate) || nBaudRate <= 115200 ||
+        !IsWarningOn(eWARNING_HIGH_BAUD_RATE))
         return;
 
     wxRichMessageDialog dlg(
@@ -323,15 +331,14 @@ void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
         _("Warning"), wxOK | wxCENTRE);
     dlg.ShowCheckBox(_("Don't show this warning again"), false);
     dlg.ShowModal();
-    m_bHighBaudRateWarning = !dlg.IsCheckBoxChecked();
-    SendWarningPreference(m_bHighBaudRateWarning, 0);
+    SendWarningPreference(!dlg.IsCheckBoxChecked(), eWARNING_HIGH_BAUD_RATE);
 }
 
 void CommunicationTab::OnDataBitsChoice(wxCommandEvent& event)
 {
     const int nSelection = event.GetInt();
     if (m_pDevice == nullptr || nSelection == 1 || nComPort != m_pDevice->m_nConnectedComPort ||
-        !m_bDataBitsWarning)
+        !IsWarningOn(eWARNING_CONNECTED_DATA_BITS))
         return;
 
     wxRichMessageDialog dlg(
@@ -344,8 +351,7 @@ void CommunicationTab::OnDataBitsChoice(wxCommandEvent& event)
     dlg.ShowCheckBox(_("Don't show this warning again"), false);
     if (dlg.ShowModal() == wxID_NO)
         m_pDataBitsChoice->SetSelection(1);
-    m_bDataBitsWarning = !dlg.IsCheckBoxChecked();
-    SendWarningPreference(m_bDataBitsWarning, 1);
+    SendWarningPreference(!dlg.IsCheckBoxChecked(), eWARNING_CONNECTED_DATA_BITS);
 }
 
 void CommunicationTab::OnFormatStringText(wxCommandEvent& WXUNUSED(event))

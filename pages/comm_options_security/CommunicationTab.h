@@ -77,7 +77,10 @@ private:
     // The board type the device frame reports; 8 (no Options page) when the
     // page is not in a device frame.
     int GetBoardType() const;
-    // Tells the frame the new state of one of the two warnings.
+    // nWarning is the frame's SerialPortWarning.  Whether the frame's
+    // preference lets the warning be shown, and telling the frame its new
+    // state after the warning was shown.
+    bool IsWarningOn(long nWarning) const;
     void SendWarningPreference(bool bKeepWarning, long nWarning);
     // Format(strFormat, "COM n"): a setting's name in messages and verify rows.
     wxString ItemName(const wxString& strFormat) const;
@@ -86,8 +89,6 @@ private:
 
     Device* m_pDevice;
     int nComPort;
-    bool m_bHighBaudRateWarning;
-    bool m_bDataBitsWarning;
 
     wxChoice* m_pBaudRateChoice;
     wxChoice* m_pDataBitsChoice;

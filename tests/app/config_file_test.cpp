@@ -256,6 +256,89 @@ TEST_F(ConfigFileTest, SavingOverAFileKeepsItsOtherGroups)
     EXPECT_EQ(3, pConfig->ReadLong("/General/ConfigFileVersion", 0));
 }
 
+// Every group the program writes is written anew on a save over an earlier
+// file: none of its old keys survive, and a group the pages have no values
+// for (the clock's identity, when no clock was read) is gone rather than
+// naming another clock.  Groups of the user's own stay.
+TEST_F(ConfigFileTest, SavingOverAFileReplacesEveryGroupTheProgramWrites)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strFull = m_strDir + "/full.5293";
+    Save(pFrame, strFull);
+    const std::set<wxString> written = Groups(strFull);
+    ASSERT_EQ(1u, written.count("DeviceInfo"));
+    ASSERT_EQ(1u, written.count("Receiver"));
+
+    // Another clock's file, with an old key in every group.
+    std::string oldText = "[Notes]\nSite=North\n";
+    for (const wxString& strGroup : written)
+    {
+        oldText += "[" + std::string(strGroup.utf8_str()) + "]\nStale=1\n";
+        if (strGroup == "DeviceInfo")
+            oldText += "SerialNumber=OTHER01\nModel=5293B\n";
+    }
+    const auto CheckSaved = [&](const wxString& strPath, std::set<wxString> expected) {
+        expected.insert("Notes");
+        EXPECT_EQ(expected, Groups(strPath)) << FileText(strPath);
+        std::unique_ptr<wxFileConfig> pConfig = ReadFile(strPath);
+        EXPECT_EQ("North", pConfig->Read("/Notes/Site", ""));
+        for (const wxString& strGroup : written)
+            EXPECT_FALSE(pConfig->HasEntry("/" + strGroup + "/Stale")) << strGroup;
+        EXPECT_NE("OTHER01", pConfig->Read("/DeviceInfo/SerialNumber", ""));
+    };
+
+    // From the clock: its own identity replaces the old one.
+    const wxString strFromClock = m_strDir + "/from-clock.5293";
+    WriteText(strFromClock, oldText);
+    Save(pFrame, strFromClock);
+    CheckSaved(strFromClock, written);
+    EXPECT_EQ(ReadFile(strFull)->Read("/DeviceInfo/SerialNumber", "none"),
+              ReadFile(strFromClock)->Read("/DeviceInfo/SerialNumber", ""));
+    ASSERT_TRUE(CloseWindow(pFrame));
+
+    // From a file, with no clock read: no identity at all.
+    pFrame = Start();
+    Open(pFrame, strFull);
+    const wxString strFromFile = m_strDir + "/from-file.5293";
+    WriteText(strFromFile, oldText);
+    ClearDialogs();
+    Save(pFrame, strFromFile);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    std::set<wxString> withoutClock = written;
+    withoutClock.erase("DeviceInfo");
+    withoutClock.erase("Receiver");
+    CheckSaved(strFromFile, withoutClock);
+}
+
+// A file too large to be taken in cannot keep its other content: it is
+// replaced only when the user agrees.
+TEST_F(ConfigFileTest, SavingOverAFileTooLargeToKeepAsksFirst)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strPath = m_strDir + "/large.5293";
+    WriteText(strPath, "[Notes]\nSite=North\n");
+    ASSERT_EQ(0, ::truncate(strPath.fn_str(), 2 * 1024 * 1024));
+    const std::string bigText = FileBytes(strPath);
+    const std::string question = "Message: The file '" + std::string(strPath.utf8_str()) +
+                                 "' is too large or cannot be read, so what it holds cannot be "
+                                 "kept.\n\nReplace it with this configuration?";
+
+    ScriptAnswer(ChooseNoting(strPath));
+    ScriptAnswer(wxID_NO);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    EXPECT_EQ(std::vector<std::string>{question}, Boxes());
+    EXPECT_TRUE(bigText == FileBytes(strPath));
+
+    ClearDialogs();
+    ScriptAnswer(ChooseNoting(strPath));
+    ScriptAnswer(wxID_YES);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    EXPECT_EQ(std::vector<std::string>{question}, Boxes());
+    EXPECT_EQ(0u, PendingAnswers());
+    EXPECT_EQ(3, ReadFile(strPath)->ReadLong("/General/ConfigFileVersion", 0));
+    EXPECT_EQ(0u, Groups(strPath).count("Notes"));
+}
+
 TEST_F(ConfigFileTest, TextsAreReadAsWrittenWithoutEnvironmentVariables)
 {
     OpsFrame* pFrame = StartWithClockRead();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/file.h>
 #include <wx/fileconf.h>
@@ -21,6 +22,7 @@
 #include "CommunicationTab.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "Preferences.h"
 #include "wx5293UtilityFrame.h"
 
 namespace
@@ -513,7 +515,10 @@ GuiTest::DialogAnswer Answer(int nId, bool bTick)
     return answer;
 }
 
-TEST_F(CommunicationTabTest, HighBaudRateWarnsUntilSwitchedOffOnThatPage)
+// Outside the device frame there is no preference to switch off, so a page
+// warns every time and only reports the check box; the frame keeps the
+// preference (CommunicationTabFrameTest).
+TEST_F(CommunicationTabTest, HighBaudRateWarnsAndReportsTheCheckBox)
 {
     const wxString strWarning =
         "Baud Rates higher than 115200 may not be supported by all serial interfaces.";
@@ -523,16 +528,11 @@ TEST_F(CommunicationTabTest, HighBaudRateWarnsUntilSwitchedOffOnThatPage)
     GuiTest::ScriptAnswer(Answer(wxID_OK, false));
     UserSelect(BaudRate(), 8);
     GuiTest::ScriptAnswer(Answer(wxID_OK, true));
-    UserSelect(BaudRate(), 8);
-    UserSelect(BaudRate(), 8);  // switched off: no box
+    UserSelect(BaudRate(1), 8);
     EXPECT_EQ((std::vector<wxString>{strWarning, strWarning}), Messages());
     EXPECT_EQ("Warning", GuiTest::Dialogs()[0].strCaption);
     EXPECT_EQ((std::vector<std::pair<int, long>>{{1, 0}, {0, 0}}), m_aEvents);
     EXPECT_EQ("230400", BaudRate()->GetStringSelection());
-
-    // The other page still warns.
-    UserSelect(BaudRate(1), 8);
-    EXPECT_EQ(3u, GuiTest::Dialogs().size());
 }
 
 TEST_F(CommunicationTabTest, SevenDataBitsWarnOnlyOnTheConnectedPort)
@@ -560,7 +560,6 @@ TEST_F(CommunicationTabTest, SevenDataBitsWarnOnlyOnTheConnectedPort)
     GuiTest::ScriptAnswer(Answer(wxID_YES, true));
     UserSelect(DataBits(1), 0);
     EXPECT_EQ("7-Bits", DataBits(1)->GetStringSelection());
-    UserSelect(DataBits(1), 0);
     EXPECT_EQ(2u, GuiTest::Dialogs().size());
     EXPECT_EQ((std::vector<std::pair<int, long>>{{1, 1}, {0, 1}}), m_aEvents);
 }
@@ -684,5 +683,69 @@ TEST_F(CommunicationTabFrameTest, SwitchedOffWarningReachesTheFramesPreferences)
     ASSERT_EQ(1u, GuiTest::Dialogs().size());
     ASSERT_TRUE(GuiTest::CloseWindow(pFrame));
     EXPECT_EQ("0", GuiTest::ReadSettings()["WarnHighBaudRate"]);
+}
+
+// The frame's two preferences are the only warning switches: what the
+// settings file holds, what the Preferences dialog sets and what either COM
+// page's "Don't show this warning again" chose all act on both pages.
+TEST_F(CommunicationTabFrameTest, WarningPreferencesAreSharedByBothPagesAndKept)
+{
+    GuiTest::WriteSettings({{"WarnHighBaudRate", "0"}, {"WarnConnectedCOMPortDataBits", "0"}});
+    wx5293UtilityFrame* pFrame = GuiTest::StartMainWindow();
+    const std::vector<wxChoice*> apModes = Modes(pFrame);
+    ASSERT_EQ(2u, apModes.size());
+    wxChoice* apBaudRate[2];
+    wxChoice* apDataBits[2];
+    for (int nPort = 0; nPort < 2; ++nPort)
+    {
+        apBaudRate[nPort] = Find<wxChoice>(apModes[nPort]->GetParent(), "ID_CHOICE1");
+        apDataBits[nPort] = Find<wxChoice>(apModes[nPort]->GetParent(), "ID_CHOICE2");
+    }
+    pFrame->SetDialogValues(eTAB_ALL);
+    const auto SelectOnBothPages = [&]() {
+        for (int nPort = 0; nPort < 2; ++nPort)
+        {
+            pFrame->m_Device.m_nConnectedComPort = nPort;
+            UserSelect(apBaudRate[nPort], 8);
+            UserSelect(apDataBits[nPort], 0);
+        }
+    };
+
+    // Stored as off: neither page warns.
+    SelectOnBothPages();
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+
+    // The Preferences dialog shows them off; switching them on there makes
+    // the pages warn at once.
+    GuiTest::DialogAnswer prefs;
+    prefs.configure = [](wxDialog* pDialog) {
+        Preferences* pPrefs = dynamic_cast<Preferences*>(pDialog);
+        ASSERT_NE(nullptr, pPrefs);
+        EXPECT_FALSE(pPrefs->GetWarnHighBaudRate());
+        EXPECT_FALSE(pPrefs->GetWarnConnectedCOMPortDataBits());
+        for (long nId : {Preferences::ID_WARN_HIGH_BAUD_RATE, Preferences::ID_WARN_CONNECTED_DATA_BITS})
+            dynamic_cast<wxCheckBox*>(pDialog->FindWindow(nId))->SetValue(true);
+    };
+    GuiTest::ScriptAnswer(prefs);
+    GuiTest::SendCommand(pFrame, wxUtilityFrame::ID_MENU_PREFERENCES);
+    GuiTest::ClearDialogs();
+
+    // "Don't show this warning again" on COM 1 silences COM 2 as well.
+    pFrame->m_Device.m_nConnectedComPort = 0;
+    GuiTest::ScriptAnswer(Answer(wxID_OK, true));
+    UserSelect(apBaudRate[0], 8);
+    GuiTest::ScriptAnswer(Answer(wxID_NO, true));
+    UserSelect(apDataBits[0], 0);
+    ASSERT_EQ(2u, GuiTest::Dialogs().size());
+    EXPECT_EQ("8-Bits", apDataBits[0]->GetStringSelection());
+    SelectOnBothPages();
+    EXPECT_EQ(2u, GuiTest::Dialogs().size());
+    EXPECT_EQ(0u, GuiTest::PendingAnswers());
+
+    // ... and stays off at the next start.
+    ASSERT_TRUE(GuiTest::CloseWindow(pFrame));
+    std::map<wxString, wxString> settings = GuiTest::ReadSettings();
+    EXPECT_EQ("0", settings["WarnHighBaudRate"]);
+    EXPECT_EQ("0", settings["WarnConnectedCOMPortDataBits"]);
 }
 }
