@@ -46,6 +46,10 @@ namespace
 const int MAX_OUT_OF_LOCK_SECONDS = 5940;
 const int MAX_OUT_OF_LOCK_MINUTES = 99;
 
+// GNSS source bits without a box of their own (0x40 goes with GPS).
+const uint8_t GNSS_UNNAMED_BITS = static_cast<uint8_t>(
+    ~(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GALILEO | eGNSS_BEIDOU | eGNSS_GPS_COMPANION));
+
 const float MIN_ANTENNA_VOLTAGE = 0.0f;
 const float MAX_ANTENNA_VOLTAGE = 6.0f;
 
@@ -64,7 +68,7 @@ void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 
 MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, Device* pDevice)
-    : m_pDevice(nullptr), m_fAntennaVoltage(0.0f)
+    : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bFileNamesGalileo(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -239,6 +243,14 @@ uint16_t MiscellaneousTab::GetOutOfLockDelaySeconds() const
     if (!m_pOutOfLockEnable->GetValue())
         return 0;
     const int nMinutes = m_pOutOfLockDelay->GetValue();
+    // The page shows whole minutes, the clock keeps seconds: minutes left as
+    // the Device's time shows them stand for that time itself, so that a
+    // Write without an edit does not round the clock's delay.
+    const uint16_t ui16DeviceSeconds = m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid
+                                           ? m_pDevice->m_ui16OutOfLockTime
+                                           : 0;
+    if (ui16DeviceSeconds != 0 && nMinutes == OutOfLockDelayToMinutes(ui16DeviceSeconds))
+        return ui16DeviceSeconds;
     // Detection on without a delay is sent as one second; 0 would switch it off.
     if (nMinutes <= 0)
         return 1;
@@ -299,7 +311,16 @@ void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
 
 void MiscellaneousTab::ShowGalileoSource()
 {
-    m_pGalileo->Show(m_pDevice != nullptr && m_pDevice->HasNewGNSSReceiver());
+    // Galileo is offered for a receiver known to have it, and for one not
+    // known at all (a file opened, no clock read since) when the file names
+    // Galileo: only a program that had read such a receiver writes the key,
+    // and what the file says must reach the clock.  A receiver known to lack
+    // Galileo is never asked for it.
+    bool bShow = false;
+    if (m_pDevice != nullptr)
+        bShow = m_pDevice->m_bGNSSReceiverInfoValid ? m_pDevice->HasNewGNSSReceiver()
+                                                    : m_bFileNamesGalileo;
+    m_pGalileo->Show(bShow);
     Layout();
 }
 
@@ -456,6 +477,8 @@ bool MiscellaneousTab::GetDialogValues()
         ShowPageMessage("Galileo can not be selected by itself");
         return false;
     }
+    // Bits that no box stands for go back to the clock as it reported them.
+    nMask |= m_pDevice->m_GNSSSource.ui8Mask & GNSS_UNNAMED_BITS;
     if (!m_pDevice->SetGNSSSourceMask(nMask))
     {
         ShowInvalidValue("GNSS Source");
@@ -727,6 +750,7 @@ bool MiscellaneousTab::ReadGnssSource(wxConfigBase* pConfig)
     };
     if (!reader.SelectGroup("GNSSSource"))
         return fail();
+    m_bFileNamesGalileo = pConfig->HasEntry("Galileo");
 
     long nMask = 0;
     bool bOn = false;

@@ -76,6 +76,8 @@ private:
     float m_fAntennaVoltage;
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;
+    // The last configuration file read named Galileo among the sources.
+    bool m_bFileNamesGalileo;
 
     wxChoice* m_pLCDBacklight;
     wxChoice* m_pCDisplayFormat;

@@ -331,7 +331,12 @@ void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
     long long llMinutes = 0;
     if (ParseMinutes(pText->GetValue(), true, &llMinutes))
     {
-        if (bOffset)
+        if (bOffset && llMinutes == pSpin->GetValue())
+        {
+            // The offset as shown, typed or not: the clock may keep an offset
+            // between quarter hours, and an unchanged entry must not move it.
+        }
+        else if (bOffset)
         {
             // Nearest quarter hour; a whole minute count is never halfway.
             const long long llMagnitude = llMinutes < 0 ? -llMinutes : llMinutes;
