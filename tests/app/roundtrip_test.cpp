@@ -59,10 +59,8 @@ const MayDiffer MAY_DIFFER[] = {
      "the program sends its message parameter as 0"},
     {BOTH, "AntennaVoltage.Parameter", [](const SimRecordStore&) { return ALL; },
      "the program sends its message parameter as 0"},
-    {BOTH, "CustomBroadcast[0]", [](const SimRecordStore&) { return ALL; },
-     "bytes after the text's terminator are sent as 0"},
-    {BOTH, "CustomBroadcast[1]", [](const SimRecordStore&) { return ALL; },
-     "bytes after the text's terminator are sent as 0"},
+    // (Text fields are compared up to their terminator: the bytes after it
+    // are sent as 0.)
     // A configuration file keeps settings, not every bit of every record;
     // after Open the rest comes from a reset record.
     {AFTER_OPEN, "FaultMask", [](const SimRecordStore&) -> uint64_t { return 0xF380; },
@@ -77,6 +75,18 @@ const MayDiffer MAY_DIFFER[] = {
      "the file has no key for the reserved value"},
     {AFTER_OPEN, "Broadcast.Com2Reserved", [](const SimRecordStore&) { return ALL; },
      "the file has no key for the reserved value"},
+    {AFTER_OPEN, "Broadcast.Com1TimeReference",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com1Mode") == 0 ? ALL : 0; },
+     "the file has no time reference for the Interrogate mode"},
+    {AFTER_OPEN, "Broadcast.Com2TimeReference",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
+     "the file has no time reference for the Interrogate mode"},
+    {AFTER_OPEN, "CustomBroadcast[0]",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com1Mode") != 8 ? ALL : 0; },
+     "the file keeps the custom format only for the Custom mode"},
+    {AFTER_OPEN, "CustomBroadcast[1]",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") != 8 ? ALL : 0; },
+     "the file keeps the custom format only for the Custom mode"},
     {AFTER_OPEN, "OutOfLockTime",
      [](const SimRecordStore& s) -> uint64_t {
          const double d = s.GetField("OutOfLockTime");
@@ -135,6 +145,14 @@ uint64_t Value(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
     return value;
 }
 
+std::string Terminated(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
+{
+    std::string text;
+    for (size_t i = 0; i < size && bytes[offset + i] != 0; ++i)
+        text.push_back(static_cast<char>(bytes[offset + i]));
+    return text;
+}
+
 std::string Hex(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
 {
     std::ostringstream out;
@@ -168,6 +186,9 @@ protected:
             for (const SimFieldDef& field : def->fields)
             {
                 if (std::memcmp(&before[field.offset], &write.data[field.offset], field.size) == 0)
+                    continue;
+                if (field.type == SimFieldType::Text &&
+                    Terminated(before, field.offset, field.size) == Terminated(write.data, field.offset, field.size))
                     continue;
                 if (Allowance(leg, field.name, served, Value(before, field.offset, field.size),
                               Value(write.data, field.offset, field.size)) == nullptr)

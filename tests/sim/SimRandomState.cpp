@@ -185,12 +185,20 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
     // Hundredths of a volt, as the clock keeps them; the float nearest.
     set.Num("AntennaVoltage.Volts", static_cast<double>(static_cast<float>(draw.Int(100, 600) / 100.0)));
 
-    // Serial ports and broadcast output.
+    // Options board and power supply.
+    const int64_t boardType = draw.Int(0, 7);
+    set.Num("AuxBoard.Type", static_cast<double>(boardType));
+    set.Num("AuxBoard.Flags", static_cast<double>(draw.Int(0, 255)));
+    set.Num("AuxBoardTimeDeviation", static_cast<double>(draw.Int(-999999, 999999)));
+    set.Num("PowerSupply", static_cast<double>(draw.Int(1, 3)));
+
+    // Serial ports and broadcast output; broadcast mode 9 belongs to the
+    // time and frequency monitor board and is offered only with it.
     for (int port = 0; port < 2; ++port)
     {
         const std::string p = std::to_string(port + 1);
         set.Num("Broadcast.Com" + p + "TimeReference", static_cast<double>(draw.Int(0, 1)));
-        set.Num("Broadcast.Com" + p + "Mode", static_cast<double>(draw.Int(0, 9)));
+        set.Num("Broadcast.Com" + p + "Mode", static_cast<double>(draw.Int(0, boardType == 4 ? 9 : 8)));
         set.Num("Broadcast.Com" + p + "Reserved", static_cast<double>(draw.Int(0, 0xFFFF)));
         set.Text("CustomBroadcast[" + std::to_string(port) + "]", draw.Text(0, 150));
 
@@ -209,12 +217,6 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
     set.Num("PulseOutput[1].Output", 1);
     set.Num("PulseOutput[0].Output", 0);
     set.Num("RelayConfig", static_cast<double>(draw.Int(0, 15)));
-
-    // Options board and power supply.
-    set.Num("AuxBoard.Type", static_cast<double>(draw.Int(0, 7)));
-    set.Num("AuxBoard.Flags", static_cast<double>(draw.Int(0, 255)));
-    set.Num("AuxBoardTimeDeviation", static_cast<double>(draw.Int(-999999, 999999)));
-    set.Num("PowerSupply", static_cast<double>(draw.Int(1, 3)));
 
     // Status and performance.
     set.Num("SlewRate.Rate", static_cast<double>(draw.Int(2000, 10000000)));
