@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/fileconf.h>
+#include <wx/wfstream.h>
+
 #include <cstring>
 #include <map>
 #include <set>
@@ -251,6 +255,47 @@ TEST_P(RoundTripTest, WriteWithoutEditSendsWhatWasReadAndWhatTheFileHolds)
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(noDifferences, WriteAndVerify(pFrame)) << "seed " << seed;
     EXPECT_EQ(std::vector<std::string>{}, Differences(served, AFTER_OPEN)) << "seed " << seed;
+}
+
+// The Galileo source a file names reaches a clock whose receiver the window
+// does not know (Open forgets the clock read before it), and Verify agrees.
+TEST_F(OperationsTest, GalileoNamedByAFileIsWrittenAfterAReadAndAnOpen)
+{
+    OpsFrame* pFrame = Start();
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));   // a Galileo-capable receiver
+    const wxString strPath = m_strDir + "/galileo.5293";
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    {
+        wxFileInputStream in(strPath);
+        wxFileConfig config(in);
+        ASSERT_TRUE(config.HasEntry("/GNSSSource/Galileo"));
+        config.Write("/GNSSSource/GPS", "Enable");
+        config.Write("/GNSSSource/GLONASS", "Enable");
+        config.Write("/GNSSSource/BeiDou", "Disable");
+        config.Write("/GNSSSource/Galileo", "Enable");
+        wxFileOutputStream out(strPath);
+        ASSERT_TRUE(config.Save(out));
+    }
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_FALSE(pFrame->m_Device.HasNewGNSSReceiver());
+
+    wxCheckBox* pGalileo =
+        wxDynamicCast(wxWindow::FindWindowByName("ID_CHECKBOX_GALILEOENABLE", pFrame), wxCheckBox);
+    ASSERT_NE(nullptr, pGalileo);
+    EXPECT_TRUE(pGalileo->IsShown());
+    EXPECT_TRUE(pGalileo->GetValue());
+
+    m_pSim->ClearLog();
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    pFrame->m_nAfterWriteDeviceOperation = 1;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+    ASSERT_EQ(1u, m_pSim->FramesWithId(517).size());
+    EXPECT_EQ((std::vector<uint8_t>{0, 0x47}), m_pSim->FramesWithId(517)[0].data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RoundTripTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));
