@@ -414,7 +414,23 @@ bool MiscellaneousTab::GetDialogValues()
     if (m_pDevice == nullptr)
         return false;
 
+    // A control left as it showed the clock's record gives the record back as
+    // the clock reported it: the backlight value behind a choice, the volts
+    // behind two decimals, the message parameters.  The setters still check
+    // the value, and an edited control goes through them alone.
+    Device& device = *m_pDevice;
+    const uint8_t ui8ClockBacklight = device.m_ui8LCDBacklight;
+    const bool bClockBacklight = device.m_bLCDBacklightValid &&
+                                 m_pLCDBacklight->GetSelection() ==
+                                     Device::LCDBacklightValueToMode(ui8ClockBacklight);
+    const AntennaVoltageConfig clockVoltage = device.m_AntennaVoltage;
+    const bool bClockVoltage =
+        device.m_bAntennaVoltageValid &&
+        m_pAntennaVoltage->GetValue() == wxString::Format(_("%0.2f"), clockVoltage.fVoltage);
+
     bool bFrontPanelOk = m_pDevice->SetLCDBacklightMode(m_pLCDBacklight->GetSelection());
+    if (bFrontPanelOk && bClockBacklight)
+        device.m_ui8LCDBacklight = ui8ClockBacklight;
     if (!bFrontPanelOk)
         ShowInvalidValue("LCD Backlight");
     else if (!m_pDevice->SetCDisplayFormat(m_pCDisplayFormat->GetSelection()))
@@ -435,6 +451,8 @@ bool MiscellaneousTab::GetDialogValues()
         ShowInvalidValue("Antenna Voltage");
         return false;
     }
+    if (bClockVoltage)
+        device.m_AntennaVoltage = clockVoltage;
     if (!m_pDevice->SetCableDelay(m_pSystemDelay->GetValue()))
     {
         ShowInvalidValue("System Delay");
@@ -478,12 +496,20 @@ bool MiscellaneousTab::GetDialogValues()
         return false;
     }
     // Bits that no box stands for go back to the clock as it reported them.
-    nMask |= m_pDevice->m_GNSSSource.ui8Mask & GNSS_UNNAMED_BITS;
+    const GNSSSourceConfig clockSource = device.m_GNSSSource;
+    nMask |= clockSource.ui8Mask & GNSS_UNNAMED_BITS;
     if (!m_pDevice->SetGNSSSourceMask(nMask))
     {
         ShowInvalidValue("GNSS Source");
         return false;
     }
+    // Boxes left as the clock's record showed them give that record back,
+    // 0x40 and parameter included.  Not for a file's record, which has no
+    // 0x40 of its own, nor with a Galileo bit the receiver cannot have.
+    const uint8_t ui8Boxes = eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU | eGNSS_GALILEO;
+    if (device.m_bGNSSSourceValid && device.m_bGNSSReceiverInfoValid &&
+        (nMask & ui8Boxes) == (clockSource.ui8Mask & ui8Boxes))
+        device.m_GNSSSource = clockSource;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/fileconf.h>
 #include <wx/wfstream.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -59,10 +60,6 @@ struct MayDiffer
 const MayDiffer MAY_DIFFER[] = {
     {BOTH, "EventInput.Reserved", [](const SimRecordStore&) { return ALL; },
      "the spare byte is sent as 0 on purpose"},
-    {BOTH, "GNSSSource.Parameter", [](const SimRecordStore&) { return ALL; },
-     "the program sends its message parameter as 0"},
-    {BOTH, "AntennaVoltage.Parameter", [](const SimRecordStore&) { return ALL; },
-     "the program sends its message parameter as 0"},
     // (Text fields are compared up to their terminator: the bytes after it
     // are sent as 0.)
     // A configuration file keeps settings, not every bit of every record;
@@ -71,8 +68,24 @@ const MayDiffer MAY_DIFFER[] = {
      "the file has keys for the nine named fault bits only"},
     {AFTER_OPEN, "FaultLatch", [](const SimRecordStore&) -> uint64_t { return 0xF380; },
      "the file has keys for the nine named fault bits only"},
-    {AFTER_OPEN, "GNSSSource.Mask", [](const SimRecordStore&) -> uint64_t { return 0xB0; },
-     "the file has keys for the four named sources only"},
+    {AFTER_OPEN, "GNSSSource.Mask", [](const SimRecordStore&) -> uint64_t { return 0xF0; },
+     "the file has keys for the four named sources only; 0x40 then follows GPS"},
+    {AFTER_OPEN, "GNSSSource.Parameter", [](const SimRecordStore&) { return ALL; },
+     "the file has no key for the message parameter"},
+    {AFTER_OPEN, "AntennaVoltage.Parameter", [](const SimRecordStore&) { return ALL; },
+     "the file has no key for the message parameter"},
+    {AFTER_OPEN, "AntennaVoltage.Volts",
+     [](const SimRecordStore& s) {
+         const double d = s.GetField("AntennaVoltage.Volts");
+         return d == static_cast<float>(std::floor(d * 100 + 0.5) / 100) ? 0 : ALL;
+     },
+     "the file keeps hundredths of a volt"},
+    {AFTER_OPEN, "LCDBacklight",
+     [](const SimRecordStore& s) {
+         const double d = s.GetField("LCDBacklight");
+         return d == 0 || d == 30 || d == 254 ? 0 : ALL;
+     },
+     "the file names Off, On and Auto only"},
     {AFTER_OPEN, "CableDelay.Parameter", [](const SimRecordStore&) { return ALL; },
      "the file has no key for the message parameter"},
     {AFTER_OPEN, "Broadcast.Com1Reserved", [](const SimRecordStore&) { return ALL; },
@@ -298,5 +311,5 @@ TEST_F(OperationsTest, GalileoNamedByAFileIsWrittenAfterAReadAndAnOpen)
     EXPECT_EQ((std::vector<uint8_t>{0, 0x47}), m_pSim->FramesWithId(517)[0].data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RoundTripTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RoundTripTest, ::testing::Range(1u, 25u));
 }

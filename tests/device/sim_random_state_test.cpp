@@ -15,13 +15,12 @@ namespace
 TEST(SimRandomStateTest, ASeedNamesOneStateAndEveryWritableFieldVaries)
 {
     // Fields the generator holds on purpose: the numbers that name the port
-    // or output, message parameters the program always sends as 0, and the
-    // IRIG-B output's pulse time and width, which its mode has no room for.
+    // or output, and the IRIG-B output's pulse time and width, which its
+    // mode has no room for.
     const std::set<std::string> fixed = {
         "ComPort[0].Port",           "ComPort[1].Port",          "PulseOutput[0].Output",
-        "PulseOutput[1].Output",     "GNSSSource.Parameter",     "AntennaVoltage.Parameter",
-        "PulseOutput[0].TimeSeconds", "PulseOutput[0].TimeHundredths", "PulseOutput[0].WidthSeconds",
-        "PulseOutput[0].WidthHundredths"};
+        "PulseOutput[1].Output",     "PulseOutput[0].TimeSeconds", "PulseOutput[0].TimeHundredths",
+        "PulseOutput[0].WidthSeconds", "PulseOutput[0].WidthHundredths"};
     std::map<std::string, std::set<std::vector<uint8_t>>> seen;
     for (uint32_t seed = 1; seed <= 40; ++seed)
     {

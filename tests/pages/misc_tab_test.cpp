@@ -433,6 +433,51 @@ TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
     EXPECT_EQ(0x12, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
+TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
+{
+    // The clock's records: a backlight value between the three choices, a
+    // voltage finer than the field shows, GPS without 0x40, and parameters.
+    auto clock = [](Device& device) {
+        FillDevice(device);
+        SetNewReceiver(device);
+        device.m_ui8LCDBacklight = 5;
+        device.m_AntennaVoltage = AntennaVoltageConfig{7, 3.257f};
+        device.m_GNSSSource = GNSSSourceConfig{9, eGNSS_GPS};
+    };
+    clock(*m_pDevice);
+    m_pPage->SetDialogValues();
+    EXPECT_EQ("Off", LCD()->GetStringSelection());
+    EXPECT_EQ("3.26", Voltage()->GetValue());
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(5, m_pDevice->m_ui8LCDBacklight);
+    EXPECT_EQ(7, m_pDevice->m_AntennaVoltage.ui8Parameter);
+    EXPECT_FLOAT_EQ(3.257f, m_pDevice->m_AntennaVoltage.fVoltage);
+    EXPECT_EQ(9, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(eGNSS_GPS, m_pDevice->m_GNSSSource.ui8Mask);
+    EXPECT_EQ(2, CDisplay()->GetSelection());
+
+    // Edited controls go through the setters' rules.
+    clock(*m_pDevice);
+    m_pPage->SetDialogValues();
+    LCD()->SetSelection(2);
+    TypeVoltage("3.3");
+    Click(GLONASS(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(30, m_pDevice->m_ui8LCDBacklight);
+    EXPECT_EQ(0, m_pDevice->m_AntennaVoltage.ui8Parameter);
+    EXPECT_FLOAT_EQ(3.3f, m_pDevice->m_AntennaVoltage.fVoltage);
+    EXPECT_EQ(0, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+
+    // A file's sources are not the clock's record: GPS takes 0x40 with it.
+    m_pDevice->ResetConfiguration();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(GOOD_FILE);
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDialogValues();
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+}
+
 TEST_F(MiscTabTest, GalileoIsOfferedForAReceiverWithItOrAFileThatNamesIt)
 {
     // A known older receiver (valid record, version below 3.01).

@@ -141,8 +141,7 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
     set.Text("GNSSReceiverInfo.HardwareText", draw.Text(0, 22));
 
     // GNSS sources: at least one named source, Galileo never alone and only
-    // on a receiver that has it; the unnamed bit 0x40 goes with GPS; the
-    // bits without a name at all may be anything.
+    // on a receiver that has it; the bits without a name may be anything.
     int mask = 0;
     do
     {
@@ -150,15 +149,14 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
         if (!galileoReceiver)
             mask &= ~0x04;
     } while (mask == 0 || mask == 0x04);
-    if (mask & 0x01)
-        mask |= 0x40;
-    mask |= static_cast<int>(draw.Int(0, 7)) << 4 & 0xB0;
-    set.Num("GNSSSource.Parameter", 0);
+    mask |= static_cast<int>(draw.Int(0, 15)) << 4;
+    set.Num("GNSSSource.Parameter", static_cast<double>(draw.Int(0, 255)));
     set.Num("GNSSSource.Mask", mask);
 
     // Front panel, local time, daylight saving.
-    static const int backlight[3] = {0, 254, 30};
-    set.Num("LCDBacklight", backlight[draw.Int(0, 2)]);
+    // Backlight: Off, On, Auto, or a value between that the choice shows as Off.
+    const int64_t backlight = draw.Int(0, 3);
+    set.Num("LCDBacklight", backlight == 0 ? 0 : backlight == 1 ? 254 : backlight == 2 ? 30 : draw.Int(1, 29));
     set.Num("CDisplayFormat", static_cast<double>(draw.Int(0, 2)));
     set.Num("KeylockMode", static_cast<double>(draw.Int(0, 2)));
     set.Num("LocalOffset", static_cast<double>(draw.Int(-720, 720)));
@@ -181,9 +179,10 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
     set.Num("EventInput.EventMode", static_cast<double>(draw.Int(0, 1)));
     set.Num("EventInput.MonitorTimeReference", static_cast<double>(draw.Int(0, 1)));
     set.Num("EventInput.Reserved", static_cast<double>(draw.Int(0, 255)));
-    set.Num("AntennaVoltage.Parameter", 0);
-    // Hundredths of a volt, as the clock keeps them; the float nearest.
-    set.Num("AntennaVoltage.Volts", static_cast<double>(static_cast<float>(draw.Int(100, 600) / 100.0)));
+    set.Num("AntennaVoltage.Parameter", static_cast<double>(draw.Int(0, 255)));
+    // Mostly whole hundredths of a volt (the float nearest), sometimes finer.
+    set.Num("AntennaVoltage.Volts", draw.Coin() ? static_cast<double>(static_cast<float>(draw.Int(100, 600) / 100.0))
+                                                : draw.Float(1.0, 6.0));
 
     // Options board and power supply.
     const int64_t boardType = draw.Int(0, 7);
