@@ -40,6 +40,11 @@ bool HasTimeReference(int m) { return m >= 1 && m <= 6; }
 bool HasC37(int m) { return m == 5; }
 bool HasWidth(int m) { return m >= 1 && m <= 3; }
 
+uint64_t Whole(const SimRecordStore&)
+{
+    return ALL;
+}
+
 int PulseMode(const SimRecordStore& served)
 {
     return static_cast<int>(served.GetField("PulseOutput[1].ModeByte")) & 0x0F;
@@ -58,7 +63,7 @@ struct MayDiffer
 };
 
 const MayDiffer MAY_DIFFER[] = {
-    {BOTH, "EventInput.Reserved", [](const SimRecordStore&) { return ALL; },
+    {BOTH, "EventInput.Reserved", Whole,
      "the spare byte is sent as 0 on purpose"},
     // (Text fields are compared up to their terminator: the bytes after it
     // are sent as 0.)
@@ -70,9 +75,9 @@ const MayDiffer MAY_DIFFER[] = {
      "the file has keys for the nine named fault bits only"},
     {AFTER_OPEN, "GNSSSource.Mask", [](const SimRecordStore&) -> uint64_t { return 0xF0; },
      "the file has keys for the four named sources only; 0x40 then follows GPS"},
-    {AFTER_OPEN, "GNSSSource.Parameter", [](const SimRecordStore&) { return ALL; },
+    {AFTER_OPEN, "GNSSSource.Parameter", Whole,
      "the file has no key for the message parameter"},
-    {AFTER_OPEN, "AntennaVoltage.Parameter", [](const SimRecordStore&) { return ALL; },
+    {AFTER_OPEN, "AntennaVoltage.Parameter", Whole,
      "the file has no key for the message parameter"},
     {AFTER_OPEN, "AntennaVoltage.Volts",
      [](const SimRecordStore& s) {
@@ -86,11 +91,11 @@ const MayDiffer MAY_DIFFER[] = {
          return d == 0 || d == 30 || d == 254 ? 0 : ALL;
      },
      "the file names Off, On and Auto only"},
-    {AFTER_OPEN, "CableDelay.Parameter", [](const SimRecordStore&) { return ALL; },
+    {AFTER_OPEN, "CableDelay.Parameter", Whole,
      "the file has no key for the message parameter"},
-    {AFTER_OPEN, "Broadcast.Com1Reserved", [](const SimRecordStore&) { return ALL; },
+    {AFTER_OPEN, "Broadcast.Com1Reserved", Whole,
      "the file has no key for the reserved value"},
-    {AFTER_OPEN, "Broadcast.Com2Reserved", [](const SimRecordStore&) { return ALL; },
+    {AFTER_OPEN, "Broadcast.Com2Reserved", Whole,
      "the file has no key for the reserved value"},
     {AFTER_OPEN, "Broadcast.Com1TimeReference",
      [](const SimRecordStore& s) { return s.GetField("Broadcast.Com1Mode") == 0 ? ALL : 0; },
@@ -118,7 +123,7 @@ const MayDiffer MAY_DIFFER[] = {
      "the file keeps the monitor's time reference only for the monitor board"},
     {AFTER_OPEN, "PulseOutput[0].ModeByte", [](const SimRecordStore&) -> uint64_t { return 0x90; },
      "the file keeps the IRIG-B output's time reference and C37.118.1 only"},
-    {AFTER_OPEN, "PulseOutput[0].WidthHundredths", [](const SimRecordStore&) { return ALL; },
+    {AFTER_OPEN, "PulseOutput[0].WidthHundredths", Whole,
      "the file has no pulse width for the IRIG-B output"},
     {AFTER_OPEN, "PulseOutput[1].ModeByte",
      [](const SimRecordStore& s) -> uint64_t {
