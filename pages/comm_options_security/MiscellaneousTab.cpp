@@ -309,18 +309,21 @@ void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
     event.Skip();
 }
 
-void MiscellaneousTab::ShowGalileoSource()
+bool MiscellaneousTab::GalileoOffered() const
 {
     // Galileo is offered for a receiver known to have it, and for one not
     // known at all (a file opened, no clock read since) when the file names
     // Galileo: only a program that had read such a receiver writes the key,
     // and what the file says must reach the clock.  A receiver known to lack
     // Galileo is never asked for it.
-    bool bShow = false;
-    if (m_pDevice != nullptr)
-        bShow = m_pDevice->m_bGNSSReceiverInfoValid ? m_pDevice->HasNewGNSSReceiver()
-                                                    : m_bFileNamesGalileo;
-    m_pGalileo->Show(bShow);
+    if (m_pDevice == nullptr)
+        return false;
+    return m_pDevice->m_bGNSSReceiverInfoValid ? m_pDevice->HasNewGNSSReceiver() : m_bFileNamesGalileo;
+}
+
+void MiscellaneousTab::ShowGalileoSource()
+{
+    m_pGalileo->Show(GalileoOffered());
     Layout();
 }
 
@@ -481,7 +484,9 @@ bool MiscellaneousTab::GetDialogValues()
         nMask |= eGNSS_GLONASS;
     if (m_pBeiDou->GetValue())
         nMask |= eGNSS_BEIDOU;
-    if (m_pGalileo->GetValue() && m_pGalileo->IsShown())
+    // The box may still show a file's choice after a verify has found a
+    // receiver without Galileo.
+    if (m_pGalileo->GetValue() && m_pGalileo->IsShown() && GalileoOffered())
         nMask |= eGNSS_GALILEO;
     if (m_pGPS->GetValue())
         nMask |= eGNSS_GPS_COMPANION;

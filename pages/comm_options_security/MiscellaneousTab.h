@@ -61,6 +61,7 @@ private:
     void OnAntennaVoltageKillFocus(wxFocusEvent& event);
     // Runs the check-box handler as a click on the Enable box would.
     void RefreshOutOfLockControls();
+    bool GalileoOffered() const;
     void ShowGalileoSource();
     // The out-of-lock time in seconds the Enable box and the Delay stand for.
     uint16_t GetOutOfLockDelaySeconds() const;

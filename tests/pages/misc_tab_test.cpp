@@ -524,6 +524,17 @@ TEST_F(MiscTabTest, GalileoIsOfferedForAReceiverWithItOrAFileThatNamesIt)
         ASSERT_TRUE(m_pPage->GetDialogValues()) << c.name;
         EXPECT_EQ(c.mask, m_pDevice->m_GNSSSource.ui8Mask) << c.name;
     }
+
+    // A file's Galileo still ticked on the page after a verify has found a
+    // receiver without it: the receiver is not asked for it.
+    m_pDevice->ResetConfiguration();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("Galileo=Disable", "Galileo=Enable"));
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDialogValues();
+    ASSERT_TRUE(Galileo()->IsShown() && Galileo()->GetValue());
+    oldReceiver(*m_pDevice);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, VerifyRows)
