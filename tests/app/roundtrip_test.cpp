@@ -29,6 +29,20 @@ enum Leg
     BOTH = 3,
 };
 
+// States the random clock leaves out, since no page can show them and a
+// Write then sends what the page shows instead:
+// - broadcast mode 9 without the monitor board (the list offers it only
+//   with that board, and falls back to Interrogate);
+// - Galileo on a receiver known to lack it (never asked for, on purpose);
+// - spoofing and re-lock enables other than 0 and 1, a spoofing threshold
+//   above 400, an automatic re-lock above 8553600 s (check boxes and spin
+//   ranges of the Security page);
+// - a fault mask or latch of 0xFFFF, the clock's "none", read as 0 and
+//   0x0040 on purpose;
+// - an IRIG-B output in another mode than IRIG-B, or with a pulse time or
+//   width its mode has no room for;
+// - custom broadcast texts beyond printable ASCII.
+//
 // What may legitimately differ from what the clock served, and why.  `bits`
 // gives the bits of the field that may differ for the state served (0: the
 // entry does not apply to it; ALL: the whole field).
