@@ -41,7 +41,8 @@ enum Leg
 //   0x0040 on purpose;
 // - an IRIG-B output in another mode than IRIG-B, or with a pulse time or
 //   width its mode has no room for;
-// - custom broadcast texts beyond printable ASCII.
+// - custom broadcast texts with control characters or bytes that name no
+//   Windows-1252 character.
 //
 // What may legitimately differ from what the clock served, and why.  `bits`
 // gives the bits of the field that may differ for the state served (0: the

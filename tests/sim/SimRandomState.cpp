@@ -36,6 +36,20 @@ public:
         return text;
     }
 
+    // Characters of the clock's Windows-1252 texts: printable ASCII and the
+    // upper half's characters, the euro sign among them.
+    std::string Cp1252Text(size_t maxLength)
+    {
+        std::string text;
+        const size_t n = static_cast<size_t>(Int(0, static_cast<int64_t>(maxLength)));
+        for (size_t i = 0; i < n; ++i)
+        {
+            const int64_t c = Int(0, 8) == 0 ? Int(0xA0, 0x100) : Int(0x20, 0x7E);
+            text.push_back(static_cast<char>(c == 0x100 ? 0x80 : c));
+        }
+        return text;
+    }
+
 private:
     std::mt19937 m_engine;
 };
@@ -199,7 +213,7 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
         set.Num("Broadcast.Com" + p + "TimeReference", static_cast<double>(draw.Int(0, 1)));
         set.Num("Broadcast.Com" + p + "Mode", static_cast<double>(draw.Int(0, boardType == 4 ? 9 : 8)));
         set.Num("Broadcast.Com" + p + "Reserved", static_cast<double>(draw.Int(0, 0xFFFF)));
-        set.Text("CustomBroadcast[" + std::to_string(port) + "]", draw.Text(0, 150));
+        set.Text("CustomBroadcast[" + std::to_string(port) + "]", draw.Cp1252Text(150));
 
         const std::string record = "ComPort[" + std::to_string(port) + "]";
         set.Num(record + ".Port", port);
