@@ -46,6 +46,10 @@ namespace
 const int MAX_OUT_OF_LOCK_SECONDS = 5940;
 const int MAX_OUT_OF_LOCK_MINUTES = 99;
 
+// GNSS source bits without a box of their own (0x40 goes with GPS).
+const uint8_t GNSS_UNNAMED_BITS = static_cast<uint8_t>(
+    ~(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GALILEO | eGNSS_BEIDOU | eGNSS_GPS_COMPANION));
+
 const float MIN_ANTENNA_VOLTAGE = 0.0f;
 const float MAX_ANTENNA_VOLTAGE = 6.0f;
 
@@ -64,7 +68,7 @@ void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 
 MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, Device* pDevice)
-    : m_pDevice(nullptr), m_fAntennaVoltage(0.0f)
+    : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bFileNamesGalileo(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -239,6 +243,14 @@ uint16_t MiscellaneousTab::GetOutOfLockDelaySeconds() const
     if (!m_pOutOfLockEnable->GetValue())
         return 0;
     const int nMinutes = m_pOutOfLockDelay->GetValue();
+    // The page shows whole minutes, the clock keeps seconds: minutes left as
+    // the Device's time shows them stand for that time itself, so that a
+    // Write without an edit does not round the clock's delay.
+    const uint16_t ui16DeviceSeconds = m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid
+                                           ? m_pDevice->m_ui16OutOfLockTime
+                                           : 0;
+    if (ui16DeviceSeconds != 0 && nMinutes == OutOfLockDelayToMinutes(ui16DeviceSeconds))
+        return ui16DeviceSeconds;
     // Detection on without a delay is sent as one second; 0 would switch it off.
     if (nMinutes <= 0)
         return 1;
@@ -297,9 +309,21 @@ void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
     event.Skip();
 }
 
+bool MiscellaneousTab::GalileoOffered() const
+{
+    // Galileo is offered for a receiver known to have it, and for one not
+    // known at all (a file opened, no clock read since) when the file names
+    // Galileo: only a program that had read such a receiver writes the key,
+    // and what the file says must reach the clock.  A receiver known to lack
+    // Galileo is never asked for it.
+    if (m_pDevice == nullptr)
+        return false;
+    return m_pDevice->m_bGNSSReceiverInfoValid ? m_pDevice->HasNewGNSSReceiver() : m_bFileNamesGalileo;
+}
+
 void MiscellaneousTab::ShowGalileoSource()
 {
-    m_pGalileo->Show(m_pDevice != nullptr && m_pDevice->HasNewGNSSReceiver());
+    m_pGalileo->Show(GalileoOffered());
     Layout();
 }
 
@@ -393,7 +417,23 @@ bool MiscellaneousTab::GetDialogValues()
     if (m_pDevice == nullptr)
         return false;
 
+    // A control left as it showed the clock's record gives the record back as
+    // the clock reported it: the backlight value behind a choice, the volts
+    // behind two decimals, the message parameters.  The setters still check
+    // the value, and an edited control goes through them alone.
+    Device& device = *m_pDevice;
+    const uint8_t ui8ClockBacklight = device.m_ui8LCDBacklight;
+    const bool bClockBacklight = device.m_bLCDBacklightValid &&
+                                 m_pLCDBacklight->GetSelection() ==
+                                     Device::LCDBacklightValueToMode(ui8ClockBacklight);
+    const AntennaVoltageConfig clockVoltage = device.m_AntennaVoltage;
+    const bool bClockVoltage =
+        device.m_bAntennaVoltageValid &&
+        m_pAntennaVoltage->GetValue() == wxString::Format(_("%0.2f"), clockVoltage.fVoltage);
+
     bool bFrontPanelOk = m_pDevice->SetLCDBacklightMode(m_pLCDBacklight->GetSelection());
+    if (bFrontPanelOk && bClockBacklight)
+        device.m_ui8LCDBacklight = ui8ClockBacklight;
     if (!bFrontPanelOk)
         ShowInvalidValue("LCD Backlight");
     else if (!m_pDevice->SetCDisplayFormat(m_pCDisplayFormat->GetSelection()))
@@ -414,6 +454,8 @@ bool MiscellaneousTab::GetDialogValues()
         ShowInvalidValue("Antenna Voltage");
         return false;
     }
+    if (bClockVoltage)
+        device.m_AntennaVoltage = clockVoltage;
     if (!m_pDevice->SetCableDelay(m_pSystemDelay->GetValue()))
     {
         ShowInvalidValue("System Delay");
@@ -442,7 +484,9 @@ bool MiscellaneousTab::GetDialogValues()
         nMask |= eGNSS_GLONASS;
     if (m_pBeiDou->GetValue())
         nMask |= eGNSS_BEIDOU;
-    if (m_pGalileo->GetValue() && m_pGalileo->IsShown())
+    // The box may still show a file's choice after a verify has found a
+    // receiver without Galileo.
+    if (m_pGalileo->GetValue() && m_pGalileo->IsShown() && GalileoOffered())
         nMask |= eGNSS_GALILEO;
     if (m_pGPS->GetValue())
         nMask |= eGNSS_GPS_COMPANION;
@@ -456,11 +500,21 @@ bool MiscellaneousTab::GetDialogValues()
         ShowPageMessage("Galileo can not be selected by itself");
         return false;
     }
+    // Bits that no box stands for go back to the clock as it reported them.
+    const GNSSSourceConfig clockSource = device.m_GNSSSource;
+    nMask |= clockSource.ui8Mask & GNSS_UNNAMED_BITS;
     if (!m_pDevice->SetGNSSSourceMask(nMask))
     {
         ShowInvalidValue("GNSS Source");
         return false;
     }
+    // Boxes left as the clock's record showed them give that record back,
+    // 0x40 and parameter included.  Not for a file's record, which has no
+    // 0x40 of its own, nor with a Galileo bit the receiver cannot have.
+    const uint8_t ui8Boxes = eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU | eGNSS_GALILEO;
+    if (device.m_bGNSSSourceValid && device.m_bGNSSReceiverInfoValid &&
+        (nMask & ui8Boxes) == (clockSource.ui8Mask & ui8Boxes))
+        device.m_GNSSSource = clockSource;
     return true;
 }
 
@@ -727,6 +781,7 @@ bool MiscellaneousTab::ReadGnssSource(wxConfigBase* pConfig)
     };
     if (!reader.SelectGroup("GNSSSource"))
         return fail();
+    m_bFileNamesGalileo = pConfig->HasEntry("Galileo");
 
     long nMask = 0;
     bool bOn = false;

@@ -61,6 +61,7 @@ private:
     void OnAntennaVoltageKillFocus(wxFocusEvent& event);
     // Runs the check-box handler as a click on the Enable box would.
     void RefreshOutOfLockControls();
+    bool GalileoOffered() const;
     void ShowGalileoSource();
     // The out-of-lock time in seconds the Enable box and the Delay stand for.
     uint16_t GetOutOfLockDelaySeconds() const;
@@ -76,6 +77,8 @@ private:
     float m_fAntennaVoltage;
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;
+    // The last configuration file read named Galileo among the sources.
+    bool m_bFileNamesGalileo;
 
     wxChoice* m_pLCDBacklight;
     wxChoice* m_pCDisplayFormat;

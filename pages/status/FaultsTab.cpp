@@ -233,23 +233,29 @@ bool FaultsTab::GetDialogValues()
 {
     wxCHECK_MSG(m_pDevice != nullptr, false, "page without a Device");
 
+    // The clock's words carry bits that no row shows; a Write must hand
+    // those back as the clock reported them, so only the rows' bits change.
+    // The clear word asks for an action and starts empty every time.
     uint16_t ui16Clear = 0;
-    uint16_t ui16Mask = 0;
-    uint16_t ui16Latch = 0;
+    uint16_t ui16Mask = m_pDevice->m_ui16FaultMask;
+    uint16_t ui16Latch = m_pDevice->m_ui16FaultLatch;
+    uint16_t ui16Rows = 0;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
+        const uint16_t ui16Bit = RowBit(nRow);
+        ui16Rows |= ui16Bit;
         if (m_apClearCheckBox[nRow]->GetValue())
-            ui16Clear |= RowBit(nRow);
-        if (m_apMaskCheckBox[nRow]->GetValue())
-            ui16Mask |= RowBit(nRow);
-        if (m_apLatchCheckBox[nRow]->GetValue())
-            ui16Latch |= RowBit(nRow);
+            ui16Clear |= ui16Bit;
+        ui16Mask = m_apMaskCheckBox[nRow]->GetValue() ? (ui16Mask | ui16Bit) : (ui16Mask & ~ui16Bit);
+        ui16Latch = m_apLatchCheckBox[nRow]->GetValue() ? (ui16Latch | ui16Bit) : (ui16Latch & ~ui16Bit);
     }
-    // The rows cover only nine of the sixteen bits, so no word can reach the
-    // one value the setters refuse.
     m_pDevice->SetFaultClearMask(ui16Clear);
-    m_pDevice->SetFaultMask(ui16Mask);
-    m_pDevice->SetFaultLatch(ui16Latch);
+    // Every row ticked over every other bit set would be 0xFFFF, which the
+    // clock reads as "no word"; the ticked rows then win over the other bits.
+    if (!m_pDevice->SetFaultMask(ui16Mask))
+        m_pDevice->SetFaultMask(ui16Mask & ui16Rows);
+    if (!m_pDevice->SetFaultLatch(ui16Latch))
+        m_pDevice->SetFaultLatch(ui16Latch & ui16Rows);
     return true;
 }
 

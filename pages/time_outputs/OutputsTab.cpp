@@ -518,6 +518,9 @@ bool OutputsTab::GetDialogValues()
 
     // Every choice is handed over, shown by the mode or not.
     const int nMode = m_pChoiceMode->GetSelection();
+    const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
+    const int nDeviceMode = ModeBits(pulse);
+    const uint32_t ui32DeviceTime = pulse.ui32TimeSeconds * 100u + pulse.ui8TimeHundredths;
     bool bChoicesTaken = true;
     if (!m_pDevice->SetPulseOutputMode(PULSE, nMode))
         bChoicesTaken = Refused("Programmable Pulse Mode");
@@ -534,7 +537,12 @@ bool OutputsTab::GetDialogValues()
     if (!bChoicesTaken)
         return false;
 
-    if (!m_pDevice->SetPulseOutputTime(PULSE, m_ui32PulseTime))
+    // Modes 1 and 2 show whole seconds: while the mode and the seconds are
+    // the clock's, its hundredths go back with them.
+    const bool bClockTime = m_pDevice->m_abPulseOutputValid[PULSE] && nMode == nDeviceMode &&
+                            (nMode == 1 || nMode == 2) && m_ui32PulseTime == ui32DeviceTime / 100 * 100;
+    if (!(bClockTime && m_pDevice->SetPulseOutputTime(PULSE, ui32DeviceTime)) &&
+        !m_pDevice->SetPulseOutputTime(PULSE, m_ui32PulseTime))
         return Refused(wxString::Format(
             "Programmable Pulse %s",
             PulseTimeLabel(static_cast<unsigned>(nMode), true, true, true, true)));

@@ -333,11 +333,16 @@ void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
     {
         if (bOffset)
         {
-            // Nearest quarter hour; a whole minute count is never halfway.
+            // An entry that still says what the spin button holds stays as it
+            // is: the clock may keep an offset between quarter hours, and an
+            // offset left alone must not move.  Nearest quarter hour
+            // otherwise; a whole minute count is never halfway.
             const long long llMagnitude = llMinutes < 0 ? -llMinutes : llMinutes;
             long long llRounded = (llMagnitude + OFFSET_STEP / 2) / OFFSET_STEP * OFFSET_STEP;
             if (llMinutes < 0)
                 llRounded = -llRounded;
+            if (llMinutes == pSpin->GetValue())
+                llRounded = llMinutes;
             if (llRounded >= -LOCAL_OFFSET_LIMIT && llRounded <= LOCAL_OFFSET_LIMIT)
                 pSpin->SetValue(static_cast<int>(llRounded));
         }

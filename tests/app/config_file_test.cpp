@@ -55,14 +55,12 @@ void WriteText(const wxString& strPath, const std::string& text)
     ASSERT_EQ(text.size(), file.Write(text.data(), text.size()));
 }
 
-// The file's text without its time stamp, and without the Galileo source,
-// which is offered only while the clock's receiver is known (a file does not
-// say which receiver the clock has).
+// The file's text without its time stamp.
 std::string Comparable(const wxString& strText)
 {
     wxString strResult;
     for (const wxString& strLine : wxSplit(strText, '\n', '\0'))
-        if (!strLine.StartsWith("FileWriteDate=") && !strLine.StartsWith("Galileo="))
+        if (!strLine.StartsWith("FileWriteDate="))
             strResult += strLine + "\n";
     return std::string(strResult.utf8_str());
 }

@@ -215,6 +215,48 @@ TEST_F(FaultsTabTest, BoxesTravelBetweenPageAndDevice)
     EXPECT_EQ(0x0005, m_Device.m_ui16FaultMask);
 }
 
+TEST_F(FaultsTabTest, BitsWithoutARowGoBackAsTheClockReportedThem)
+{
+    struct Case
+    {
+        uint16_t mask, latch;            // as the clock reported them
+        int maskRow, latchRow;           // row whose box the user flips, -1: none
+        uint16_t sentMask, sentLatch;
+    } const cases[] = {
+        {0x0155, 0x00AA, -1, -1, 0x0155, 0x00AA},   // bits 7 and 8 have no row
+        {0xF380, 0x0000, 0, 8, 0xF381, 0x0800},     // only the flipped rows change
+        {0x0155, 0x00AA, 0, 1, 0x0154, 0x00A8},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.m_ui16FaultMask = c.mask;
+        m_Device.m_ui16FaultLatch = c.latch;
+        m_pPage->SetDialogValues();
+        if (c.maskRow >= 0)
+            Mask(c.maskRow)->SetValue(!Mask(c.maskRow)->GetValue());
+        if (c.latchRow >= 0)
+            Latch(c.latchRow)->SetValue(!Latch(c.latchRow)->GetValue());
+        EXPECT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_EQ(c.sentMask, m_Device.m_ui16FaultMask) << std::hex << c.mask;
+        EXPECT_EQ(c.sentLatch, m_Device.m_ui16FaultLatch) << std::hex << c.latch;
+        EXPECT_EQ(0, m_Device.m_ui16FaultClear);
+    }
+
+    // Every row ticked over every other bit would make 0xFFFF, the clock's
+    // "no word": the ticked rows are sent without the other bits.
+    m_Device.m_ui16FaultMask = 0xF380;
+    m_Device.m_ui16FaultLatch = 0xF380;
+    m_pPage->SetDialogValues();
+    for (int nRow = 0; nRow < ROWS; ++nRow)
+    {
+        Mask(nRow)->SetValue(true);
+        Latch(nRow)->SetValue(true);
+    }
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0x0C7F, m_Device.m_ui16FaultMask);
+    EXPECT_EQ(0x0C7F, m_Device.m_ui16FaultLatch);
+}
+
 TEST_F(FaultsTabTest, VerifyRowsNameEachDifferingBit)
 {
     m_Device.m_ui16FaultMask = 0x0801;

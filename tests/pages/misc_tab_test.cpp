@@ -58,6 +58,18 @@ void FillDevice(Device& device)
     device.m_bGNSSSourceValid = true;
 }
 
+const char* const GOOD_FILE =
+    "[FrontPanel]\nLCDBacklightMode=Auto\nCDisplayFormat=MM/DD/YY\n"
+    "[Antenna]\nVoltage=5.00\nSystemDelay=100\n"
+    "[EventInput]\nMode=PPSDeviation\nTimeReference=UTC\n"
+    "[Miscellaneous]\nOutOfLockDetection=Enable\nOutOfLockDelay=3\n"
+    "[GNSSSource]\nGPS=Enable\nGLONASS=Disable\nBeiDou=Enable\nGalileo=Disable\n";
+
+wxString FileWith(const wxString& strOld, const wxString& strNew)
+{
+    return PageTest::ReplaceLine(GOOD_FILE, strOld, strNew);
+}
+
 class MiscTabTest : public PageTest::PageFixture<MiscellaneousTab>
 {
 public:
@@ -188,6 +200,51 @@ TEST_F(MiscTabTest, OutOfLockDelaySentInSeconds)
         ASSERT_TRUE(m_pPage->GetDialogValues());
         EXPECT_EQ(c.seconds, m_pDevice->m_ui16OutOfLockTime) << c.minutes;
     }
+}
+
+TEST_F(MiscTabTest, ClockSecondsGoBackWhileTheMinutesShownAreTheirs)
+{
+    struct Case
+    {
+        uint16_t clock;   // the Device's seconds, shown as minutes
+        int minutes;      // the Delay afterwards; -1: left as shown
+        uint16_t sent;
+    } const cases[] = {
+        {1230, -1, 1230}, {30, -1, 30}, {1, -1, 1}, {5939, -1, 5939},
+        {1230, 21, 1260}, {1230, 0, 1}, {30, 1, 60},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pDevice->m_ui16OutOfLockTime = c.clock;
+        m_pPage->SetDialogValues();
+        if (c.minutes >= 0)
+            Delay()->SetValue(c.minutes);
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_EQ(c.sent, m_pDevice->m_ui16OutOfLockTime) << c.clock << " " << c.minutes;
+    }
+
+    // Switched off and on again, the Delay shows the clock's minutes again.
+    FillDevice(*m_pDevice);
+    m_pDevice->m_ui16OutOfLockTime = 1230;
+    m_pPage->SetDialogValues();
+    Click(OutOfLock(), false);
+    Click(OutOfLock(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(1230, m_pDevice->m_ui16OutOfLockTime);
+
+    // A file's minutes stand for whole minutes, and detection switched on
+    // by the user over a clock without it starts at one second.
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("OutOfLockDelay=3", "OutOfLockDelay=20"));
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDialogValues();
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(1200, m_pDevice->m_ui16OutOfLockTime);
+    m_pDevice->m_ui16OutOfLockTime = 0;
+    m_pPage->SetDialogValues();
+    Click(OutOfLock(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(1, m_pDevice->m_ui16OutOfLockTime);
 }
 
 TEST_F(MiscTabTest, EnableBoxDrivesTheDelay)
@@ -338,7 +395,8 @@ TEST_F(MiscTabTest, GnssSourceMask)
         GLONASS()->SetValue(c.glonass);
         BeiDou()->SetValue(c.beidou);
         Galileo()->SetValue(c.galileo);
-        m_pDevice->m_GNSSSource.ui8Mask = 0xFF;
+        // Every bit with a box set, so that a mask left alone shows.
+        m_pDevice->m_GNSSSource.ui8Mask = 0x4F;
         GuiTest::ClearDialogs();
         EXPECT_EQ(c.mask >= 0, m_pPage->GetDialogValues()) << c.mask;
         if (c.mask >= 0)
@@ -349,9 +407,134 @@ TEST_F(MiscTabTest, GnssSourceMask)
         else
         {
             EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
-            EXPECT_EQ(0xFF, m_pDevice->m_GNSSSource.ui8Mask);
+            EXPECT_EQ(0x4F, m_pDevice->m_GNSSSource.ui8Mask);
         }
     }
+}
+
+TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
+{
+    FillDevice(*m_pDevice);
+    m_pDevice->m_GNSSSource.ui8Mask = 0x80 | 0x20 | eGNSS_GPS | eGNSS_GPS_COMPANION;
+    m_pPage->SetDialogValues();
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0xE1, m_pDevice->m_GNSSSource.ui8Mask);
+
+    // The boxes still decide their own bits; 0x40 follows GPS.
+    GPS()->SetValue(false);
+    Click(GLONASS(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0xA2, m_pDevice->m_GNSSSource.ui8Mask);
+    // A hidden Galileo box drops its bit: that receiver is known not to have it.
+    m_pDevice->m_GNSSSource.ui8Mask = 0x10 | eGNSS_GALILEO | eGNSS_GLONASS;
+    m_pPage->SetDialogValues();
+    ASSERT_FALSE(Galileo()->IsShown());
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0x12, m_pDevice->m_GNSSSource.ui8Mask);
+}
+
+TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
+{
+    // The clock's records: a backlight value between the three choices, a
+    // voltage finer than the field shows, GPS without 0x40, and parameters.
+    auto clock = [](Device& device) {
+        FillDevice(device);
+        SetNewReceiver(device);
+        device.m_ui8LCDBacklight = 5;
+        device.m_AntennaVoltage = AntennaVoltageConfig{7, 3.257f};
+        device.m_GNSSSource = GNSSSourceConfig{9, eGNSS_GPS};
+    };
+    clock(*m_pDevice);
+    m_pPage->SetDialogValues();
+    EXPECT_EQ("Off", LCD()->GetStringSelection());
+    EXPECT_EQ("3.26", Voltage()->GetValue());
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(5, m_pDevice->m_ui8LCDBacklight);
+    EXPECT_EQ(7, m_pDevice->m_AntennaVoltage.ui8Parameter);
+    EXPECT_FLOAT_EQ(3.257f, m_pDevice->m_AntennaVoltage.fVoltage);
+    EXPECT_EQ(9, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(eGNSS_GPS, m_pDevice->m_GNSSSource.ui8Mask);
+    EXPECT_EQ(2, CDisplay()->GetSelection());
+
+    // Edited controls go through the setters' rules.
+    clock(*m_pDevice);
+    m_pPage->SetDialogValues();
+    LCD()->SetSelection(2);
+    TypeVoltage("3.3");
+    Click(GLONASS(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(30, m_pDevice->m_ui8LCDBacklight);
+    EXPECT_EQ(0, m_pDevice->m_AntennaVoltage.ui8Parameter);
+    EXPECT_FLOAT_EQ(3.3f, m_pDevice->m_AntennaVoltage.fVoltage);
+    EXPECT_EQ(0, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+
+    // A file's sources are not the clock's record: GPS takes 0x40 with it.
+    m_pDevice->ResetConfiguration();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(GOOD_FILE);
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDialogValues();
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+}
+
+TEST_F(MiscTabTest, GalileoIsOfferedForAReceiverWithItOrAFileThatNamesIt)
+{
+    // A known older receiver (valid record, version below 3.01).
+    auto oldReceiver = [](Device& device) {
+        SetNewReceiver(device);
+        std::strcpy(device.m_GNSSReceiverInfo.Text.szFirmwareVersion, "2.10");
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Device&)> receiver;   // null: not known
+        const char* galileoLine;                 // the file's Galileo line, "" for none
+        bool shown;
+        int mask;                                // the mask a Write then sends
+    } const cases[] = {
+        {"new receiver, no file", SetNewReceiver, nullptr, true, 0x4D},
+        {"old receiver, file names Galileo", oldReceiver, "Galileo=Enable", false, 0x49},
+        {"unknown receiver, file names Galileo", nullptr, "Galileo=Enable", true, 0x4D},
+        {"unknown receiver, file names it off", nullptr, "Galileo=Disable", true, 0x49},
+        {"unknown receiver, file without Galileo", nullptr, "", false, 0x49},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        FillDevice(*m_pDevice);
+        m_pDevice->m_GNSSSource.ui8Mask = eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GALILEO | eGNSS_GPS_COMPANION;
+        if (c.receiver)
+            c.receiver(*m_pDevice);
+        if (c.galileoLine != nullptr)
+        {
+            std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("Galileo=Disable", c.galileoLine));
+            ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.name;
+        }
+        m_pPage->SetDialogValues();
+        EXPECT_EQ(c.shown, Galileo()->IsShown()) << c.name;
+        if (c.shown)
+        {
+            EXPECT_EQ((c.mask & eGNSS_GALILEO) != 0, Galileo()->GetValue()) << c.name;
+        }
+
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        EXPECT_TRUE(aRows.empty()) << c.name;
+        ASSERT_TRUE(m_pPage->GetDialogValues()) << c.name;
+        EXPECT_EQ(c.mask, m_pDevice->m_GNSSSource.ui8Mask) << c.name;
+    }
+
+    // A file's Galileo still ticked on the page after a verify has found a
+    // receiver without it: the receiver is not asked for it.
+    m_pDevice->ResetConfiguration();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("Galileo=Disable", "Galileo=Enable"));
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDialogValues();
+    ASSERT_TRUE(Galileo()->IsShown() && Galileo()->GetValue());
+    oldReceiver(*m_pDevice);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, VerifyRows)
@@ -469,18 +652,6 @@ TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
     EXPECT_EQ(expected, Messages());
     EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/GPS"));
     EXPECT_TRUE(pConfig->HasEntry("/EventInput/TimeReference"));
-}
-
-const char* const GOOD_FILE =
-    "[FrontPanel]\nLCDBacklightMode=Auto\nCDisplayFormat=MM/DD/YY\n"
-    "[Antenna]\nVoltage=5.00\nSystemDelay=100\n"
-    "[EventInput]\nMode=PPSDeviation\nTimeReference=UTC\n"
-    "[Miscellaneous]\nOutOfLockDetection=Enable\nOutOfLockDelay=3\n"
-    "[GNSSSource]\nGPS=Enable\nGLONASS=Disable\nBeiDou=Enable\nGalileo=Disable\n";
-
-wxString FileWith(const wxString& strOld, const wxString& strNew)
-{
-    return PageTest::ReplaceLine(GOOD_FILE, strOld, strNew);
 }
 
 TEST_F(MiscTabTest, ReadsTheGoodFile)

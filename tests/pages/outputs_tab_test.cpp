@@ -392,13 +392,46 @@ TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
     ASSERT_TRUE(m_pPage->GetDialogValues());
     const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
     EXPECT_EQ(1 | ePULSE_TIME_REFERENCE_BIT, pulse.ui8Mode);
-    EXPECT_EQ(10u, pulse.ui32TimeSeconds);   // whole seconds in mode 1
-    EXPECT_EQ(0, pulse.ui8TimeHundredths);
+    // Mode 1 shows whole seconds; left as shown, they go back with the
+    // clock's hundredths.
+    EXPECT_EQ(10u, pulse.ui32TimeSeconds);
+    EXPECT_EQ(50, pulse.ui8TimeHundredths);
     EXPECT_EQ(2u, pulse.ui32WidthSeconds);
     // The IRIG-B output keeps its mode and polarity.
     EXPECT_EQ(5 | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT, m_Device.m_aPulseOutputs[IRIGB].ui8Mode);
     EXPECT_EQ(eRELAY_OUT_OF_LOCK | eRELAY_ALARM, m_Device.m_ui8RelayConfig);
     EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(OutputsTabTest, HundredthsTheWholeSecondModesCannotShowGoBackWithTheirSeconds)
+{
+    struct Case
+    {
+        uint8_t clockMode;
+        uint32_t seconds;
+        uint8_t hundredths;
+        int newMode;          // -1: left as shown
+        const char* typed;    // nullptr: left as shown
+        uint32_t sent;        // hundredths handed to the Device
+    } const cases[] = {
+        {1, 10, 50, -1, nullptr, 1050},
+        {2, 60, 25, -1, nullptr, 6025},
+        {1, 10, 50, -1, "11", 1100},
+        {1, 10, 50, 2, nullptr, 1000},   // another mode takes whole seconds
+        {3, 10, 50, 1, nullptr, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        ShowDevice(c.clockMode, c.seconds, c.hundredths, 0, 50);
+        if (c.newMode >= 0)
+            ChooseMode(c.newMode);
+        if (c.typed != nullptr)
+            Type(TimeText(), c.typed);
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
+        EXPECT_EQ(c.sent, pulse.ui32TimeSeconds * 100 + pulse.ui8TimeHundredths)
+            << int(c.clockMode) << " " << c.newMode << " " << (c.typed ? c.typed : "");
+    }
 }
 
 TEST_F(OutputsTabTest, RefusedChoiceStopsTheHandOver)

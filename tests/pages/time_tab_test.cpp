@@ -246,8 +246,8 @@ TEST_F(TimeTabTest, RuleTimeEntriesStayWithinTheDay)
 
 TEST_F(TimeTabTest, WriteNormalisesTheFieldsFirst)
 {
-    // An offset of 7 minutes from the clock is shown as it is, and rounded
-    // when it goes back.
+    // An offset of 7 minutes from the clock is shown as it is, and goes
+    // back as it is while the field is left alone ...
     m_Device.m_i16LocalOffset = 7;
     m_Device.m_bLocalOffsetValid = true;
     m_Device.m_DST.ui8Mode = 1;
@@ -255,8 +255,13 @@ TEST_F(TimeTabTest, WriteNormalisesTheFieldsFirst)
     m_pPage->SetDialogValues();
     EXPECT_EQ("+00:07", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ(0, m_Device.m_i16LocalOffset);
-    EXPECT_EQ("+00:00", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+    EXPECT_EQ(7, m_Device.m_i16LocalOffset);
+    EXPECT_EQ("+00:07", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+    // ... while a typed offset goes to the nearest quarter hour.
+    Text(TimeTab::ID_TEXT_LOCALOFFSET)->ChangeValue("-7:28");
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(-450, m_Device.m_i16LocalOffset);
+    EXPECT_EQ("-07:30", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
 
     // Typed but not yet left: the write takes the typed rule time.
     ShowEuropeanRule();

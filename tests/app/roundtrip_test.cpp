@@ -1,0 +1,335 @@
+// Clock -> pages -> clock, through the real window: after a Read, a Write
+// with no edit must send every record as the clock reported it; after a Save
+// and an Open in a fresh window, a Write must send what the file holds.  The
+// clock starts from a seeded random state in which every record is at a
+// value the program accepts and its pages can show.  Verify after each Write
+// must find no difference.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/fileconf.h>
+#include <wx/wfstream.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "SimRandomState.h"
+#include "operations_fixture.h"
+
+namespace
+{
+enum Leg
+{
+    AFTER_READ = 1,   // Read, then Write with no edit
+    AFTER_OPEN = 2,   // Save, Open in a fresh window, Write
+    BOTH = 3,
+};
+
+// States the random clock leaves out, since no page can show them and a
+// Write then sends what the page shows instead:
+// - broadcast mode 9 without the monitor board (the list offers it only
+//   with that board, and falls back to Interrogate);
+// - Galileo on a receiver known to lack it (never asked for, on purpose);
+// - spoofing and re-lock enables other than 0 and 1, a spoofing threshold
+//   above 400, an automatic re-lock above 8553600 s (check boxes and spin
+//   ranges of the Security page);
+// - a fault mask or latch of 0xFFFF, the clock's "none", read as 0 and
+//   0x0040 on purpose;
+// - an IRIG-B output in another mode than IRIG-B, or with a pulse time or
+//   width its mode has no room for;
+// - custom broadcast texts with control characters or bytes that name no
+//   Windows-1252 character.
+//
+// What may legitimately differ from what the clock served, and why.  `bits`
+// gives the bits of the field that may differ for the state served (0: the
+// entry does not apply to it; ALL: the whole field).
+const uint64_t ALL = ~0ull;
+
+// The programmable pulse modes that use each part of the record.
+bool HasPolarity(int m) { return m >= 1 && m <= 7 && m != 5; }
+bool HasTimeReference(int m) { return m >= 1 && m <= 6; }
+bool HasC37(int m) { return m == 5; }
+bool HasWidth(int m) { return m >= 1 && m <= 3; }
+
+uint64_t Whole(const SimRecordStore&)
+{
+    return ALL;
+}
+
+int PulseMode(const SimRecordStore& served)
+{
+    return static_cast<int>(served.GetField("PulseOutput[1].ModeByte")) & 0x0F;
+}
+bool MonitorBoard(const SimRecordStore& served)
+{
+    return served.GetField("AuxBoard.Type") == 4;
+}
+
+struct MayDiffer
+{
+    int legs;
+    const char* field;
+    uint64_t (*bits)(const SimRecordStore& served);
+    const char* reason;
+};
+
+const MayDiffer MAY_DIFFER[] = {
+    {BOTH, "EventInput.Reserved", Whole,
+     "the spare byte is sent as 0 on purpose"},
+    // (Text fields are compared up to their terminator: the bytes after it
+    // are sent as 0.)
+    // A configuration file keeps settings, not every bit of every record;
+    // after Open the rest comes from a reset record.
+    {AFTER_OPEN, "FaultMask", [](const SimRecordStore&) -> uint64_t { return 0xF380; },
+     "the file has keys for the nine named fault bits only"},
+    {AFTER_OPEN, "FaultLatch", [](const SimRecordStore&) -> uint64_t { return 0xF380; },
+     "the file has keys for the nine named fault bits only"},
+    {AFTER_OPEN, "GNSSSource.Mask", [](const SimRecordStore&) -> uint64_t { return 0xF0; },
+     "the file has keys for the four named sources only; 0x40 then follows GPS"},
+    {AFTER_OPEN, "GNSSSource.Parameter", Whole,
+     "the file has no key for the message parameter"},
+    {AFTER_OPEN, "AntennaVoltage.Parameter", Whole,
+     "the file has no key for the message parameter"},
+    {AFTER_OPEN, "AntennaVoltage.Volts",
+     [](const SimRecordStore& s) {
+         const double d = s.GetField("AntennaVoltage.Volts");
+         return d == static_cast<float>(std::floor(d * 100 + 0.5) / 100) ? 0 : ALL;
+     },
+     "the file keeps hundredths of a volt"},
+    {AFTER_OPEN, "LCDBacklight",
+     [](const SimRecordStore& s) {
+         const double d = s.GetField("LCDBacklight");
+         return d == 0 || d == 30 || d == 254 ? 0 : ALL;
+     },
+     "the file names Off, On and Auto only"},
+    {AFTER_OPEN, "CableDelay.Parameter", Whole,
+     "the file has no key for the message parameter"},
+    {AFTER_OPEN, "Broadcast.Com1Reserved", Whole,
+     "the file has no key for the reserved value"},
+    {AFTER_OPEN, "Broadcast.Com2Reserved", Whole,
+     "the file has no key for the reserved value"},
+    {AFTER_OPEN, "Broadcast.Com1TimeReference",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com1Mode") == 0 ? ALL : 0; },
+     "the file has no time reference for the Interrogate mode"},
+    {AFTER_OPEN, "Broadcast.Com2TimeReference",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
+     "the file has no time reference for the Interrogate mode"},
+    {AFTER_OPEN, "CustomBroadcast[0]",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com1Mode") != 8 ? ALL : 0; },
+     "the file keeps the custom format only for the Custom mode"},
+    {AFTER_OPEN, "CustomBroadcast[1]",
+     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") != 8 ? ALL : 0; },
+     "the file keeps the custom format only for the Custom mode"},
+    {AFTER_OPEN, "OutOfLockTime",
+     [](const SimRecordStore& s) -> uint64_t {
+         const double d = s.GetField("OutOfLockTime");
+         return d != 1 && static_cast<long>(d) % 60 != 0 ? ALL : 0;
+     },
+     "the file keeps whole minutes"},
+    {AFTER_OPEN, "AuxBoard.Flags",
+     [](const SimRecordStore& s) -> uint64_t { return MonitorBoard(s) ? 0xFB : 0xFF; },
+     "the file keeps the input frequency bit only, and only for the monitor board"},
+    {AFTER_OPEN, "EventInput.MonitorTimeReference",
+     [](const SimRecordStore& s) { return MonitorBoard(s) ? 0 : ALL; },
+     "the file keeps the monitor's time reference only for the monitor board"},
+    {AFTER_OPEN, "PulseOutput[0].ModeByte", [](const SimRecordStore&) -> uint64_t { return 0x90; },
+     "the file keeps the IRIG-B output's time reference and C37.118.1 only"},
+    {AFTER_OPEN, "PulseOutput[0].WidthHundredths", Whole,
+     "the file has no pulse width for the IRIG-B output"},
+    {AFTER_OPEN, "PulseOutput[1].ModeByte",
+     [](const SimRecordStore& s) -> uint64_t {
+         const int m = PulseMode(s);
+         return 0x10 | (HasPolarity(m) ? 0 : 0x80) | (HasTimeReference(m) ? 0 : 0x20) |
+                (HasC37(m) ? 0 : 0x40);
+     },
+     "the file keeps bit 4 never, and the other bits only for modes that use them"},
+    {AFTER_OPEN, "PulseOutput[1].TimeHundredths",
+     [](const SimRecordStore& s) { return PulseMode(s) == 1 || PulseMode(s) == 2 ? ALL : 0; },
+     "the file keeps whole seconds for these two modes"},
+    {AFTER_OPEN, "PulseOutput[1].WidthHundredths",
+     [](const SimRecordStore& s) { return HasWidth(PulseMode(s)) ? 0 : ALL; },
+     "the file has no pulse width for a mode without one"},
+};
+
+const char* const DST_RULE_FIELDS[] = {"DST.StartDayOfWeek", "DST.StartMinute", "DST.StartMonth",
+                                       "DST.StartWeek",      "DST.StopDayOfWeek", "DST.StopMinute",
+                                       "DST.StopMonth",      "DST.StopWeek"};
+
+// The allowance for a difference in this leg, or null.
+const char* Allowance(int leg, const std::string& field, const SimRecordStore& served, uint64_t servedValue,
+                      uint64_t writtenValue)
+{
+    for (const MayDiffer& entry : MAY_DIFFER)
+        if ((entry.legs & leg) != 0 && field == entry.field &&
+            ((servedValue ^ writtenValue) & ~entry.bits(served)) == 0)
+            return entry.reason;
+    if (leg == AFTER_OPEN && served.GetField("DST.Mode") != 2)
+        for (const char* pszField : DST_RULE_FIELDS)
+            if (field == pszField)
+                return "the file keeps the rules only in mode Auto";
+    return nullptr;
+}
+
+uint64_t Value(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < size && i < 8; ++i)
+        value |= static_cast<uint64_t>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+std::string Terminated(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
+{
+    std::string text;
+    for (size_t i = 0; i < size && bytes[offset + i] != 0; ++i)
+        text.push_back(static_cast<char>(bytes[offset + i]));
+    return text;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes, size_t offset, size_t size)
+{
+    std::ostringstream out;
+    out << std::hex;
+    for (size_t i = 0; i < size; ++i)
+        out << (i ? " " : "") << static_cast<int>(bytes[offset + i]);
+    return out.str();
+}
+
+class RoundTripTest : public OperationsTest, public ::testing::WithParamInterface<uint32_t>
+{
+protected:
+    // Every field that the last Write sent otherwise than `served` holds,
+    // unless the table allows it; and every record not sent exactly once.
+    std::vector<std::string> Differences(const SimRecordStore& served, int leg) const
+    {
+        std::vector<std::string> problems;
+        std::map<std::string, int> sent;
+        for (const SimRequest& write : m_pSim->Writes())
+        {
+            if (write.id == 529 || write.id == 530)   // session start and end
+                continue;
+            const SimRecordDef* def = served.FindByWrite(write.id, write.data);
+            if (def == nullptr)
+            {
+                problems.push_back("unexpected message " + std::to_string(write.id));
+                continue;
+            }
+            ++sent[def->name];
+            const std::vector<uint8_t> before = served.Bytes(def->name);
+            for (const SimFieldDef& field : def->fields)
+            {
+                if (std::memcmp(&before[field.offset], &write.data[field.offset], field.size) == 0)
+                    continue;
+                if (field.type == SimFieldType::Text &&
+                    Terminated(before, field.offset, field.size) == Terminated(write.data, field.offset, field.size))
+                    continue;
+                if (Allowance(leg, field.name, served, Value(before, field.offset, field.size),
+                              Value(write.data, field.offset, field.size)) == nullptr)
+                    problems.push_back(field.name + ": served " + Hex(before, field.offset, field.size) +
+                                       ", written " + Hex(write.data, field.offset, field.size));
+            }
+        }
+        for (const SimRecordDef& def : served.Definitions())
+        {
+            if (def.writeId == 0)
+                continue;
+            // The security level goes only after the user chose to set it;
+            // the time deviation only with the board that has it.
+            const bool bExpected = def.name == "AuxBoardTimeDeviation" ? MonitorBoard(served)
+                                   : def.name != "SecurityLevel";
+            if (sent[def.name] != (bExpected ? 1 : 0))
+                problems.push_back(def.name + " sent " + std::to_string(sent[def.name]) + " times");
+        }
+        return problems;
+    }
+
+    // Write followed by Verify; returns the boxes shown.
+    std::vector<std::string> WriteAndVerify(OpsFrame* pFrame)
+    {
+        m_pSim->ClearLog();
+        pFrame->m_nAfterWriteDeviceOperation = 1;
+        ClearDialogs();
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        return Shown();
+    }
+};
+
+TEST_P(RoundTripTest, WriteWithoutEditSendsWhatWasReadAndWhatTheFileHolds)
+{
+    const uint32_t seed = GetParam();
+    ASSERT_TRUE(SetRandomClockState(*m_pSim, seed));
+    const SimRecordStore served = m_pSim->Records();
+    const std::vector<std::string> noDifferences = {std::string("Message: ") + NO_DIFFERENCES};
+
+    OpsFrame* pFrame = Start();
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(std::vector<std::string>{}, Shown());
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+
+    EXPECT_EQ(noDifferences, WriteAndVerify(pFrame)) << "seed " << seed;
+    EXPECT_EQ(std::vector<std::string>{}, Differences(served, AFTER_READ)) << "seed " << seed;
+
+    const wxString strPath = m_strDir + "/roundtrip.5293";
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ASSERT_TRUE(wxFileExists(strPath));
+    ASSERT_TRUE(CloseWindow(pFrame));
+
+    pFrame = Start();
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    EXPECT_EQ(noDifferences, WriteAndVerify(pFrame)) << "seed " << seed;
+    EXPECT_EQ(std::vector<std::string>{}, Differences(served, AFTER_OPEN)) << "seed " << seed;
+}
+
+// The Galileo source a file names reaches a clock whose receiver the window
+// does not know (Open forgets the clock read before it), and Verify agrees.
+TEST_F(OperationsTest, GalileoNamedByAFileIsWrittenAfterAReadAndAnOpen)
+{
+    OpsFrame* pFrame = Start();
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));   // a Galileo-capable receiver
+    const wxString strPath = m_strDir + "/galileo.5293";
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    {
+        wxFileInputStream in(strPath);
+        wxFileConfig config(in);
+        ASSERT_TRUE(config.HasEntry("/GNSSSource/Galileo"));
+        config.Write("/GNSSSource/GPS", "Enable");
+        config.Write("/GNSSSource/GLONASS", "Enable");
+        config.Write("/GNSSSource/BeiDou", "Disable");
+        config.Write("/GNSSSource/Galileo", "Enable");
+        wxFileOutputStream out(strPath);
+        ASSERT_TRUE(config.Save(out));
+    }
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_FALSE(pFrame->m_Device.HasNewGNSSReceiver());
+
+    wxCheckBox* pGalileo =
+        wxDynamicCast(wxWindow::FindWindowByName("ID_CHECKBOX_GALILEOENABLE", pFrame), wxCheckBox);
+    ASSERT_NE(nullptr, pGalileo);
+    EXPECT_TRUE(pGalileo->IsShown());
+    EXPECT_TRUE(pGalileo->GetValue());
+
+    m_pSim->ClearLog();
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    pFrame->m_nAfterWriteDeviceOperation = 1;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+    ASSERT_EQ(1u, m_pSim->FramesWithId(517).size());
+    EXPECT_EQ((std::vector<uint8_t>{0, 0x47}), m_pSim->FramesWithId(517)[0].data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RoundTripTest, ::testing::Range(1u, 25u));
+}
