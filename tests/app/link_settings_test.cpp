@@ -52,9 +52,10 @@ protected:
     static wxString Status(OpsFrame* pFrame, int nField) { return pFrame->m_pStatusBar->GetStatusText(nField); }
 
     // Read at 115200 through the clock's port ui8Connected, 57600 for that
-    // port and 9600 for the other one, Write; then a Read and a look at the
-    // Serial Port Settings, and the settings file after the window closed.
-    void WriteNewRateThroughPort(uint8_t ui8Connected)
+    // port and 9600 for the other one, Write (with a Read after it in the
+    // same session when bReadAfter); then a Read and a look at the Serial
+    // Port Settings, and the settings file after the window closed.
+    void WriteNewRateThroughPort(uint8_t ui8Connected, bool bReadAfter)
     {
         m_pSim->SetConnectedPort(ui8Connected);
         // The clock's port runs at the link's settings.
@@ -70,14 +71,28 @@ protected:
         ChooseBaudRate(pFrame, 1 - ui8Connected, "9600");
         ClearDialogs();
         m_pSim->ClearLog();
+        pFrame->m_nAfterWriteDeviceOperation = bReadAfter ? 2 : 0;
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-        EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+        EXPECT_EQ(std::vector<std::string>{bReadAfter ? "Message: Successfully Read Device Configuration"
+                                                      : "Message: Successfully Wrote Device Configuration"},
+                  Shown());
         EXPECT_EQ(eBAUDRATE_9600, m_pSim->GetField(PortField(1 - ui8Connected, "BaudRate")));
-        // The session's end went out at the clock's new rate and was understood.
-        const std::vector<SimRequest> ends = m_pSim->FramesWithId(530);
-        ASSERT_EQ(1u, ends.size());
-        EXPECT_EQ(57600, ends[0].line.baud);
-        EXPECT_FALSE(ends[0].lineMismatch);
+        EXPECT_EQ(eBAUDRATE_57600, m_pSim->GetField(PortField(ui8Connected, "BaudRate")));
+        EXPECT_EQ(2u, Count(529));   // one session
+        EXPECT_EQ(bReadAfter ? 1u : 0u, Count(13));
+        // What followed the change, the session's end among it, went out at
+        // the clock's new rate and was understood.
+        const std::vector<SimRequest> written = m_pSim->ReceivedFrames();
+        size_t nAfter = written.size();
+        while (nAfter > 0 && written[nAfter - 1].id != 515)
+            --nAfter;
+        EXPECT_EQ(bReadAfter ? 52u : 1u, written.size() - nAfter);   // the read table and the end
+        for (size_t i = nAfter; i < written.size(); ++i)
+        {
+            EXPECT_EQ(57600, written[i].line.baud) << written[i].id;
+            EXPECT_FALSE(written[i].lineMismatch) << written[i].id;
+        }
+        EXPECT_EQ(530, written.back().id);
         EXPECT_EQ(pFrame->m_SerialInterface.GetSerialPortName(), Status(pFrame, 2));
         EXPECT_EQ("57600", Status(pFrame, 3));
         EXPECT_EQ("8N1", Status(pFrame, 4));
@@ -115,12 +130,12 @@ protected:
 
 TEST_F(LinkSettingsTest, NewRateForComOneTheLinkRunsThroughIsFollowed)
 {
-    WriteNewRateThroughPort(0);
+    WriteNewRateThroughPort(0, false);
 }
 
-TEST_F(LinkSettingsTest, NewRateForComTwoTheLinkRunsThroughIsFollowed)
+TEST_F(LinkSettingsTest, NewRateForComTwoTheLinkRunsThroughIsFollowedByTheReadInTheSameSession)
 {
-    WriteNewRateThroughPort(1);
+    WriteNewRateThroughPort(1, true);
 }
 
 TEST_F(LinkSettingsTest, PortThatCannotFollowEndsTheWriteNamingTheClocksSettings)
