@@ -542,6 +542,10 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
         m_pProgressDialog = nullptr;
     }
 
+    // A write may have moved the PC's port to new settings along with the
+    // clock's port it is cabled to.
+    UpdateSerialStatus(m_SerialInterface.GetNumberOfAvailableSerialPorts() <= 0);
+
     if (bSuccess && (ui16Mode & eOPERATION_VERIFY) && bConfiguration)
     {
         wxArrayString aRows;

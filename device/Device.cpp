@@ -611,6 +611,35 @@ int Device::AskForPassword(int nNakResult, uint16_t ui16RequestId, ProgressEvent
 // ---------------------------------------------------------------------------
 // Transactions and sessions
 
+int Device::FollowConnectedPortChange(const uint8_t* pSettings, wxString& strError)
+{
+    // Payload of the port change: clock port, baud-rate, data-bits, stop-bits
+    // and parity index.  The clock has answered at the old settings and runs
+    // at the new ones from now on; with 8 data bits the PC can follow, and
+    // its port's settings become the program's serial settings.
+    const int nBaudRate = pSettings[1];
+    const int nDataBits = pSettings[2];
+    const int nStopBits = pSettings[3];
+    const int nParity = pSettings[4];
+    if (m_pSerialInterface->CompareSettings(nBaudRate, nDataBits, nParity, nStopBits) ==
+            eSERIAL_SETTINGS_EQUAL ||
+        m_pSerialInterface->SetOpenPortSettings(nBaudRate, nDataBits, nParity, nStopBits) == eSERIAL_OK)
+        return eRESULT_OK;
+
+    // Whatever went out now would reach the clock garbled.
+    const wxString strPort = m_pSerialInterface->GetSerialPortName();
+    m_pSerialInterface->Close(true);
+    const wxString strBaudRate = SerialInterface::ConvertToBaudRateString(nBaudRate);
+    strError = wxString::Format(
+        _("The clock's COM %d now runs at %s baud, %s, but this PC's serial port %s could not be "
+          "switched to these settings.\nChoose Baud Rate %s, Parity %s and Stop Bits %s in Serial "
+          "Port Settings to reach the clock again."),
+        pSettings[0] + 1, strBaudRate, SerialInterface::ConvertToFramingString(nDataBits, nParity, nStopBits),
+        strPort, strBaudRate, SerialInterface::ConvertToParityString(nParity),
+        SerialInterface::ConvertToStopBitsString(nStopBits));
+    return eRESULT_PORT_NOT_OPEN;
+}
+
 int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8_t* pRequest,
                      uint16_t ui16RequestLength, uint8_t* pui8Source, uint16_t* pui16ResponseId,
                      uint8_t* pResponse, uint16_t* pui16ResponseLength, wxString& strError,
@@ -709,6 +738,8 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                     *pui16ResponseId = ui16Id;
                     if (pui16ResponseLength != nullptr)
                         *pui16ResponseLength = ui16Length;
+                    if (bConnectedPortChange && !bToSevenBits)
+                        return FollowConnectedPortChange(pRequest, strError);
                     return eRESULT_OK;
                 }
                 if (!IsPasswordNak(nResult))

@@ -552,6 +552,11 @@ private:
     int AskForPassword(int nNakResult, uint16_t ui16RequestId, ProgressEvent* pEvent,
                        wxEvtHandler* pEvtHandler, wxThread* pThread);
     void ReleasePasswordLocked();
+    // After the clock acknowledged new settings with 8 data bits for the port
+    // the PC is cabled to: moves the open PC port to them.  When the port
+    // refuses, closes it and returns eRESULT_PORT_NOT_OPEN with a text that
+    // names the clock's new settings.
+    int FollowConnectedPortChange(const uint8_t* pSettings, wxString& strError);
 
     // The model number, the minimum firmware versions, the supported-value
     // tables, the connected clock port and the firmware image list are

@@ -128,6 +128,24 @@ PortResult PortClose(int& nFd)
     return nResult == 0 || errno == EINTR ? ePORT_OK : ePORT_ERR_FAIL;
 }
 
+// The line settings of the four indices: eSERIAL_OK, or the SerialResult of
+// the first index outside its table.  Stop bits other than 2 are 1.
+int MakeLineSettings(int nBaudRateIndex, int nDataBitsIndex, int nParityIndex, int nStopBitsIndex,
+                     LineSettings& settings)
+{
+    if (SerialInterface::ConvertToBaudRateLong(nBaudRateIndex) < 0)
+        return eSERIAL_BAD_BAUDRATE;
+    if (!IsIndexIn(nParityIndex, ePARITY_END_LIST))
+        return eSERIAL_BAD_PARITY;
+    settings.lDataBits = SerialInterface::ConvertToDataBitsLong(nDataBitsIndex);
+    if (settings.lDataBits == 0)
+        return eSERIAL_BAD_DATABITS;
+    settings.speed = kBaudRateSpeeds[nBaudRateIndex];
+    settings.nParity = nParityIndex;
+    settings.lStopBits = nStopBitsIndex == eSTOPBITS_2 ? 2 : 1;
+    return eSERIAL_OK;
+}
+
 PortResult PortConfigure(int nFd, const LineSettings& settings)
 {
     termios tio{};
@@ -492,6 +510,33 @@ long SerialInterface::SetBaudRate(long lBaudRate)
     return lBaudRate;
 }
 
+int SerialInterface::SetOpenPortSettings(int nBaudRateIndex, int nDataBitsIndex, int nParityIndex,
+                                         int nStopBitsIndex)
+{
+    if (!IsOpen())
+        return eSERIAL_NOT_OPEN;
+    LineSettings settings{};
+    int nResult = MakeLineSettings(nBaudRateIndex, nDataBitsIndex, nParityIndex, nStopBitsIndex, settings);
+    if (nResult == eSERIAL_OK && !IsIndexIn(nStopBitsIndex, eSTOPBITS_END_LIST))
+        nResult = eSERIAL_SETTINGS_REFUSED;
+    if (nResult != eSERIAL_OK)
+        return nResult;
+    if (PortConfigure(m_nPortFd, settings) != ePORT_OK)
+    {
+        // A port may have taken part of the request: back to what it ran at.
+        LineSettings previous{};
+        if (MakeLineSettings(m_nBaudRateIndex, m_nDataBitsIndex, m_nParityIndex, m_nStopBitsIndex, previous)
+            == eSERIAL_OK)
+            PortConfigure(m_nPortFd, previous);
+        return eSERIAL_SETTINGS_REFUSED;
+    }
+    m_nBaudRateIndex = nBaudRateIndex;
+    m_nDataBitsIndex = nDataBitsIndex;
+    m_nParityIndex = nParityIndex;
+    m_nStopBitsIndex = nStopBitsIndex;
+    return eSERIAL_OK;
+}
+
 // ---- Static conversions -----------------------------------------------------
 
 wxString SerialInterface::ConvertToBaudRateString(int nIndex)
@@ -594,23 +639,10 @@ int SerialInterface::Open(const wxString& strPath, int nBaudRateIndex, int nData
         return eSERIAL_OPEN_FAILED;
     }
 
-    int nResult = eSERIAL_OK;
     LineSettings settings{};
-    settings.lDataBits = ConvertToDataBitsLong(nDataBitsIndex);
-    settings.lStopBits = nStopBitsIndex == eSTOPBITS_2 ? 2 : 1;
-    settings.nParity = nParityIndex;
-    if (ConvertToBaudRateLong(nBaudRateIndex) < 0)
-        nResult = eSERIAL_BAD_BAUDRATE;
-    else if (!IsIndexIn(nParityIndex, ePARITY_END_LIST))
-        nResult = eSERIAL_BAD_PARITY;
-    else if (settings.lDataBits == 0)
-        nResult = eSERIAL_BAD_DATABITS;
-    else
-    {
-        settings.speed = kBaudRateSpeeds[nBaudRateIndex];
-        if (PortConfigure(nFd, settings) != ePORT_OK)
-            nResult = eSERIAL_SETTINGS_REFUSED;
-    }
+    int nResult = MakeLineSettings(nBaudRateIndex, nDataBitsIndex, nParityIndex, nStopBitsIndex, settings);
+    if (nResult == eSERIAL_OK && PortConfigure(nFd, settings) != ePORT_OK)
+        nResult = eSERIAL_SETTINGS_REFUSED;
     if (nResult != eSERIAL_OK)
     {
         PortClose(nFd);

@@ -70,11 +70,11 @@ enum SerialResult
     eSERIAL_EMPTY_PATH = -1,         // Open
     eSERIAL_NO_RX_BUFFER = -1,       // Receive: read buffer could not be allocated
     eSERIAL_OPEN_FAILED = -2,        // Open: the port could not be opened (missing, busy, no access, path too long)
-    eSERIAL_NOT_OPEN = -2,           // CompareSettings, SetBaudRate
+    eSERIAL_NOT_OPEN = -2,           // CompareSettings, SetBaudRate, SetOpenPortSettings
     eSERIAL_BAD_BAUDRATE = -3,       // Open: baud-rate index has no table entry
     eSERIAL_BAD_PARITY = -4,         // Open
     eSERIAL_BAD_DATABITS = -5,       // Open
-    eSERIAL_SETTINGS_REFUSED = -6,   // Open: the port refused the line settings
+    eSERIAL_SETTINGS_REFUSED = -6,   // Open, SetOpenPortSettings: the port refused the line settings
     eSERIAL_RATE_NOT_IN_TABLE = -6,  // SetBaudRate
     eSERIAL_EVENT_FAILED = -7,       // Open (kept for the code space; not produced on POSIX)
     eSERIAL_SAME_RATE = -7,          // SetBaudRate
@@ -165,6 +165,14 @@ public:
     // previous rate when the port refused it (the stored index keeps the new
     // value either way).
     long SetBaudRate(long lBaudRate);
+
+    // Puts the open port at once on the given settings and, when it takes
+    // them, keeps them as the selected settings (0).  -2 port closed; -3, -4,
+    // -5 or -6 an index outside its table (baud rate, parity, data bits, stop
+    // bits); -6 the port refused them: it is put back on the selected
+    // settings, which stay as they were.
+    int SetOpenPortSettings(int nBaudRateIndex, int nDataBitsIndex, int nParityIndex,
+                            int nStopBitsIndex);
 
     // ---- Static conversions ----------------------------------------------
     static wxString ConvertToBaudRateString(int nIndex);     // "" out of range

@@ -415,6 +415,45 @@ TEST(SerialPort, BaudRateChangeAndSettingsComparison)
     EXPECT_EQ(tio.c_cflag & (PARENB | PARODD), tcflag_t(PARENB | PARODD));   // the rest stays
 }
 
+TEST(SerialPort, OpenPortTakesNewSettingsAtOnceAndKeepsThem)
+{
+    PtyPair pty;
+    SerialInterface serial;
+    EXPECT_EQ(serial.SetOpenPortSettings(eBAUDRATE_57600, eDATABITS_8, ePARITY_EVEN, eSTOPBITS_2), -2);
+    EXPECT_EQ(serial.GetBaudRateIndex(), eBAUDRATE_DEFAULT);
+    ASSERT_EQ(serial.Open(pty.SlavePath(), eBAUDRATE_115200, eDATABITS_8, ePARITY_NONE, eSTOPBITS_1), 0);
+
+    // An index outside its table changes neither the port nor the settings.
+    struct Case
+    {
+        int baud, data, parity, stop;
+        int result;
+    };
+    const Case refused[] = {
+        {11, 1, 1, 1, -3}, {6, 1, 3, 1, -4}, {6, 2, 1, 1, -5}, {6, 1, 1, 2, -6}, {-1, 1, 1, 1, -3}};
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.result);
+        EXPECT_EQ(serial.SetOpenPortSettings(c.baud, c.data, c.parity, c.stop), c.result);
+        EXPECT_EQ(serial.GetBaudRate(), 115200);
+        EXPECT_EQ(serial.GetFramingString(), "8N1");
+        const termios tio = pty.SlaveSettings();
+        EXPECT_EQ(cfgetospeed(&tio), speed_t(B115200));
+        EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB), 0u);
+    }
+
+    EXPECT_EQ(serial.SetOpenPortSettings(eBAUDRATE_57600, eDATABITS_8, ePARITY_EVEN, eSTOPBITS_2), 0);
+    EXPECT_TRUE(serial.IsOpen());
+    EXPECT_EQ(serial.GetBaudRate(), 57600);
+    EXPECT_EQ(serial.GetFramingString(), "8E2");
+    const termios tio = pty.SlaveSettings();
+    EXPECT_EQ(cfgetispeed(&tio), speed_t(B57600));
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B57600));
+    EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB), tcflag_t(CS8 | PARENB | CSTOPB));
+    EXPECT_EQ(tio.c_cc[VMIN], 0);   // still raw and non-blocking
+    EXPECT_EQ(tio.c_lflag & ICANON, 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Port list
 

@@ -187,6 +187,16 @@ protected:
                                  pEvent, pHandler, pThread);
     }
 
+    // New settings for a clock port (port, baud-rate, data-bits, stop-bits and
+    // parity index), acknowledged by the clock.
+    int TransactPortChange(const uint8_t (&aui8Settings)[5], wxString& strError)
+    {
+        uint8_t ui8Source = 0;
+        uint16_t ui16Id = 1024;
+        uint16_t ui16Length = 0;
+        return m_Device.Transact(0, 515, aui8Settings, 5, &ui8Source, &ui16Id, nullptr, &ui16Length, strError);
+    }
+
     ClockSimulator m_Sim;
     SerialInterface m_Serial;
     Device m_Device{TestKeyFixedPart().data()};
@@ -651,15 +661,83 @@ TEST_F(SessionTest, NakAfterSwitchingTheConnectedPortToSevenBitsIsARefusal)
     m_Sim.ClearLog();
     // COM 1 (the connected port), 115200 baud, 7 data bits, 1 stop bit, no parity.
     const uint8_t aui8Settings[5] = {0, eBAUDRATE_115200, eDATABITS_7, eSTOPBITS_1, ePARITY_NONE};
-    uint8_t ui8Source = 0;
-    uint16_t ui16Id = 1024;
-    uint16_t ui16Length = 0;
-    EXPECT_EQ(m_Device.Transact(0, 515, aui8Settings, 5, &ui8Source, &ui16Id, nullptr, &ui16Length, strError),
-              eRESULT_NAK_2);
+    EXPECT_EQ(TransactPortChange(aui8Settings, strError), eRESULT_NAK_2);
     EXPECT_EQ(strError, "Communication Receive Error");
     // The clock's session was ended first.
     EXPECT_EQ(Ids(m_Sim.ReceivedFrames()), (std::vector<uint16_t>{530, 515}));
 }
+// New settings with 8 data bits for the clock port the PC is cabled to: the
+// clock answers at the old settings and then changes; the PC's port follows,
+// for the rest of the session and for the sessions after it.
+TEST_F(SessionTest, PcPortFollowsNewSettingsOfTheConnectedClockPort)
+{
+    const SimLineSettings before{115200, 8, 'N', 1};
+    const SimLineSettings after{57600, 8, 'E', 2};
+    for (uint8_t ui8Connected : {0, 1})
+    {
+        SCOPED_TRACE(ui8Connected);
+        ASSERT_TRUE(m_Serial.SetBaudRateIndex(eBAUDRATE_115200) && m_Serial.SetParityIndex(ePARITY_NONE) &&
+                    m_Serial.SetStopBitsIndex(eSTOPBITS_1));
+        m_Sim.SetClockLineSettings(std::nullopt);
+        m_Sim.SetConnectedPort(ui8Connected);
+        wxString strError;
+        ASSERT_EQ(m_Device.EstablishCommunications("", strError), eRESULT_OK) << strError;
+        m_Sim.ClearLog();
+
+        // The other port's settings leave the PC's alone.
+        const uint8_t aui8Other[5] = {static_cast<uint8_t>(1 - ui8Connected), eBAUDRATE_9600, eDATABITS_8,
+                                      eSTOPBITS_1, ePARITY_ODD};
+        ASSERT_EQ(TransactPortChange(aui8Other, strError), eRESULT_OK) << strError;
+        EXPECT_EQ(m_Serial.GetBaudRate(), 115200);
+        EXPECT_EQ(m_Sim.PcLineSettings(), before);
+
+        const uint8_t aui8Connected[5] = {ui8Connected, eBAUDRATE_57600, eDATABITS_8, eSTOPBITS_2, ePARITY_EVEN};
+        EXPECT_EQ(TransactPortChange(aui8Connected, strError), eRESULT_OK);
+        EXPECT_TRUE(strError.empty()) << strError;
+        EXPECT_EQ(m_Serial.GetBaudRate(), 57600);
+        EXPECT_EQ(m_Serial.GetFramingString(), "8E2");
+        EXPECT_EQ(m_Sim.PcLineSettings(), after);
+
+        EXPECT_EQ(TransactModel(strError), eRESULT_OK) << strError;
+        EXPECT_EQ(m_Device.EndSession(nullptr, nullptr, nullptr, true), eRESULT_OK);
+        ASSERT_TRUE(m_Device.EstablishCommunications("", strError) == eRESULT_OK) << strError;
+        EXPECT_EQ(m_Device.EndSession(nullptr, nullptr, nullptr, true), eRESULT_OK);
+
+        // Every frame after the change went out at the new settings, the
+        // session's end among them, and none was lost on the clock.
+        const std::vector<SimRequest> frames = m_Sim.ReceivedFrames();
+        ASSERT_EQ(Ids(frames), (std::vector<uint16_t>{515, 515, 0, 530, 529, 529, 0, 10, 22, 530}));
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(frames[i].line, i < 2 ? before : after);
+            EXPECT_FALSE(frames[i].lineMismatch);
+        }
+    }
+}
+
+TEST_F(SessionTest, PortThatCannotFollowTheClocksNewSettingsIsClosedAndTheSettingsNamed)
+{
+    m_Sim.SetConnectedPort(0);
+    wxString strError;
+    ASSERT_EQ(m_Device.EstablishCommunications("", strError), eRESULT_OK) << strError;
+    m_Sim.RefusePcBaudRate(57600);
+    m_Sim.ClearLog();
+    const uint8_t aui8Settings[5] = {0, eBAUDRATE_57600, eDATABITS_8, eSTOPBITS_1, ePARITY_NONE};
+    EXPECT_EQ(TransactPortChange(aui8Settings, strError), eRESULT_PORT_NOT_OPEN);
+    EXPECT_EQ(strError, "The clock's COM 1 now runs at 57600 baud, 8N1, but this PC's serial port " +
+                            GetPortNameFromPath(m_Sim.SlavePath()) +
+                            " could not be switched to these settings.\nChoose Baud Rate 57600, Parity None and "
+                            "Stop Bits 1-Bit in Serial Port Settings to reach the clock again.");
+    // The program's settings stay what the PC's port can do; nothing more
+    // goes out at settings the clock no longer reads.
+    EXPECT_FALSE(m_Serial.IsOpen());
+    EXPECT_EQ(m_Serial.GetBaudRate(), 115200);
+    EXPECT_EQ(m_Serial.GetFramingString(), "8N1");
+    EXPECT_EQ(m_Device.EndSession(nullptr, nullptr, nullptr, true), eRESULT_PORT_NOT_OPEN);
+    EXPECT_EQ(Ids(m_Sim.ReceivedFrames()), (std::vector<uint16_t>{515}));
+}
+
 TEST_F(SessionTest, PasswordGoesOutAsWindows1252ZeroPadded)
 {
     // 15 characters, each one byte in Windows-1252 whatever the PC's locale.

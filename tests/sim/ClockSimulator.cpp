@@ -36,6 +36,12 @@ std::map<dev_t, tcflag_t>& TappedFlags()
     static std::map<dev_t, tcflag_t> flags;
     return flags;
 }
+// Rates a pty slave refuses (RefusePcBaudRate).
+std::map<dev_t, speed_t>& RefusedSpeeds()
+{
+    static std::map<dev_t, speed_t> speeds;
+    return speeds;
+}
 
 bool IsPtySlave(int fd, dev_t& device)
 {
@@ -56,9 +62,29 @@ extern "C" int tcsetattr(int fd, int optionalActions, const struct termios* t) _
         errno = ENOSYS;
         return -1;
     }
-    int r = real(fd, optionalActions, t);
     dev_t device;
-    if (r == 0 && t && IsPtySlave(fd, device))
+    const bool slave = t && IsPtySlave(fd, device);
+    if (slave)
+    {
+        std::lock_guard<std::mutex> lock(g_tapMutex);
+        auto it = RefusedSpeeds().find(device);
+        if (it != RefusedSpeeds().end() && cfgetospeed(t) == it->second)
+        {
+            errno = EINVAL;
+            return -1;
+        }
+    }
+    // The pty is handed only what it keeps: asked for parity while nothing
+    // else it keeps changes (reopening a port at its last settings), the
+    // real call fails with EINVAL.
+    struct termios kept;
+    if (slave)
+    {
+        kept = *t;
+        kept.c_cflag = (kept.c_cflag & ~kForcedByPty) | CS8;
+    }
+    int r = real(fd, optionalActions, slave ? &kept : t);
+    if (r == 0 && slave)
     {
         std::lock_guard<std::mutex> lock(g_tapMutex);
         TappedFlags()[device] = t->c_cflag & kForcedByPty;
@@ -200,6 +226,7 @@ ClockSimulator::ClockSimulator() : m_rxParser(false), m_pcMirror(true)
 ClockSimulator::~ClockSimulator()
 {
     Stop();
+    RefusePcBaudRate(0);   // a later pty may get the same device number
     for (int fd : {m_master, m_slave, m_wakePipe[0], m_wakePipe[1]})
         if (fd >= 0)
             close(fd);
@@ -278,6 +305,18 @@ void ClockSimulator::SetClockLineSettings(std::optional<SimLineSettings> setting
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_clockLine = settings;
+}
+
+void ClockSimulator::RefusePcBaudRate(long baud)
+{
+    dev_t device;
+    if (!IsPtySlave(m_slave, device))
+        return;
+    std::lock_guard<std::mutex> lock(g_tapMutex);
+    RefusedSpeeds().erase(device);
+    for (const auto& e : kSpeeds)
+        if (baud != 0 && e.baud == baud)
+            RefusedSpeeds()[device] = e.code;
 }
 
 void ClockSimulator::SetPacing(bool on)
@@ -397,7 +436,8 @@ void ClockSimulator::OnFrame(const std::vector<uint8_t>& frame)
         silent = m_silent;
     }
     std::optional<SimLineSettings> line = ClockLineSettings();
-    rq.lineMismatch = line && *line != PcLineSettings();
+    rq.line = PcLineSettings();
+    rq.lineMismatch = line && *line != rq.line;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // The program starts a fresh parser for every response it waits for.

@@ -92,6 +92,7 @@ struct SimRequest
     std::array<uint8_t, 16> passwordBlock{};     // the block as sent (enciphered)
     std::array<uint8_t, 16> passwordDeciphered{};// the block deciphered with keyTail
     std::array<uint8_t, 6> keyTail{};  // the key tail in force when it arrived
+    SimLineSettings line;            // the PC's line settings when it arrived
     bool lineMismatch = false;       // the PC's line settings differed from the clock's
                                      // (the clock then cannot understand it; no answer)
 
@@ -176,6 +177,10 @@ public:
     // settings differ is taken as garbled and not answered.
     std::optional<SimLineSettings> ClockLineSettings() const;
     void SetClockLineSettings(std::optional<SimLineSettings> settings);
+    // Makes the program's end refuse this rate (its tcsetattr fails with
+    // EINVAL), as a serial adapter does with a rate it cannot make; 0 takes
+    // every rate again.
+    void RefusePcBaudRate(long baud);
 
     // Pace the simulator's bytes, and its reading of the program's bytes, at the
     // line rate in force (bits per character from data, parity and stop bits),
