@@ -525,7 +525,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
             eRESULT_OK)
         {
             strError = _("Communication Error");
-            nResult = 0;
+            nResult = fs.FailureResult();
         }
         else if ((aBuffer[0] | (aBuffer[1] << 8)) & kFaultMissingBootLoader)
         {
@@ -550,7 +550,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                         strError) != eRESULT_OK)
         {
             strError = _("Communication Error");
-            nResult = 0;
+            nResult = fs.FailureResult();
         }
     }
     if (nResult == eRESULT_OK)
@@ -566,7 +566,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                 eRESULT_OK)
             {
                 strError = _("Communication Error");
-                nResult = 0;
+                nResult = fs.FailureResult();
             }
             else
             {
@@ -585,7 +585,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
         else if (n != eRESULT_OK)
         {
             strError = _("Communication Error");
-            nResult = 0;
+            nResult = fs.FailureResult();
         }
     }
 
@@ -700,8 +700,12 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
     if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
     {
         SetAuthState(eAUTH_SEND_PASSWORD);
+        // Before the boot-loader entry no copy exists, and what is held now
+        // is the password the clock has just refused: it is not kept.
         if (passwordCopy.bTaken)
             RestoreSessionPassword(passwordCopy.aBytes);
+        else if (nResult == eRESULT_AUTHENTICATION_FAILED)
+            ClearPassword();
         strError = _("Authentication Failed");
         bSendEnd = false;
     }
