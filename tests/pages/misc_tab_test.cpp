@@ -524,6 +524,9 @@ TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
          "Invalid 'Mode' value (pps deviation) in 'EventInput' section", false},
         {FileWith("OutOfLockDelay=3", "OutOfLockDelay=100"),
          "Invalid 'OutOfLockDelay' value (100) in 'Miscellaneous' section", true},
+        // Refused before it is scaled to seconds, which would overflow.
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=9223372036854775807"),
+         "Invalid 'OutOfLockDelay' value (9223372036854775807) in 'Miscellaneous' section", true},
         {FileWith("OutOfLockDelay=3", "OutOfLockDelay=-1"),
          "Invalid 'OutOfLockDelay' value (-1) in 'Miscellaneous' section", true},
         {FileWith("OutOfLockDelay=3", ""),
