@@ -29,7 +29,8 @@ void SizeControlToStrings(wxWindow* pControl, const wxArrayString& astrSamples)
         nMaxHeight = std::max(nMaxHeight, nHeight);
     }
 
-    if (wxStaticText* pStatic = wxDynamicCast(pControl, wxStaticText))
+    // A checked cast: the toolkit's own macro converts before it checks.
+    if (wxStaticText* pStatic = dynamic_cast<wxStaticText*>(pControl))
     {
         // A static text sizes itself to its label, so pad the label until it
         // is as large as the sample.  A static text that does not resize
@@ -64,7 +65,7 @@ void SizeControlToStrings(wxWindow* pControl, const wxArrayString& astrSamples)
             nCurrentHeight = pStatic->GetSize().GetHeight();
         }
     }
-    else if (wxControl* pCtrl = wxDynamicCast(pControl, wxControl))
+    else if (wxControl* pCtrl = dynamic_cast<wxControl*>(pControl))
     {
         pCtrl->SetSize(pCtrl->GetSizeFromTextSize(nMaxWidth, nMaxHeight));
     }

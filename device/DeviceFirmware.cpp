@@ -147,12 +147,46 @@ bool Device::LoadFirmwareArchive(const wxString& strPath, wxString& strMessage)
             {
                 // Each entry is read straight from the archive stream: its name
                 // only selects the image type and never becomes a location.
+                // The count above is only the directory's claim; the entries
+                // found in the archive's body are the ones that get loaded, so
+                // they are held to the same limit.
                 bResult = true;
+                int nFound = 0;
                 for (std::unique_ptr<wxZipEntry> pEntry(pZip->GetNextEntry()); pEntry;
                      pEntry.reset(pZip->GetNextEntry()))
                 {
+                    if (++nFound > 2)
+                    {
+                        while (pEntry.reset(pZip->GetNextEntry()), pEntry)
+                            ++nFound;
+                        strMessage = wxString::Format(_("Zip file contains too many files (%d)"), nFound);
+                        bResult = false;
+                        break;
+                    }
+                    // The entry's own header tells its inflated size; a size it
+                    // hides or understates is caught while the text is read.
+                    if (pEntry->GetSize() > wxFileOffset(kFirmwareHexTextLimit))
+                    {
+                        strMessage = FirmwareTextTooLargeMessage();
+                        bResult = false;
+                        break;
+                    }
                     if (!LoadFirmwareFromHexFile(pZip.get(), pEntry->GetName(), strMessage))
                     {
+                        bResult = false;
+                        break;
+                    }
+                    // A second image for the same processor would be loaded
+                    // and never uploaded: the upload takes the first.
+                    const uint8_t ui8Type = m_aFirmwareImages.back()->ui8Type;
+                    if (std::count_if(m_aFirmwareImages.begin(), m_aFirmwareImages.end(),
+                                      [ui8Type](const std::unique_ptr<FirmwareImage>& p) {
+                                          return p->ui8Type == ui8Type;
+                                      }) > 1)
+                    {
+                        strMessage = ui8Type == eFIRMWARE_PRIMARY
+                                         ? _("Zip file contains more than one primary firmware image")
+                                         : _("Zip file contains more than one secondary firmware image");
                         bResult = false;
                         break;
                     }
@@ -525,7 +559,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
             eRESULT_OK)
         {
             strError = _("Communication Error");
-            nResult = 0;
+            nResult = fs.FailureResult();
         }
         else if ((aBuffer[0] | (aBuffer[1] << 8)) & kFaultMissingBootLoader)
         {
@@ -550,7 +584,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                         strError) != eRESULT_OK)
         {
             strError = _("Communication Error");
-            nResult = 0;
+            nResult = fs.FailureResult();
         }
     }
     if (nResult == eRESULT_OK)
@@ -566,7 +600,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                 eRESULT_OK)
             {
                 strError = _("Communication Error");
-                nResult = 0;
+                nResult = fs.FailureResult();
             }
             else
             {
@@ -585,7 +619,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
         else if (n != eRESULT_OK)
         {
             strError = _("Communication Error");
-            nResult = 0;
+            nResult = fs.FailureResult();
         }
     }
 
@@ -700,8 +734,12 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
     if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
     {
         SetAuthState(eAUTH_SEND_PASSWORD);
+        // Before the boot-loader entry no copy exists, and what is held now
+        // is the password the clock has just refused: it is not kept.
         if (passwordCopy.bTaken)
             RestoreSessionPassword(passwordCopy.aBytes);
+        else if (nResult == eRESULT_AUTHENTICATION_FAILED)
+            ClearPassword();
         strError = _("Authentication Failed");
         bSendEnd = false;
     }

@@ -674,9 +674,13 @@ bool Device::SetPulseOutputTime(long nOutput, long long nHundredths)
     if (!GetPulseOutputTimeRange(&ui32Min, &ui32Max, nOutput, PULSE_MODE_CURRENT) ||
         !InRange(nHundredths, ui32Min, ui32Max))
         return false;
+    // The record is packed: its fields cannot be bound to references.
     PulseOutputConfig& output = m_aPulseOutputs[nOutput];
-    SplitHundredths(static_cast<uint32_t>(nHundredths), output.ui32TimeSeconds,
-                    output.ui8TimeHundredths);
+    uint32_t ui32Seconds = 0;
+    uint8_t ui8Hundredths = 0;
+    SplitHundredths(static_cast<uint32_t>(nHundredths), ui32Seconds, ui8Hundredths);
+    output.ui32TimeSeconds = ui32Seconds;
+    output.ui8TimeHundredths = ui8Hundredths;
     return true;
 }
 
@@ -690,8 +694,11 @@ bool Device::SetPulseOutputWidth(long nOutput, long long nHundredths)
     if (!InRange(nHundredths, ui32Min, ui32Max))
         return false;
     PulseOutputConfig& output = m_aPulseOutputs[nOutput];
-    SplitHundredths(static_cast<uint32_t>(nHundredths), output.ui32WidthSeconds,
-                    output.ui8WidthHundredths);
+    uint32_t ui32Seconds = 0;
+    uint8_t ui8Hundredths = 0;
+    SplitHundredths(static_cast<uint32_t>(nHundredths), ui32Seconds, ui8Hundredths);
+    output.ui32WidthSeconds = ui32Seconds;
+    output.ui8WidthHundredths = ui8Hundredths;
     return true;
 }
 

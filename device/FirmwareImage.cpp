@@ -24,6 +24,12 @@ FirmwareImageType FirmwareTypeFromEntryName(const wxString& strEntryName, unsign
     return eFIRMWARE_NONE;
 }
 
+wxString FirmwareTextTooLargeMessage()
+{
+    return wxString::Format(_("Firmware file is too large (more than %u MiB of HEX text)"),
+                            unsigned(kFirmwareHexTextLimit / (1024 * 1024)));
+}
+
 namespace
 {
 
@@ -40,7 +46,7 @@ class HexLineReader
 public:
     explicit HexLineReader(wxInputStream& stream) : m_Stream(stream) {}
 
-    enum Result { eLINE, eEND, eTOO_LONG, eREAD_ERROR };
+    enum Result { eLINE, eEND, eTOO_LONG, eREAD_ERROR, eTEXT_TOO_LARGE };
 
     Result ReadLine(std::string& strLine)
     {
@@ -53,6 +59,8 @@ public:
             int c = NextChar();
             if (c < 0)
             {
+                if (m_bTooLarge)
+                    return eTEXT_TOO_LARGE;
                 if (m_bReadError)
                     return eREAD_ERROR;
                 return bAny ? eLINE : eEND;
@@ -85,6 +93,13 @@ private:
             m_Stream.Read(m_aBuffer, sizeof(m_aBuffer));
             m_nFill = m_Stream.LastRead();
             m_nPos = 0;
+            m_ui64Total += m_nFill;
+            if (m_ui64Total > kFirmwareHexTextLimit)
+            {
+                m_bEnd = m_bTooLarge = true;
+                m_nFill = 0;
+                return -1;
+            }
             if (m_nFill == 0)
             {
                 m_bEnd = true;
@@ -146,6 +161,7 @@ private:
                     m_bReadError = true;
             }
             m_nFill += nRead;
+            m_ui64Total += nRead;
         }
         const uint8_t* h = m_aBuffer;
         if (m_nFill >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF)
@@ -162,6 +178,8 @@ private:
     size_t m_nPos = 0;
     bool m_bEnd = false;
     bool m_bReadError = false;
+    bool m_bTooLarge = false;
+    uint64_t m_ui64Total = 0;  // bytes taken from the stream
     bool m_bStarted = false;
     int m_nPeeked = -1;
     Encoding m_Encoding = eBYTES;
@@ -206,9 +224,16 @@ bool ParseIntelHex(wxInputStream& stream, FirmwareImage& image, wxString& strErr
     HexLineReader reader(stream);
     std::string strLine;
 
+    // Every line read is at least 11 characters long or ends the parse, so
+    // the text limit keeps the count far below INT_MAX.
     for (int nLine = 1;; ++nLine)
     {
         const HexLineReader::Result res = reader.ReadLine(strLine);
+        if (res == HexLineReader::eTEXT_TOO_LARGE)
+        {
+            strError = FirmwareTextTooLargeMessage();
+            return false;
+        }
         if (res == HexLineReader::eEND)
         {
             strError = _("Missing end of file record");

@@ -30,6 +30,16 @@ enum FirmwareImageType
 // keeps a crafted file from making us allocate gigabytes.
 constexpr uint32_t kFirmwareImageSizeLimit = 4u * 1024u * 1024u;
 
+// Largest HEX text (in bytes) the loader reads for one image.  An image of the
+// size limit written with one data byte per record (15 characters with CR LF)
+// and its address records stays below it, so no real file comes near; what is
+// longer is refused before it is read to the end, which also keeps the line
+// count far from overflowing.
+constexpr uint64_t kFirmwareHexTextLimit = 16ull * kFirmwareImageSizeLimit;
+
+// The refusal of a HEX text longer than kFirmwareHexTextLimit.
+wxString FirmwareTextTooLargeMessage();
+
 // The description block that every image carries somewhere in its data.
 constexpr size_t kFirmwareTagSize = 31;
 constexpr size_t kFirmwareTagModelOffset = 10;

@@ -761,8 +761,8 @@ bool MiscellaneousTab::ReadOutOfLock(wxConfigBase* pConfig)
         return fail();
     // Checked before multiplying, so no file value can wrap into range.
     // Detection on without a delay is kept as one second.
-    const long nSeconds = !bDetection ? 0 : nMinutes == 0 ? 1 : nMinutes * 60;
-    if (nMinutes < 0 || nMinutes > MAX_OUT_OF_LOCK_MINUTES || !device.SetOutOfLockTime(nSeconds))
+    if (nMinutes < 0 || nMinutes > MAX_OUT_OF_LOCK_MINUTES ||
+        !device.SetOutOfLockTime(!bDetection ? 0 : nMinutes == 0 ? 1 : nMinutes * 60))
     {
         reader.Invalid("OutOfLockDelay", nMinutes);
         return fail();

@@ -134,7 +134,7 @@ protected:
         const std::function<void(wxDialog*)> choose = answer.configure;
         FileDialogSeen* pSeen = &m_seen;
         answer.configure = [choose, pSeen](wxDialog* pDialog) {
-            wxFileDialog* pFileDialog = wxDynamicCast(pDialog, wxFileDialog);
+            wxFileDialog* pFileDialog = dynamic_cast<wxFileDialog*>(pDialog);
             ASSERT_NE(nullptr, pFileDialog);
             pSeen->strMessage = pFileDialog->GetMessage();
             pSeen->strWildcard = pFileDialog->GetWildcard();

@@ -61,7 +61,7 @@ protected:
     {
         GuiTest::GuiTestBase::SetUp();
         m_pFrame = GuiTest::StartMainWindow();
-        m_pNotebook = wxDynamicCast(m_pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook);
+        m_pNotebook = dynamic_cast<wxNotebook*>(m_pFrame->FindWindow("ID_NOTEBOOK1"));
         ASSERT_NE(nullptr, m_pNotebook);
         m_pFrame->SetPageCallObserver([this](TabMask eTab, const wxString& strOperation) {
             m_aCalls.push_back(strOperation.ToStdString() + " " + PAGE_NAMES.at(eTab));

@@ -122,7 +122,7 @@ protected:
     {
         DialogAnswer answer;
         answer.configure = [strPath](wxDialog* pDialog) {
-            wxFileDialog* pFileDialog = wxDynamicCast(pDialog, wxFileDialog);
+            wxFileDialog* pFileDialog = dynamic_cast<wxFileDialog*>(pDialog);
             ASSERT_NE(nullptr, pFileDialog);
             pFileDialog->SetPath(strPath);
             // The native dialog takes the path in asynchronously.

@@ -56,7 +56,7 @@ protected:
             answer.nId = wxID_CANCEL;
         else
             answer.configure = [strPath](wxDialog* pDialog) {
-                wxFileDialog* pFileDialog = wxDynamicCast(pDialog, wxFileDialog);
+                wxFileDialog* pFileDialog = dynamic_cast<wxFileDialog*>(pDialog);
                 ASSERT_NE(nullptr, pFileDialog);
                 pFileDialog->SetPath(strPath);
                 // The native dialog takes the path in asynchronously.

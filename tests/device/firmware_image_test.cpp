@@ -10,11 +10,13 @@
 #include <wx/filename.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -336,4 +338,128 @@ TEST(FirmwareArchive, DamagedArchiveLeavesNoImages)
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(d.GetFirmwareImageCount(), 0u);
     std::remove(path.ToStdString().c_str());
+}
+
+namespace
+{
+
+// An archive written by the toolkit's zip writer, as bytes.
+std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    wxMemoryOutputStream mem;
+    {
+        wxZipOutputStream zip(mem);
+        for (const auto& entry : entries)
+        {
+            zip.PutNextEntry(entry.first);
+            zip.Write(entry.second.data(), entry.second.size());
+        }
+    }
+    std::string bytes(mem.GetSize(), '\0');
+    mem.CopyTo(&bytes[0], bytes.size());
+    return bytes;
+}
+
+void PutLE(std::string& bytes, size_t offset, uint32_t value, int nBytes)
+{
+    for (int i = 0; i < nBytes; ++i)
+        bytes[offset + i] = char(value >> (8 * i));
+}
+
+// Valid HEX text that rewrites the first record of m5293.hex over and over
+// until it is longer than the loader reads, then ends properly.
+std::string OversizedHexText()
+{
+    const std::string primary = ReadFirmwareData("m5293.hex");
+    const std::string first = primary.substr(0, primary.find('\n') + 1);
+    std::string text = primary.substr(0, primary.rfind(":00000001FF"));
+    text.reserve(kFirmwareHexTextLimit + 2 * first.size());
+    while (text.size() <= kFirmwareHexTextLimit)
+        text += first;
+    return text + ":00000001FF\r\n";
+}
+
+// Endless valid data records: the loader must stop on its own.
+class EndlessHexStream : public wxInputStream
+{
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        static const char kLine[] = ":0400000001020304F2\n";
+        char* p = static_cast<char*>(buffer);
+        for (size_t i = 0; i < size; ++i, m_nPos = (m_nPos + 1) % (sizeof(kLine) - 1))
+            p[i] = kLine[m_nPos];
+        return size;
+    }
+
+private:
+    size_t m_nPos = 0;
+};
+
+}  // namespace
+
+// Archives built to make the loader read or keep more than a firmware
+// delivery ever holds: each is refused with its reason and leaves no image.
+TEST(FirmwareArchive, HostileArchivesAreRefused)
+{
+    const std::string primary = ReadFirmwareData("m5293.hex");
+    const std::string secondary = ReadFirmwareData("5293_kvx.hex");
+    const std::string oversized = OversizedHexText();
+    struct Case
+    {
+        const char* name;
+        std::function<std::string()> make;
+        wxString message;
+    } cases[] = {
+        {"directory claims one of three entries",
+         [&] {
+             std::string zip = MakeZip({{"m5293.hex", primary}, {"5293_kvx.hex", secondary}, {"extra.hex", primary}});
+             const size_t end = zip.rfind("PK\x05\x06");
+             PutLE(zip, end + 8, 1, 2);
+             PutLE(zip, end + 10, 1, 2);
+             return zip;
+         },
+         "Zip file contains too many files (3)"},
+        {"two primary images", [&] { return MakeZip({{"m5293.hex", primary}, {"m5293.hex", primary}}); },
+         "Zip file contains more than one primary firmware image"},
+        {"two secondary images", [&] { return MakeZip({{"5293_kvx.hex", secondary}, {"5293_kvx.hex", secondary}}); },
+         "Zip file contains more than one secondary firmware image"},
+        {"entry inflating past the text limit", [&] { return MakeZip({{"m5293.hex", oversized}}); },
+         FirmwareTextTooLargeMessage()},
+        {"entry whose headers understate its size",
+         [&] {
+             std::string zip = MakeZip({{"m5293.hex", oversized}});
+             PutLE(zip, 22, uint32_t(primary.size()), 4);
+             PutLE(zip, zip.rfind("PK\x01\x02") + 24, uint32_t(primary.size()), 4);
+             return zip;
+         },
+         FirmwareTextTooLargeMessage()},
+    };
+    const wxString path = wxFileName::CreateTempFileName("fwhostile") + ".zip";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(path.ToStdString(), std::ios::binary | std::ios::trunc);
+            out << c.make();
+        }
+        Device d;
+        wxString message;
+        EXPECT_FALSE(d.LoadFirmwareArchive(path, message));
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(d.GetFirmwareImageCount(), 0u);
+        EXPECT_EQ(d.GetOperationKind(), 0);
+    }
+    std::remove(path.ToStdString().c_str());
+}
+
+// HEX text without end is read only up to the limit.
+TEST(FirmwareHex, EndlessTextStopsAtTheLimit)
+{
+    EndlessHexStream in;
+    FirmwareImage image;
+    wxString error;
+    EXPECT_FALSE(ParseIntelHex(in, image, error));
+    EXPECT_EQ(error, "Firmware file is too large (more than 64 MiB of HEX text)");
+    EXPECT_EQ(image.pui8Data, nullptr);
 }

@@ -259,6 +259,35 @@ TEST(PrimaryFirmware, PasswordForTheBootLoader)
     }
 }
 
+// A password asked for before the boot loader (the fault word, the firmware
+// version, the receiver query) that is cancelled or refused ends as an
+// authentication failure: no boot-loader entry, no 530, the password sent
+// again next time, and a refused password is not kept.
+TEST(PrimaryFirmware, PasswordOutcomesBeforeTheBootLoader)
+{
+    for (const uint16_t ui16Request : {67, 30, 7})
+    {
+        for (const bool bRefuse : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "request " << ui16Request << (bRefuse ? " refused" : " cancelled"));
+            PrimaryUpload t;
+            t.run.sim.RequirePassword(ui16Request, SimRole::Administrator);
+            if (bRefuse)
+                t.run.answerPassword = [](const ProgressReport&, wxString& password) {
+                    password = "NotThePassword";
+                    return true;
+                };
+            EXPECT_FALSE(t.Upload());
+            EXPECT_EQ(t.run.strFinalText, "Authentication Failed");
+            EXPECT_FALSE(t.run.PasswordPrompts().empty());
+            EXPECT_EQ(Count(Ids(t.run.sim), 774), 0u);
+            EXPECT_EQ(t.run.sim.SessionEnds(), 0);
+            EXPECT_EQ(t.run.device.GetAuthState(), eAUTH_SEND_PASSWORD);
+            EXPECT_FALSE(t.run.device.HasPassword());
+        }
+    }
+}
+
 // Primary and secondary in one run: the steps run 1..7 of 7, the primary part
 // leaves the session without 530, and both flashes hold their images.
 TEST(PrimaryFirmware, PrimaryThenSecondaryInOneRun)

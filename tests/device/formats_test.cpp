@@ -1,6 +1,7 @@
 // Clock time, firmware versions, angles and on/off words.
 #include <gtest/gtest.h>
 
+#include "ByValue.h"
 #include "Device.h"
 
 #include <limits>
@@ -43,13 +44,13 @@ TEST(ClockTime, SecondsToDate)
         dt.i16Offset = c.i16Offset;
         dt.i8LeapSeconds = c.i8LeapSeconds;
         SecondsToDate(dt);
-        EXPECT_EQ(dt.ui16Year, c.nYear);
+        EXPECT_EQ(ByValue(dt.ui16Year), c.nYear);
         EXPECT_EQ(dt.ui8Month, c.nMonth);
         EXPECT_EQ(dt.ui8Day, c.nDay);
         EXPECT_EQ(dt.ui8Hour, c.nHour);
         EXPECT_EQ(dt.ui8Minute, c.nMinute);
         EXPECT_EQ(dt.ui8Second, c.nSecond);
-        EXPECT_EQ(dt.ui16DayOfYear, c.nDayOfYear);
+        EXPECT_EQ(ByValue(dt.ui16DayOfYear), c.nDayOfYear);
         EXPECT_EQ(dt.ui8DayOfWeek, c.nDayOfWeek);
     }
 }
@@ -93,10 +94,10 @@ TEST(Angles, AngleToDMS)
         AngleDMS dms = {};
         AngleToDMS(c.i32Angle, &dms);
         EXPECT_EQ(dms.ui8Positive, c.nPositive);
-        EXPECT_EQ(dms.ui16Degrees, c.nDegrees);
+        EXPECT_EQ(ByValue(dms.ui16Degrees), c.nDegrees);
         EXPECT_EQ(dms.ui8Minutes, c.nMinutes);
         EXPECT_EQ(dms.ui8Seconds, c.nSeconds);
-        EXPECT_EQ(dms.ui16Thousandths, c.nThousandths);
+        EXPECT_EQ(ByValue(dms.ui16Thousandths), c.nThousandths);
     }
     AngleToDMS(5, nullptr);   // nothing to fill, nothing happens
 }

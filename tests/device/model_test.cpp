@@ -1,6 +1,7 @@
 // The Device model: reset values, validating setters and pulse ranges.
 #include <gtest/gtest.h>
 
+#include "ByValue.h"
 #include "Device.h"
 
 #include <wx/debug.h>
@@ -26,22 +27,22 @@ TEST(ModelReset, NewDeviceHoldsDefaultsAndNoValidFlags)
     EXPECT_EQ(device.m_aPulseOutputs[1].ui8Mode, 0);
     EXPECT_EQ(device.m_DST.ui8Mode, 0);
     EXPECT_EQ(device.m_DST.Start.ui8DayOfWeek, 0);
-    EXPECT_EQ(device.m_DST.Start.ui16Minute, 120);
+    EXPECT_EQ(ByValue(device.m_DST.Start.ui16Minute), 120);
     EXPECT_EQ(device.m_DST.Start.ui8Month, 2);
     EXPECT_EQ(device.m_DST.Start.ui8WeekOfMonth, 2);
-    EXPECT_EQ(device.m_DST.Stop.ui16Minute, 120);
+    EXPECT_EQ(ByValue(device.m_DST.Stop.ui16Minute), 120);
     EXPECT_EQ(device.m_DST.Stop.ui8Month, 10);
     EXPECT_EQ(device.m_DST.Stop.ui8WeekOfMonth, 0);
-    EXPECT_EQ(device.m_CableDelay.ui32Delay, 60u);
-    EXPECT_EQ(device.m_SlewRate.ui32SlewRate, 20000u);
-    EXPECT_EQ(device.m_SlewRate.ui32SlewLimit, 1000000u);
+    EXPECT_EQ(ByValue(device.m_CableDelay.ui32Delay), 60u);
+    EXPECT_EQ(ByValue(device.m_SlewRate.ui32SlewRate), 20000u);
+    EXPECT_EQ(ByValue(device.m_SlewRate.ui32SlewLimit), 1000000u);
     EXPECT_FLOAT_EQ(device.m_fAccuracyConfidenceFactor, 2.0f);
-    EXPECT_EQ(device.m_SpoofDetection.ui16Threshold, 75);
+    EXPECT_EQ(ByValue(device.m_SpoofDetection.ui16Threshold), 75);
     EXPECT_EQ(device.m_nConnectedComPort, 2);
     for (int nPort = 0; nPort < eUART_END_LIST; ++nPort)
     {
         EXPECT_EQ(device.m_aComPortSettings[nPort].ui8Port, nPort);
-        EXPECT_EQ(device.m_aBroadcast[nPort].ui16Reserved, 1);
+        EXPECT_EQ(ByValue(device.m_aBroadcast[nPort].ui16Reserved), 1);
         EXPECT_EQ(device.m_aszCustomBroadcastString[nPort][0], '\0');
         EXPECT_FALSE(device.m_abComPortSettingsValid[nPort]);
         EXPECT_FALSE(device.m_abBroadcastValid[nPort]);
@@ -312,12 +313,12 @@ TEST(ModelSetters, AntennaVoltageHundredths)
         EXPECT_EQ(device.SetAntennaVoltage(c.dVolts), c.bAccepted);
         if (c.bAccepted)
         {
-            EXPECT_FLOAT_EQ(device.m_AntennaVoltage.fVoltage, c.fStored);
+            EXPECT_FLOAT_EQ(ByValue(device.m_AntennaVoltage.fVoltage), c.fStored);
             EXPECT_EQ(device.m_AntennaVoltage.ui8Parameter, 0);
         }
         else
         {
-            EXPECT_FLOAT_EQ(device.m_AntennaVoltage.fVoltage, 2.5f);
+            EXPECT_FLOAT_EQ(ByValue(device.m_AntennaVoltage.fVoltage), 2.5f);
             EXPECT_EQ(device.m_AntennaVoltage.ui8Parameter, 3);
         }
     }
@@ -420,13 +421,13 @@ TEST(ModelSetters, PulseTimeAndWidthFollowTheCurrentMode)
     EXPECT_TRUE(device.SetPulseOutputTime(1, 6000000));
     EXPECT_FALSE(device.SetPulseOutputTime(1, 6000001));
     EXPECT_TRUE(device.SetPulseOutputTime(1, 1234));
-    EXPECT_EQ(device.m_aPulseOutputs[1].ui32TimeSeconds, 12u);
+    EXPECT_EQ(ByValue(device.m_aPulseOutputs[1].ui32TimeSeconds), 12u);
     EXPECT_EQ(device.m_aPulseOutputs[1].ui8TimeHundredths, 34);
     // Period 12.34 s: widths 0.01 .. 6.17 s.
     EXPECT_FALSE(device.SetPulseOutputWidth(1, 0));
     EXPECT_TRUE(device.SetPulseOutputWidth(1, 617));
     EXPECT_FALSE(device.SetPulseOutputWidth(1, 618));
-    EXPECT_EQ(device.m_aPulseOutputs[1].ui32WidthSeconds, 6u);
+    EXPECT_EQ(ByValue(device.m_aPulseOutputs[1].ui32WidthSeconds), 6u);
     EXPECT_EQ(device.m_aPulseOutputs[1].ui8WidthHundredths, 17);
 
     ASSERT_TRUE(device.SetPulseOutputMode(1, 2));
@@ -436,12 +437,12 @@ TEST(ModelSetters, PulseTimeAndWidthFollowTheCurrentMode)
     // Single trigger: the whole unsigned 32-bit range is checked, not wrapped.
     ASSERT_TRUE(device.SetPulseOutputMode(1, 4));
     EXPECT_TRUE(device.SetPulseOutputTime(1, 3162239999ll));
-    EXPECT_EQ(device.m_aPulseOutputs[1].ui32TimeSeconds, 31622399u);
+    EXPECT_EQ(ByValue(device.m_aPulseOutputs[1].ui32TimeSeconds), 31622399u);
     EXPECT_EQ(device.m_aPulseOutputs[1].ui8TimeHundredths, 99);
     EXPECT_FALSE(device.SetPulseOutputTime(1, 3162240000ll));
     EXPECT_FALSE(device.SetPulseOutputTime(1, 0x100000000ll + 5));
     EXPECT_FALSE(device.SetPulseOutputTime(1, -1));
-    EXPECT_EQ(device.m_aPulseOutputs[1].ui32TimeSeconds, 31622399u);
+    EXPECT_EQ(ByValue(device.m_aPulseOutputs[1].ui32TimeSeconds), 31622399u);
     EXPECT_TRUE(device.SetPulseOutputWidth(1, 1));
     EXPECT_FALSE(device.SetPulseOutputWidth(1, 2));
 }

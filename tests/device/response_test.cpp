@@ -1,5 +1,6 @@
 // Response processing: the range checks, the version checks and what each
 // accepted response leaves in the configuration mirror.
+#include "ByValue.h"
 #include "Device.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ TEST_F(ResponseTest, RefusedValueLeavesTheRecordAndItsFlag)
 
     ASSERT_EQ(Process(270, kGoodDst), 1);
     EXPECT_EQ(Process(270, Dst(1, 0, 120, 2, 2, 6, 1440, 11, 5)), -20);
-    EXPECT_EQ(dev.m_DST.Stop.ui16Minute, 1439);
+    EXPECT_EQ(ByValue(dev.m_DST.Stop.ui16Minute), 1439);
 }
 
 TEST_F(ResponseTest, StoresEachRecordFromItsPayload)
@@ -180,7 +181,7 @@ TEST_F(ResponseTest, StoresEachRecordFromItsPayload)
 
     EXPECT_EQ(Process(273, Cat({{7}, LE32(999999)}), 0), 1);
     EXPECT_EQ(dev.m_CableDelay.ui8Parameter, 7);
-    EXPECT_EQ(dev.m_CableDelay.ui32Delay, 999999u);
+    EXPECT_EQ(ByValue(dev.m_CableDelay.ui32Delay), 999999u);
 
     EXPECT_EQ(Process(274, {1, 1, 1, 9}), 1);
     EXPECT_EQ(dev.m_EventInput.ui8AuxBoardTimeReference, 1);
@@ -190,13 +191,13 @@ TEST_F(ResponseTest, StoresEachRecordFromItsPayload)
     EXPECT_EQ(Process(276, pulse), 1);
     EXPECT_TRUE(dev.m_abPulseOutputValid[ePULSE_OUTPUT_PROGRAMMABLE]);
     EXPECT_FALSE(dev.m_abPulseOutputValid[ePULSE_OUTPUT_IRIGB]);
-    EXPECT_EQ(dev.m_aPulseOutputs[1].ui32TimeSeconds, 60u);
+    EXPECT_EQ(ByValue(dev.m_aPulseOutputs[1].ui32TimeSeconds), 60u);
     EXPECT_EQ(dev.m_aPulseOutputs[1].ui8WidthHundredths, 50);
 
     EXPECT_EQ(Process(289, Cat({{9, 3}, Float(4.5f), Float(27.5f)})), 1);
     EXPECT_EQ(dev.m_AntennaStatus.ui8Status, 3);
-    EXPECT_FLOAT_EQ(dev.m_AntennaStatus.fVoltage, 4.5f);
-    EXPECT_FLOAT_EQ(dev.m_AntennaStatus.fCurrent, 27.5f);
+    EXPECT_FLOAT_EQ(ByValue(dev.m_AntennaStatus.fVoltage), 4.5f);
+    EXPECT_FLOAT_EQ(ByValue(dev.m_AntennaStatus.fCurrent), 27.5f);
 
     EXPECT_EQ(Process(269, LE16(static_cast<uint16_t>(-300))), 1);
     EXPECT_EQ(dev.m_i16LocalOffset, -300);
@@ -235,7 +236,7 @@ TEST_F(ResponseTest, BroadcastFlagsFollowEachPortsChecks)
 
     EXPECT_EQ(Process(275, {1, 3, 0x0B, 0x0A, 0, 7, 0x0D, 0x0C}), 1);
     EXPECT_TRUE(dev.m_abBroadcastValid[1]);
-    EXPECT_EQ(dev.m_aBroadcast[0].ui16Reserved, 0x0A0B);
+    EXPECT_EQ(ByValue(dev.m_aBroadcast[0].ui16Reserved), 0x0A0B);
     EXPECT_EQ(dev.m_aBroadcast[1].ui8Mode, 7);
 }
 

@@ -133,8 +133,9 @@ protected:
 
     void Dispatch()
     {
-        // The console app object keeps the list of handlers with queued events.
-        wxTheApp->ProcessPendingEvents();
+        // The console app object keeps the list of handlers with queued
+        // events.  It is not a GUI app, so it is reached as what it is.
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
     }
 
     // Runs body on a worker thread while this thread dispatches its reports.

@@ -42,7 +42,7 @@ wxString CollectTexts(wxWindow* pWindow)
     wxString strText;
     for (wxWindow* pChild : pWindow->GetChildren())
     {
-        if (wxStaticText* pStatic = wxDynamicCast(pChild, wxStaticText))
+        if (wxStaticText* pStatic = dynamic_cast<wxStaticText*>(pChild))
         {
             if (!strText.empty())
                 strText += "\n";

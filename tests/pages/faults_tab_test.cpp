@@ -63,14 +63,14 @@ protected:
 
     wxCheckBox* Box(int nRow, int nBox)
     {
-        return wxDynamicCast(m_pPage->FindWindow(BoxName(nRow, nBox)), wxCheckBox);
+        return dynamic_cast<wxCheckBox*>(m_pPage->FindWindow(BoxName(nRow, nBox)));
     }
     wxCheckBox* Clear(int nRow) { return Box(nRow, 0); }
     wxCheckBox* Mask(int nRow) { return Box(nRow, 1); }
     wxCheckBox* Latch(int nRow) { return Box(nRow, 2); }
     wxString State(int nRow)
     {
-        return wxDynamicCast(m_pPage->FindWindow(StateName(nRow)), wxStaticText)->GetLabelText();
+        return dynamic_cast<wxStaticText*>(m_pPage->FindWindow(StateName(nRow)))->GetLabelText();
     }
 
     std::unique_ptr<wxFileConfig> OpenConfig()

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
 #include "PageTestSupport.h"
@@ -138,8 +139,8 @@ TEST_F(MiscTabTest, ShowsTheDeviceAndHandsItBack)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(30, m_pDevice->m_ui8LCDBacklight);
     EXPECT_EQ(2, m_pDevice->m_ui8CDisplayFormat);
-    EXPECT_FLOAT_EQ(4.5f, m_pDevice->m_AntennaVoltage.fVoltage);
-    EXPECT_EQ(12345u, m_pDevice->m_CableDelay.ui32Delay);
+    EXPECT_FLOAT_EQ(4.5f, ByValue(m_pDevice->m_AntennaVoltage.fVoltage));
+    EXPECT_EQ(12345u, ByValue(m_pDevice->m_CableDelay.ui32Delay));
     EXPECT_EQ(1, m_pDevice->m_EventInput.ui8Mode);
     EXPECT_EQ(1, m_pDevice->m_EventInput.ui8TimeReference);
     EXPECT_EQ(600, m_pDevice->m_ui16OutOfLockTime);
@@ -288,7 +289,7 @@ TEST_F(MiscTabTest, VoltageStillBeingTypedCounts)
     Voltage()->ChangeValue("5");   // the field has not lost the focus yet
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ("5.00", Voltage()->GetValue());
-    EXPECT_FLOAT_EQ(5.0f, m_pDevice->m_AntennaVoltage.fVoltage);
+    EXPECT_FLOAT_EQ(5.0f, ByValue(m_pDevice->m_AntennaVoltage.fVoltage));
 }
 
 TEST_F(MiscTabTest, ClearKeepsTheLastVoltageForTheNextWrite)
@@ -606,8 +607,8 @@ TEST_F(MiscTabTest, ConfigurationRoundTripThroughAFile)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(30, read.m_ui8LCDBacklight);
     EXPECT_EQ(2, read.m_ui8CDisplayFormat);
-    EXPECT_FLOAT_EQ(4.5f, read.m_AntennaVoltage.fVoltage);
-    EXPECT_EQ(12345u, read.m_CableDelay.ui32Delay);
+    EXPECT_FLOAT_EQ(4.5f, ByValue(read.m_AntennaVoltage.fVoltage));
+    EXPECT_EQ(12345u, ByValue(read.m_CableDelay.ui32Delay));
     EXPECT_EQ(1, read.m_EventInput.ui8Mode);
     EXPECT_EQ(1, read.m_EventInput.ui8TimeReference);
     EXPECT_EQ(600, read.m_ui16OutOfLockTime);
@@ -694,6 +695,9 @@ TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
          "Invalid 'Mode' value (pps deviation) in 'EventInput' section", false},
         {FileWith("OutOfLockDelay=3", "OutOfLockDelay=100"),
          "Invalid 'OutOfLockDelay' value (100) in 'Miscellaneous' section", true},
+        // Refused before it is scaled to seconds, which would overflow.
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=9223372036854775807"),
+         "Invalid 'OutOfLockDelay' value (9223372036854775807) in 'Miscellaneous' section", true},
         {FileWith("OutOfLockDelay=3", "OutOfLockDelay=-1"),
          "Invalid 'OutOfLockDelay' value (-1) in 'Miscellaneous' section", true},
         {FileWith("OutOfLockDelay=3", ""),

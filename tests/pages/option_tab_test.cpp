@@ -376,7 +376,7 @@ TEST_F(OptionTabInFrameTest, BoardTypeRebuildsTheComPagesBroadcastModes)
 {
     wx5293UtilityFrame* pFrame = GuiTest::StartMainWindow();
     ASSERT_NE(nullptr, pFrame);
-    wxNotebook* pNotebook = wxDynamicCast(pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook);
+    wxNotebook* pNotebook = dynamic_cast<wxNotebook*>(pFrame->FindWindow("ID_NOTEBOOK1"));
     ASSERT_NE(nullptr, pNotebook);
     OptionTab* pOptions = dynamic_cast<OptionTab*>(pNotebook->GetPage(9));
     ASSERT_NE(nullptr, pOptions);

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 
+#include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
 #include "PageTestSupport.h"
@@ -88,7 +89,7 @@ protected:
 public:
     template <class T> T* Find(long nId)
     {
-        T* pControl = wxDynamicCast(wxWindow::FindWindowById(nId, m_pPage), T);
+        T* pControl = dynamic_cast<T*>(wxWindow::FindWindowById(nId, m_pPage));
         EXPECT_NE(nullptr, pControl) << "no control with id " << nId;
         return pControl;
     }
@@ -257,8 +258,8 @@ TEST_F(OutputsTabTest, WidthFollowsThePeriodInModeOne)
     EXPECT_EQ("0.50", WidthText()->GetValue());
 
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ(1u, m_Device.m_aPulseOutputs[PULSE].ui32TimeSeconds);
-    EXPECT_EQ(0u, m_Device.m_aPulseOutputs[PULSE].ui32WidthSeconds);
+    EXPECT_EQ(1u, ByValue(m_Device.m_aPulseOutputs[PULSE].ui32TimeSeconds));
+    EXPECT_EQ(0u, ByValue(m_Device.m_aPulseOutputs[PULSE].ui32WidthSeconds));
     EXPECT_EQ(50, m_Device.m_aPulseOutputs[PULSE].ui8WidthHundredths);
 }
 
@@ -394,9 +395,9 @@ TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
     EXPECT_EQ(1 | ePULSE_TIME_REFERENCE_BIT, pulse.ui8Mode);
     // Mode 1 shows whole seconds; left as shown, they go back with the
     // clock's hundredths.
-    EXPECT_EQ(10u, pulse.ui32TimeSeconds);
+    EXPECT_EQ(10u, ByValue(pulse.ui32TimeSeconds));
     EXPECT_EQ(50, pulse.ui8TimeHundredths);
-    EXPECT_EQ(2u, pulse.ui32WidthSeconds);
+    EXPECT_EQ(2u, ByValue(pulse.ui32WidthSeconds));
     // The IRIG-B output keeps its mode and polarity.
     EXPECT_EQ(5 | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT, m_Device.m_aPulseOutputs[IRIGB].ui8Mode);
     EXPECT_EQ(eRELAY_OUT_OF_LOCK | eRELAY_ALARM, m_Device.m_ui8RelayConfig);
@@ -446,7 +447,7 @@ TEST_F(OutputsTabTest, RefusedChoiceStopsTheHandOver)
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Polarity"}, Messages());
     EXPECT_EQ(3, m_Device.m_aPulseOutputs[PULSE].ui8Mode & ePULSE_MODE_MASK);
-    EXPECT_EQ(7u, m_Device.m_aPulseOutputs[PULSE].ui32TimeSeconds);
+    EXPECT_EQ(7u, ByValue(m_Device.m_aPulseOutputs[PULSE].ui32TimeSeconds));
     EXPECT_EQ(0, m_Device.m_ui8RelayConfig);
     // The texts were still brought within the mode's limits.
     EXPECT_EQ("23:59:59.99", TimeText()->GetValue());
@@ -567,7 +568,7 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
         EXPECT_EQ(written.ui8Mode & ePULSE_MODE_MASK, read.ui8Mode & ePULSE_MODE_MASK);
         if (c.ui8Mode >= 1 && c.ui8Mode <= 4)
         {
-            EXPECT_EQ(written.ui32TimeSeconds, read.ui32TimeSeconds) << int(c.ui8Mode);
+            EXPECT_EQ(ByValue(written.ui32TimeSeconds), ByValue(read.ui32TimeSeconds)) << int(c.ui8Mode);
             EXPECT_EQ(written.ui8TimeHundredths, read.ui8TimeHundredths) << int(c.ui8Mode);
         }
         EXPECT_EQ(5 | ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT,
@@ -627,7 +628,7 @@ TEST_F(OutputsTabTest, ReadingAcceptsTheFileForms)
         ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszPulse;
         const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
         EXPECT_EQ(c.nMode, pulse.ui8Mode & ePULSE_MODE_MASK) << c.pszPulse;
-        EXPECT_EQ(c.ui32Seconds, pulse.ui32TimeSeconds) << c.pszPulse;
+        EXPECT_EQ(ByValue(c.ui32Seconds), ByValue(pulse.ui32TimeSeconds)) << c.pszPulse;
         EXPECT_EQ(c.ui8Hundredths, pulse.ui8TimeHundredths) << c.pszPulse;
         EXPECT_EQ(0x0F, m_Device.m_ui8RelayConfig);
     }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
 #include "PageTestSupport.h"
@@ -221,7 +222,7 @@ TEST_F(SecurityTabTest, RefusedLevelStillStoresTheSpoofSettings)
     EXPECT_EQ(std::vector<wxString>{"Message"}, Captions());
     EXPECT_FALSE(m_pDevice->m_bWriteSecurityLevel);
     EXPECT_EQ(1, m_pDevice->m_SpoofDetection.ui8Enable);
-    EXPECT_EQ(200, m_pDevice->m_SpoofDetection.ui16Threshold);
+    EXPECT_EQ(200, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold));
     EXPECT_EQ(3600u, m_pDevice->m_ui32SpoofAutoRelock);
     EXPECT_EQ(1, m_pDevice->m_ui8SpoofRelock);
 }
@@ -318,7 +319,7 @@ TEST_F(SecurityTabTest, PasswordDialogsAdmitNoBlanks)
     wxString strIncludes;
     answer.configure = [&strIncludes](wxDialog* pDialog) {
         for (wxWindow* pChild : pDialog->GetChildren())
-            if (wxTextCtrl* pText = wxDynamicCast(pChild, wxTextCtrl))
+            if (wxTextCtrl* pText = dynamic_cast<wxTextCtrl*>(pChild))
                 if (wxTextValidator* pValidator = dynamic_cast<wxTextValidator*>(pText->GetValidator()))
                     strIncludes = pValidator->GetCharIncludes();
     };
@@ -416,7 +417,7 @@ TEST_F(SecurityTabTest, ConfigurationRoundTripNeverHoldsAPassword)
     }
     EXPECT_EQ(3, read.m_ui8SecurityLevel);
     EXPECT_EQ(1, read.m_SpoofDetection.ui8Enable);
-    EXPECT_EQ(120, read.m_SpoofDetection.ui16Threshold);
+    EXPECT_EQ(120, ByValue(read.m_SpoofDetection.ui16Threshold));
     EXPECT_EQ(60u, read.m_ui32SpoofAutoRelock);
     EXPECT_EQ(1, read.m_ui8SpoofRelock);
     EXPECT_TRUE(read.m_bSecurityLevelValid && read.m_bSpoofDetectionValid &&
@@ -509,7 +510,7 @@ TEST_F(SecurityTabTest, ReadingTheFile)
             EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.text;
         EXPECT_EQ(c.levelValid, m_pDevice->m_bSecurityLevelValid) << c.text;
         EXPECT_EQ(c.enable < 0 ? 0xFF : c.enable, m_pDevice->m_SpoofDetection.ui8Enable) << c.text;
-        EXPECT_EQ(c.threshold < 0 ? 0xFFFF : c.threshold, m_pDevice->m_SpoofDetection.ui16Threshold)
+        EXPECT_EQ(c.threshold < 0 ? 0xFFFF : c.threshold, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold))
             << c.text;
         if (c.enable >= 0)
         {

@@ -49,7 +49,7 @@ protected:
 
     wxStaticText* Text(const wxString& strName)
     {
-        wxStaticText* pText = wxDynamicCast(m_pPage->FindWindow(strName), wxStaticText);
+        wxStaticText* pText = dynamic_cast<wxStaticText*>(m_pPage->FindWindow(strName));
         EXPECT_NE(nullptr, pText) << strName;
         return pText;
     }
@@ -417,7 +417,7 @@ protected:
         for (wxWindow* pChild : m_pPage->GetChildren())
         {
             if (pChild->GetName() == "staticText")
-                apCells.push_back(wxDynamicCast(pChild, wxStaticText));
+                apCells.push_back(dynamic_cast<wxStaticText*>(pChild));
         }
         return apCells;
     }
@@ -556,7 +556,7 @@ protected:
     {
         GuiTest::GuiTestBase::SetUp();
         m_pDialog = new HoldOverErrorInfo(nullptr);
-        m_pGrid = wxDynamicCast(m_pDialog->FindWindow("ID_GRID1"), wxGrid);
+        m_pGrid = dynamic_cast<wxGrid*>(m_pDialog->FindWindow("ID_GRID1"));
         ASSERT_NE(nullptr, m_pGrid);
     }
 

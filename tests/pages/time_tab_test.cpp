@@ -20,6 +20,7 @@
 
 #include <memory>
 
+#include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
 #include "PageTestSupport.h"
@@ -150,11 +151,11 @@ TEST_F(TimeTabTest, ShowsTheDeviceAndHandsItBack)
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(-330, m_Device.m_i16LocalOffset);
     EXPECT_EQ(2, m_Device.m_DST.ui8Mode);
-    EXPECT_EQ(120, m_Device.m_DST.Start.ui16Minute);
+    EXPECT_EQ(120, ByValue(m_Device.m_DST.Start.ui16Minute));
     EXPECT_EQ(1, m_Device.m_DST.Start.ui8WeekOfMonth);
     EXPECT_EQ(0, m_Device.m_DST.Start.ui8DayOfWeek);
     EXPECT_EQ(2, m_Device.m_DST.Start.ui8Month);
-    EXPECT_EQ(180, m_Device.m_DST.Stop.ui16Minute);
+    EXPECT_EQ(180, ByValue(m_Device.m_DST.Stop.ui16Minute));
     EXPECT_EQ(3, m_Device.m_DST.Stop.ui8WeekOfMonth);
     EXPECT_EQ(9, m_Device.m_DST.Stop.ui8Month);
     EXPECT_TRUE(Dialogs().empty());
@@ -241,7 +242,7 @@ TEST_F(TimeTabTest, RuleTimeEntriesStayWithinTheDay)
 
     Type(TimeTab::ID_TEXT_DSTSTOP, "23:59");
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ(1439, m_Device.m_DST.Stop.ui16Minute);
+    EXPECT_EQ(1439, ByValue(m_Device.m_DST.Stop.ui16Minute));
 }
 
 TEST_F(TimeTabTest, WriteNormalisesTheFieldsFirst)
@@ -267,7 +268,7 @@ TEST_F(TimeTabTest, WriteNormalisesTheFieldsFirst)
     ShowEuropeanRule();
     Text(TimeTab::ID_TEXT_DSTSTART)->ChangeValue("4:30");
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ(270, m_Device.m_DST.Start.ui16Minute);
+    EXPECT_EQ(270, ByValue(m_Device.m_DST.Start.ui16Minute));
 }
 
 TEST_F(TimeTabTest, OffsetArrowsStepByQuarterHours)
@@ -330,7 +331,7 @@ TEST_F(TimeTabTest, ModeDecidesWhetherTheRulesApply)
     Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(0, m_Device.m_DST.ui8Mode);
-    EXPECT_EQ(999, m_Device.m_DST.Start.ui16Minute);
+    EXPECT_EQ(999, ByValue(m_Device.m_DST.Start.ui16Minute));
 
     Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
     EXPECT_TRUE(RulesShown());
@@ -345,7 +346,7 @@ TEST_F(TimeTabTest, FirstRefusedRuleValueIsNamed)
     EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Stop Day of Week"}, Messages());
     // Everything before the refusal went over, nothing after it.
     EXPECT_EQ(2, m_Device.m_DST.Start.ui8Month);
-    EXPECT_EQ(180, m_Device.m_DST.Stop.ui16Minute);
+    EXPECT_EQ(180, ByValue(m_Device.m_DST.Stop.ui16Minute));
     EXPECT_EQ(3, m_Device.m_DST.Stop.ui8WeekOfMonth);
     EXPECT_EQ(0, m_Device.m_DST.Stop.ui8Month);
 }
@@ -441,7 +442,7 @@ TEST_F(TimeTabTest, WeekTextsAndLateTimesSurviveTheFile)
         m_Device.m_DST = DSTConfig{};
         ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
         EXPECT_EQ(nWeek, m_Device.m_DST.Stop.ui8WeekOfMonth);
-        EXPECT_EQ(1439, m_Device.m_DST.Start.ui16Minute);
+        EXPECT_EQ(1439, ByValue(m_Device.m_DST.Start.ui16Minute));
     }
 }
 
@@ -459,7 +460,7 @@ TEST_F(TimeTabTest, ModeOffOrOnRemovesOldRuleKeys)
     m_Device.m_DST.Start.ui16Minute = 5;
     ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     EXPECT_EQ(1, m_Device.m_DST.ui8Mode);
-    EXPECT_EQ(5, m_Device.m_DST.Start.ui16Minute);
+    EXPECT_EQ(5, ByValue(m_Device.m_DST.Start.ui16Minute));
 
     // A page never filled writes an empty mode, which reads back refused.
     m_pPage->ClearDialogValues();
@@ -489,11 +490,11 @@ TEST_F(TimeTabTest, ReadingAcceptsFileValuesAsTheyAre)
         ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszOffset;
         EXPECT_EQ(c.nOffset, m_Device.m_i16LocalOffset) << c.pszOffset;
         EXPECT_EQ(2, m_Device.m_DST.ui8Mode);
-        EXPECT_EQ(120, m_Device.m_DST.Start.ui16Minute);
+        EXPECT_EQ(120, ByValue(m_Device.m_DST.Start.ui16Minute));
         EXPECT_EQ(5, m_Device.m_DST.Start.ui8WeekOfMonth);
         EXPECT_EQ(1, m_Device.m_DST.Start.ui8DayOfWeek);
         EXPECT_EQ(2, m_Device.m_DST.Start.ui8Month);
-        EXPECT_EQ(0, m_Device.m_DST.Stop.ui16Minute);
+        EXPECT_EQ(0, ByValue(m_Device.m_DST.Stop.ui16Minute));
         EXPECT_EQ(4, m_Device.m_DST.Stop.ui8WeekOfMonth);
         EXPECT_EQ(11, m_Device.m_DST.Stop.ui8Month);
     }

@@ -67,7 +67,7 @@ protected:
 
     wxStaticText* Text(const wxString& strName)
     {
-        wxStaticText* pText = wxDynamicCast(m_pPage->FindWindow(strName), wxStaticText);
+        wxStaticText* pText = dynamic_cast<wxStaticText*>(m_pPage->FindWindow(strName));
         EXPECT_NE(nullptr, pText) << strName;
         return pText;
     }
