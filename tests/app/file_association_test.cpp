@@ -200,11 +200,18 @@ protected:
 
     std::map<std::string, std::string> UserEnvironment() const
     {
-        return {{"HOME", m_strHome},
-                {"XDG_DATA_HOME", m_strData},
-                {"XDG_CONFIG_HOME", m_strHome + "/config"},
-                {"XDG_CURRENT_DESKTOP", ""},
-                {"DESKTOP_SESSION", ""}};
+        std::map<std::string, std::string> environment = {{"HOME", m_strHome},
+                                                          {"XDG_DATA_HOME", m_strData},
+                                                          {"XDG_CONFIG_HOME", m_strHome + "/config"},
+                                                          {"XDG_CURRENT_DESKTOP", ""},
+                                                          {"DESKTOP_SESSION", ""}};
+        // Under the sanitizers the leak check at exit hands the program's
+        // path to the symbolizer, whose line protocol hangs on the quotes in
+        // the moved program's folder; leaks are still found and suppressed
+        // by library name without symbols.
+        if (const char* pszOptions = ::getenv("ASAN_OPTIONS"))
+            environment["ASAN_OPTIONS"] = std::string(pszOptions) + ":symbolize=0";
+        return environment;
     }
 
     // The program's process running for this test's user; 0 while there is
@@ -378,7 +385,7 @@ TEST_F(FileAssociationTest, RealProgramRegistersTheTypeAndTheDesktopOpensFilesWi
     const std::string strMoved = strMovedDir + "/5293Utility";
     ASSERT_TRUE(wxCopyFile(PROGRAM_PATH, wxString::FromUTF8(strMoved)));
     ASSERT_EQ(0, ::chmod(strMoved.c_str(), 0755));
-    ASSERT_EQ(0, StartProgram(strMoved, strFile));
+    ASSERT_EQ(0, StartProgram(strMoved, strFile)) << ReadBytes(m_strHome + "/program.log");
     const std::string entry = ReadBytes(EntryPath());
     EXPECT_NE(std::string::npos,
               entry.find("\nExec=\"" + std::string(m_strDir.utf8_str()) +

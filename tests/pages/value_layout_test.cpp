@@ -297,7 +297,7 @@ TEST_F(ValueLayoutTest, NoValueIsCutOffOrRunsIntoItsNeighbours)
         {
             if (!pChild->IsShown())
                 continue;
-            if (wxStaticBox* pBox = wxDynamicCast(pChild, wxStaticBox))
+            if (wxStaticBox* pBox = dynamic_cast<wxStaticBox*>(pChild))
                 apBoxes.push_back(pBox);
             else
                 apShown.push_back(pChild);
@@ -306,7 +306,7 @@ TEST_F(ValueLayoutTest, NoValueIsCutOffOrRunsIntoItsNeighbours)
         // Every text of the page, captions and values alike.
         for (wxWindow* pChild : apShown)
         {
-            wxStaticText* pText = wxDynamicCast(pChild, wxStaticText);
+            wxStaticText* pText = dynamic_cast<wxStaticText*>(pChild);
             if (pText == nullptr)
                 continue;
             const wxString strName = pText->GetName();
