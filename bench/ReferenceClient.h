@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -43,8 +44,8 @@ inline double FloorSeconds(const std::vector<ReplayStep>& steps, double bitsPerB
 }
 
 // Replays the steps on the port at `path`, raw 8N1 at `speed`.  Returns the
-// seconds taken, opening the port included, or -1 when an answer did not
-// come within a second.
+// seconds taken, opening the port included, or -1 when the port failed or
+// an answer did not come within a second.
 inline double ReplaySeconds(const std::string& path, speed_t speed, const std::vector<ReplayStep>& steps)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -52,15 +53,12 @@ inline double ReplaySeconds(const std::string& path, speed_t speed, const std::v
     if (fd < 0)
         return -1;
     termios t{};
-    tcgetattr(fd, &t);
+    bool ok = tcgetattr(fd, &t) == 0;
     cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
-    tcsetattr(fd, TCSANOW, &t);
+    ok = ok && cfsetispeed(&t, speed) == 0 && cfsetospeed(&t, speed) == 0 && tcsetattr(fd, TCSANOW, &t) == 0;
     tcflush(fd, TCIOFLUSH);
 
-    bool ok = true;
     uint8_t buf[512];
     for (const ReplayStep& s : steps)
     {
@@ -68,14 +66,14 @@ inline double ReplaySeconds(const std::string& path, speed_t speed, const std::v
         {
             const ssize_t n = write(fd, s.request.data() + sent, s.request.size() - sent);
             pollfd p{fd, POLLOUT, 0};
-            ok = n > 0 || poll(&p, 1, 1000) > 0;
+            ok = n > 0 || (n < 0 && errno == EAGAIN && poll(&p, 1, 1000) > 0);
             sent += n > 0 ? size_t(n) : 0;
         }
         for (size_t got = 0; ok && got < s.responseBytes;)
         {
             const ssize_t n = read(fd, buf, std::min(sizeof buf, s.responseBytes - got));
             pollfd p{fd, POLLIN, 0};
-            ok = n > 0 || poll(&p, 1, 1000) > 0;
+            ok = n > 0 || (n < 0 && errno == EAGAIN && poll(&p, 1, 1000) > 0);
             got += n > 0 ? size_t(n) : 0;
         }
         if (!ok)
