@@ -3,14 +3,20 @@
 // 16 KiB secondary image through the main processor.
 //
 // For each case it prints
-//     <case> elapsed_s=<x> floor_s=<y> ratio=<x/y>
+//     <case> elapsed_s=<x> floor_s=<y> ratio=<x/y> ref_s=<r> vs_ref=<x/r>
 // where the floor is the line time of every byte of every request sent and
 // every response awaited, plus the waits the operations prescribe (the
 // session start's 500 ms, the receive time-out that confirms the boot-loader
-// entry, the pauses after 775, 785 and 779 and before the final 530).
+// entry, the pauses after 775, 785 and 779 and before the final 530).  The
+// reference is a minimal client (ReferenceClient.h) replaying the same
+// requests over a fresh simulator: with 2,000 short exchanges the machine's
+// pty and wake-up latency move the floor ratio a lot, and the reference
+// pays them too, so elapsed / reference is what the program loses.  Program
+// and reference take three turns each; the best of each is shown.
 #include "Device.h"
 #include "FirmwareImage.h"
 #include "OperationRunner.h"
+#include "ReferenceClient.h"
 #include "SimFirmware.h"
 
 #include <wx/mstream.h>
@@ -24,6 +30,7 @@
 namespace
 {
 
+constexpr int kRounds = 3;
 constexpr double kBaud = 115200.0;
 constexpr double kBitsPerByte = 10.0;  // start, 8 data, stop
 
@@ -99,13 +106,35 @@ size_t AwaitedResponseBytes(const SimRequest& rq, bool& firstSessionStart, bool&
     }
 }
 
-double FloorSeconds(const ClockSimulator& sim, double prescribedWaits)
+// The requests the clock received, each with its awaited answer and the
+// wait the operation prescribes after it: the session start's 500 ms (which
+// swallows the first start's answer), the 3 s receive time-out that
+// confirms the boot-loader entry (774), 0.1 s after 775 and 1 s before the
+// final 530, 0.05 s after 785 and 0.1 s after 779.
+std::vector<ReplayStep> StepsOf(const ClockSimulator& sim)
 {
-    size_t bytes = 0;
+    std::vector<ReplayStep> steps;
     bool firstSessionStart = true, firstHello = true;
     for (const SimRequest& rq : sim.ReceivedFrames())
-        bytes += rq.raw.size() + AwaitedResponseBytes(rq, firstSessionStart, firstHello);
-    return double(bytes) * kBitsPerByte / kBaud + prescribedWaits;
+    {
+        const bool sessionStart = rq.id == 529 && firstSessionStart;
+        ReplayStep step{rq.raw, AwaitedResponseBytes(rq, firstSessionStart, firstHello), 0, sessionStart};
+        switch (rq.id)
+        {
+        case 529: step.pauseAfter = sessionStart ? 0.5 : 0; break;
+        case 774: step.pauseAfter = 3.0; break;
+        case 775: step.pauseAfter = 0.1; break;
+        case 785: step.pauseAfter = 0.05; break;
+        case 779: step.pauseAfter = 0.1; break;
+        case 530:
+            if (!steps.empty())
+                steps.back().pauseAfter += 1.0;
+            break;
+        default: break;
+        }
+        steps.push_back(step);
+    }
+    return steps;
 }
 
 bool Load(Device& device, const std::vector<uint8_t>& data, const char* entry)
@@ -121,13 +150,34 @@ bool Load(Device& device, const std::vector<uint8_t>& data, const char* entry)
     return true;
 }
 
-int RunCase(const char* name, size_t size, bool primary)
+// The reference client's time for the steps, on a simulator of its own that
+// must end with the same flash.
+double ReferenceSeconds(const char* name, const std::vector<ReplayStep>& steps, const std::vector<uint8_t>& data,
+                        bool primary)
+{
+    ClockSimulator sim;
+    SimFirmware fw(sim);
+    sim.SetPacing(true);
+    sim.Start();
+    const double seconds = ReplaySeconds(sim.SlavePath(), B115200, steps);
+    const std::vector<uint8_t> flash = primary ? fw.PrimaryFlash(data.size()) : fw.SecondaryFlash(data.size());
+    if (seconds <= 0 || sim.ReceivedFrames().size() != steps.size() || flash != data)
+    {
+        std::fprintf(stderr, "%s: the reference client's replay failed\n", name);
+        return 0;
+    }
+    return seconds;
+}
+
+// One timed run of the program; the seconds it took (0 when it failed) and
+// the steps it made.
+double ProgramSeconds(const char* name, const std::vector<uint8_t>& data, bool primary,
+                      std::vector<ReplayStep>& steps)
 {
     OperationRunner run(115200, true);
     SimFirmware fw(run.sim);
-    const std::vector<uint8_t> data = ImageData(size, primary ? "Xmega" : "KVX");
     if (!Load(run.device, data, primary ? "m5293.hex" : "5293_kvx.hex"))
-        return 1;
+        return 0;
     run.device.SetOperationKind(primary ? eKIND_PRIMARY_FIRMWARE : eKIND_SECONDARY_FIRMWARE);
     run.device.SetOperationMode(eOPERATION_WRITE | eOPERATION_VERIFY);
 
@@ -138,19 +188,30 @@ int RunCase(const char* name, size_t size, bool primary)
     if (!ok)
     {
         std::fprintf(stderr, "%s failed: %s\n", name, static_cast<const char*>(run.strFinalText.utf8_str()));
-        return 1;
+        return 0;
     }
-    const std::vector<uint8_t> flash = primary ? fw.PrimaryFlash(size) : fw.SecondaryFlash(size);
+    const std::vector<uint8_t> flash = primary ? fw.PrimaryFlash(data.size()) : fw.SecondaryFlash(data.size());
     if (flash != data)
     {
         std::fprintf(stderr, "%s: flash differs from the image\n", name);
-        return 1;
+        return 0;
     }
-    // Session start 0.5 s; primary: boot-loader entry time-out 3 s, 0.1 s
-    // after 775, 1 s before 530; secondary: 0.05 s after 785, 0.1 s after 779.
-    const double waits = primary ? 0.5 + 3.0 + 0.1 + 1.0 : 0.5 + 0.05 + 0.1;
-    const double floor = FloorSeconds(run.sim, waits);
-    std::printf("%s elapsed_s=%.3f floor_s=%.3f ratio=%.3f\n", name, elapsed, floor, elapsed / floor);
+    steps = StepsOf(run.sim);
+    return elapsed;
+}
+
+int RunCase(const char* name, size_t size, bool primary)
+{
+    const std::vector<uint8_t> data = ImageData(size, primary ? "Xmega" : "KVX");
+    std::vector<ReplayStep> steps;
+    double elapsed = 0, reference = 0;
+    if (!BestOfRounds(
+            kRounds, [&] { return ProgramSeconds(name, data, primary, steps); },
+            [&] { return ReferenceSeconds(name, steps, data, primary); }, elapsed, reference))
+        return 1;
+    const double floor = FloorSeconds(steps, kBitsPerByte, kBaud);
+    std::printf("%s elapsed_s=%.3f floor_s=%.3f ratio=%.3f ref_s=%.3f vs_ref=%.3f\n", name, elapsed, floor,
+                elapsed / floor, reference, elapsed / reference);
     std::fflush(stdout);
     return 0;
 }

@@ -7,9 +7,15 @@
 // first session start, and 1 s before the verify that follows a write.  The
 // ratio elapsed / floor shows what the program adds on top.
 //
+// Beside it, a minimal reference client (ReferenceClient.h) replays the same
+// requests over a fresh simulator at the same rate; elapsed / reference is
+// what the program loses, whatever the machine's pty and wake-up latency.
+// Program and reference take three turns each; the best of each is shown.
+//
 // Output, one line per case:
-//     <case> elapsed_s=<x> floor_s=<y> ratio=<x/y>
+//     <case> elapsed_s=<x> floor_s=<y> ratio=<x/y> ref_s=<r> vs_ref=<x/r>
 #include "OperationRunner.h"
+#include "ReferenceClient.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,25 +25,37 @@
 namespace
 {
 
+constexpr int kRounds = 3;
 constexpr double kSessionStartWait = 0.5;
 constexpr double kVerifyAfterWriteWait = 1.0;
 constexpr size_t kFrameOverhead = 9;   // sync, sync, addresses, id, length, checksum
 constexpr size_t kResponseTail = 6;
 
-// Bytes on the wire for the requests the clock received and its answers.
-// The answer to the first session start arrives during the 500 ms wait and
-// is not counted, so the floor stays a lower bound.
-size_t WireBytes(const ClockSimulator& sim)
+// The requests the clock received, each with the answer the program waited
+// for and the prescribed waits.  The answer to a session's first start
+// arrives during the 500 ms wait and is thrown away, so it is not counted.
+std::vector<ReplayStep> StepsOf(const ClockSimulator& sim)
 {
     const SimRecordStore store = sim.Records();
-    size_t nBytes = 0;
+    std::vector<ReplayStep> steps;
     bool bFirstStart = true;
+    bool bWritten = false;
     for (const SimRequest& rq : sim.ReceivedFrames())
     {
-        nBytes += rq.raw.size();
+        // A verify that follows a write first gives the clock time to settle.
+        if (rq.id <= 98 && bWritten && !steps.empty())
+            steps.back().pauseAfter += kVerifyAfterWriteWait;
+        if (rq.id <= 98)
+            bWritten = false;
+        else if (rq.id != 529 && rq.id != 530)
+            bWritten = true;
+        ReplayStep step{rq.raw, 0, 0, false};
         if (rq.id == 529 && bFirstStart)
         {
             bFirstStart = false;
+            step.pauseAfter = kSessionStartWait;
+            step.purgeAfter = true;
+            steps.push_back(step);
             continue;
         }
         if (rq.id == 530)
@@ -49,38 +67,53 @@ size_t WireBytes(const ClockSimulator& sim)
             const SimRecordDef* pDef = store.FindByRequest(rq.dst, rq.id, nParameter);
             nData = pDef != nullptr ? pDef->length : 1;   // a NAK carries its code
         }
-        nBytes += nData + kResponseTail + kFrameOverhead;
+        step.responseBytes = nData + kResponseTail + kFrameOverhead;
+        steps.push_back(step);
     }
-    return nBytes;
+    return steps;
 }
 
-struct Result
+// The clock's port the PC is cabled to runs at the rate under test, so a
+// write of the port settings keeps the link as it is.
+void CableAt(ClockSimulator& sim, long lBaud)
 {
-    double dElapsed;
-    double dFloor;
-    bool bOk;
-};
+    const double dConnected = sim.GetField("ConnectedComPort");
+    const std::string strPort = "ComPort[" + std::to_string(static_cast<int>(dConnected)) + "].BaudRate";
+    sim.SetField(strPort, SerialInterface::ConvertToBaudRateIndex(lBaud));
+}
 
-Result RunCase(long lBaud, bool bWriteVerify)
+// The reference client's time for the steps, on a simulator of its own.
+double ReferenceSeconds(long lBaud, const std::vector<ReplayStep>& steps)
+{
+    ClockSimulator sim;
+    sim.SetPacing(true);
+    CableAt(sim, lBaud);
+    sim.Start();
+    const double dSeconds = ReplaySeconds(sim.SlavePath(), lBaud == 9600 ? B9600 : B115200, steps);
+    if (dSeconds <= 0 || sim.ReceivedFrames().size() != steps.size())
+    {
+        std::fprintf(stderr, "the reference client's replay failed\n");
+        return 0;
+    }
+    return dSeconds;
+}
+
+// One timed run of the program; the seconds it took (0 when it failed) and
+// the steps it made.
+double ProgramSeconds(long lBaud, bool bWriteVerify, std::vector<ReplayStep>& steps)
 {
     OperationRunner run(lBaud, true);
-    // The clock's port the PC is cabled to runs at the rate under test, so a
-    // write of the port settings keeps the link as it is.
-    const double dConnected = run.sim.GetField("ConnectedComPort");
-    const std::string strPort = "ComPort[" + std::to_string(static_cast<int>(dConnected)) + "].BaudRate";
-    run.sim.SetField(strPort, SerialInterface::ConvertToBaudRateIndex(lBaud));
+    CableAt(run.sim, lBaud);
 
-    double dWaits = kSessionStartWait;
     if (bWriteVerify)
     {
         // Fill the program with the clock's values first (not timed).
         run.device.SetOperationMode(eOPERATION_READ);
         run.device.SetOperationKind(eKIND_CONFIGURATION);
         if (!run.Run(&Device::ReadDeviceConfigurationThread))
-            return {0, 0, false};
+            return 0;
         run.sim.ClearLog();
         run.device.SetOperationMode(eOPERATION_WRITE | eOPERATION_VERIFY);
-        dWaits += kVerifyAfterWriteWait;
     }
     else
         run.device.SetOperationMode(eOPERATION_READ);
@@ -92,10 +125,12 @@ Result RunCase(long lBaud, bool bWriteVerify)
                                   : run.Run(&Device::ReadDeviceConfigurationThread);
     const double dElapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
     if (!bOk)
+    {
         std::fprintf(stderr, "failed: %s\n", static_cast<const char*>(run.strFinalText.utf8_str()));
-
-    const double dFloor = static_cast<double>(WireBytes(run.sim)) * 10.0 / static_cast<double>(lBaud) + dWaits;
-    return {dElapsed, dFloor, bOk};
+        return 0;
+    }
+    steps = StepsOf(run.sim);
+    return dElapsed;
 }
 
 }  // namespace
@@ -107,16 +142,20 @@ int main()
     {
         for (bool bWriteVerify : {false, true})
         {
-            const Result r = RunCase(lBaud, bWriteVerify);
+            std::vector<ReplayStep> steps;
+            double dElapsed = 0, dReference = 0;
             const std::string strCase = std::string(bWriteVerify ? "write_verify_" : "read_") + std::to_string(lBaud);
-            if (!r.bOk)
+            if (!BestOfRounds(
+                    kRounds, [&] { return ProgramSeconds(lBaud, bWriteVerify, steps); },
+                    [&] { return ReferenceSeconds(lBaud, steps); }, dElapsed, dReference))
             {
                 std::printf("%s failed\n", strCase.c_str());
                 ++nFailed;
                 continue;
             }
-            std::printf("%s elapsed_s=%.3f floor_s=%.3f ratio=%.3f\n", strCase.c_str(), r.dElapsed, r.dFloor,
-                        r.dElapsed / r.dFloor);
+            const double dFloor = FloorSeconds(steps, 10.0, double(lBaud));
+            std::printf("%s elapsed_s=%.3f floor_s=%.3f ratio=%.3f ref_s=%.3f vs_ref=%.3f\n", strCase.c_str(),
+                        dElapsed, dFloor, dElapsed / dFloor, dReference, dElapsed / dReference);
             std::fflush(stdout);
         }
     }

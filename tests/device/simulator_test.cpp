@@ -39,6 +39,7 @@ public:
     }
     ~PcEnd() { close(m_fd); }
     bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
 
     void SendBytes(const Bytes& b) { ASSERT_EQ(write(m_fd, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
     void Send(uint16_t id, const Bytes& payload = {}, uint8_t dst = 0)
@@ -399,6 +400,31 @@ TEST_F(SimulatorTest, PacingTakesTheLineTime)
     Bytes f = Transact(258 - 256);  // 9-byte request, 25-byte answer: 34 bytes at 120 per second
     EXPECT_EQ(f.size(), 25u);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 270ms);
+}
+
+// The benchmarks' floor assumes that no byte reaches the PC before its last
+// bit would be out on a real line: the answer starts once the request's last
+// bit is in, and byte k of it is out k character times later.
+TEST_F(SimulatorTest, PacingReleasesNoByteBeforeItsLastBitIsOut)
+{
+    pc.reset();
+    pc.emplace(sim.SlavePath(), B1200);
+    sim.SetPacing(true);
+    const long characterUs = 8333;  // 10 bits at 1200 baud, rounded down
+    const auto t0 = std::chrono::steady_clock::now();
+    pc->Send(258 - 256);  // 9-byte request, 25-byte answer
+    std::vector<long> arrivals;  // microseconds after the request went out
+    while (arrivals.size() < 25 && std::chrono::steady_clock::now() - t0 < 2s)
+    {
+        pollfd p{pc->fd(), POLLIN, 0};
+        uint8_t b;
+        if (poll(&p, 1, 10) > 0 && read(pc->fd(), &b, 1) == 1)
+            arrivals.push_back(static_cast<long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count()));
+    }
+    ASSERT_EQ(arrivals.size(), 25u);
+    for (size_t k = 1; k <= arrivals.size(); ++k)
+        EXPECT_GE(arrivals[k - 1], static_cast<long>(9 + k) * characterUs) << "byte " << k;
 }
 
 TEST_F(SimulatorTest, RequestHandlerComesFirst)

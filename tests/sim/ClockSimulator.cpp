@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <pty.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,17 +161,20 @@ std::array<uint8_t, 16> Padded(const std::vector<uint8_t>& text)
     return b;
 }
 
-// Interruptible sleep: returns early when `running` drops.  A timer wakes a
-// thread late by a tenth of a millisecond or more, which is a whole character
-// at 115200 baud; the last stretch is therefore waited out on the clock, so
-// paced bytes leave on time and a benchmark measures the program, not this.
+// Interruptible sleep: returns early when `running` drops.  It sleeps to an
+// absolute instant of CLOCK_MONOTONIC (the steady clock's own), and the
+// simulator's thread asks for punctual wake-ups (see Run), so paced bytes
+// leave on time without spinning on the clock, which would cost a core per
+// paced link and tie the benchmarks' figures to the machine's load.
 void SleepUntil(Clock::time_point until, const std::atomic<bool>& running)
 {
-    const auto spin = std::chrono::microseconds(300);
-    while (running && Clock::now() + spin < until)
-        std::this_thread::sleep_until(std::min(until - spin, Clock::now() + std::chrono::milliseconds(5)));
-    while (running && Clock::now() < until)
-        std::this_thread::yield();
+    for (Clock::time_point now = Clock::now(); running && now < until; now = Clock::now())
+    {
+        const Clock::time_point wake = std::min(until, now + std::chrono::milliseconds(5));
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake.time_since_epoch()).count();
+        const timespec at{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+    }
 }
 }  // namespace
 
@@ -347,6 +352,9 @@ void ClockSimulator::WaitLine(Clock::time_point until) { SleepUntil(until, m_run
 void ClockSimulator::Run()
 {
     m_threadId = std::this_thread::get_id();
+    // The default slack of 50 us would make every paced byte up to that late
+    // (a byte lasts 87 us at 115200 baud).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     uint8_t buf[512];
     while (m_running)
     {
