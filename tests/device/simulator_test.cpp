@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 using namespace std::chrono_literals;
@@ -375,6 +376,11 @@ TEST_F(SimulatorTest, LineSettingsAndPortChange)
     // The connected port (COM 1) to 19200 8E1: answered at the old settings,
     // then only a PC at the new ones is understood.
     EXPECT_EQ(IdOf(Transact(515, {0, 4, 1, 0, 1})), 1024);
+    // The simulator switches right after the answer's last byte is out, which
+    // the test can see a moment before the switch.
+    for (auto t = std::chrono::steady_clock::now();
+         !sim.ClockLineSettings() && std::chrono::steady_clock::now() - t < 1s;)
+        std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(sim.ClockLineSettings());
     EXPECT_EQ(sim.ClockLineSettings()->baud, 19200);
     EXPECT_EQ(sim.GetField("ComPort[0].BaudRate"), 4);
