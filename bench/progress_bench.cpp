@@ -10,11 +10,13 @@
 // Usage: progress_bench [runs]   (default 9; the simulator paces its bytes at
 // the line rate, 115200 baud, as a real clock does)
 //
-// Output: one line per run, then the medians.  before_result_ms leaves out
-// the handling of the final report (result box, refilling every page), that
-// is, it is the GUI thread's share while the read runs.
-//     run=<n> gui_cpu_ms=<x> before_result_ms=<p> wall_ms=<y> reports=<z>
-//     median gui_cpu_ms=<x> before_result_ms=<p> wall_ms=<y>
+// Output: one line per run, then the medians.  read_cpu_ms runs from the
+// command to the arrival of the final report (start, progress, prompts);
+// total_cpu_ms goes on until the window is idle again (result handling and
+// refilling every page included).
+//     run=<n> read_cpu_ms=<r> total_cpu_ms=<t> wall_ms=<w> reports=<z>
+//     median read_cpu_ms=<r> total_cpu_ms=<t> wall_ms=<w>
+//     least read_cpu_ms=<r> total_cpu_ms=<t>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
@@ -55,29 +57,26 @@ double ThreadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// Counts the worker's reports on their way to the window.
+// Notes the GUI thread's CPU time when the final report arrives.
 class BenchFrame : public wx5293UtilityFrame
 {
 public:
     BenchFrame() : wx5293UtilityFrame(nullptr, wxID_ANY, wxEmptyString) {}
     bool IsIdle() { return m_pProgressDialog == nullptr && m_Device.GetOperationMode() == 0; }
-    int nEvents = 0;
-    double dFinishCpuMs = 0;
+    int nReports = 0;
+    double dFinalCpuMs = 0;
     bool ProcessEvent(wxEvent& event) override
     {
-        if (event.GetEventType() != wxEVT_THREAD)
-            return wx5293UtilityFrame::ProcessEvent(event);
-        ++nEvents;
-        const wxThreadEvent& report = static_cast<const wxThreadEvent&>(event);
-        const long lStatus = report.GetExtraLong();
-        const bool bFinal = (report.GetInt() == 100 && lStatus >= 0) ||
-                            (lStatus < 0 && lStatus != ePROGRESS_PASSWORD_REQUIRED &&
-                             lStatus != ePROGRESS_PASSWORD_INVALID);
-        const double dStart = ThreadCpuMs();
-        const bool bDone = wx5293UtilityFrame::ProcessEvent(event);
-        if (bFinal)
-            dFinishCpuMs += ThreadCpuMs() - dStart;
-        return bDone;
+        if (event.GetEventType() == wxEVT_THREAD)
+        {
+            ++nReports;
+            const wxThreadEvent& report = static_cast<const wxThreadEvent&>(event);
+            const long lStatus = report.GetExtraLong();
+            if ((report.GetInt() == 100 && lStatus >= 0) ||
+                (lStatus < 0 && lStatus != ePROGRESS_PASSWORD_REQUIRED && lStatus != ePROGRESS_PASSWORD_INVALID))
+                dFinalCpuMs = ThreadCpuMs();
+        }
+        return wx5293UtilityFrame::ProcessEvent(event);
     }
 };
 
@@ -146,17 +145,17 @@ int main(int argc, char** argv)
     pFrame->Show();
     pFrame->m_bDisplayOperationSuccessMessage = false;
 
-    std::vector<double> aCpu, aProgress, aWall;
+    std::vector<double> aCpu, aRead, aWall;
     for (int nRun = 0; nRun <= nRuns; ++nRun)
     {
-        pFrame->nEvents = 0;
-        pFrame->dFinishCpuMs = 0;
+        pFrame->nReports = 0;
         const double dCpu0 = ThreadCpuMs();
         const double dWall0 = WallMs();
         wxCommandEvent event(wxEVT_MENU, wxUtilityFrame::ID_MENU_READ);
         pFrame->GetEventHandler()->ProcessEvent(event);
         RunUntilIdle(loop, pFrame);
         const double dCpu = ThreadCpuMs() - dCpu0;
+        const double dRead = pFrame->dFinalCpuMs - dCpu0;
         const double dWall = WallMs() - dWall0;
         if (!pFrame->m_Device.m_bSignalToNoiseValid)
         {
@@ -167,13 +166,17 @@ int main(int argc, char** argv)
         if (nRun == 0)
             continue;
         aCpu.push_back(dCpu);
-        aProgress.push_back(dCpu - pFrame->dFinishCpuMs);
+        aRead.push_back(dRead);
         aWall.push_back(dWall);
-        std::printf("run=%d gui_cpu_ms=%.1f before_result_ms=%.1f wall_ms=%.0f reports=%d\n", nRun, dCpu,
-                    aProgress.back(), dWall, pFrame->nEvents);
+        std::printf("run=%d read_cpu_ms=%.1f total_cpu_ms=%.1f wall_ms=%.0f reports=%d\n", nRun, dRead, dCpu,
+                    dWall, pFrame->nReports);
     }
-    std::printf("median gui_cpu_ms=%.1f before_result_ms=%.1f wall_ms=%.0f\n", Median(aCpu),
-                Median(aProgress), Median(aWall));
+    std::printf("median read_cpu_ms=%.1f total_cpu_ms=%.1f wall_ms=%.0f\n", Median(aRead), Median(aCpu),
+                Median(aWall));
+    // Other load on the machine only ever adds CPU time: the least is the
+    // steadiest figure.
+    std::printf("least read_cpu_ms=%.1f total_cpu_ms=%.1f\n", *std::min_element(aRead.begin(), aRead.end()),
+                *std::min_element(aCpu.begin(), aCpu.end()));
 
     pFrame->Destroy();
     wxTheApp->ProcessPendingEvents();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
 #include <wx/richmsgdlg.h>
 #include <wx/statusbr.h>
 
@@ -284,6 +285,106 @@ TEST_F(OperationsTest, ClosingTheWindowDuringAPasswordPromptEndsCleanly)
     for (const SimRequest& rq : m_pSim->FramesWithId(13))
         EXPECT_FALSE(rq.hasPasswordBlock);
     EXPECT_EQ("Message: Authentication Required", Shown().back());
+}
+
+// ---------------------------------------------------------------------------
+// What the result box says, and with which icon
+
+// Answers a message box with OK after noting its icon.
+DialogAnswer NoteIcon(long& lIcon)
+{
+    DialogAnswer answer;
+    answer.configure = [&lIcon](wxDialog* pDialog) {
+        wxMessageDialogBase* pBox = dynamic_cast<wxMessageDialogBase*>(pDialog);
+        ASSERT_NE(nullptr, pBox);
+        lIcon = pBox->GetMessageDialogStyle() & wxICON_MASK;
+    };
+    return answer;
+}
+
+TEST_F(OperationsTest, AStepSkippedAtSecurityLevelZeroIsNamedNotReportedAsSuccess)
+{
+    const std::string strSkipped = "Outputs: Status Relay (password not given)";
+    struct Case
+    {
+        int nAfterWrite;
+        std::string strMessage;
+    };
+    const Case aCases[] = {
+        {0, "Device Configuration was written, except for these settings:\n" + strSkipped},
+        {2, "Successfully Read Device Configuration\n\n"
+            "Device Configuration was written, except for these settings:\n" + strSkipped},
+        {1, std::string(NO_DIFFERENCES) + "\n\nDevice Configuration was written, except for these settings:\n" +
+                strSkipped},
+    };
+    m_pSim->SetSecurityLevel(0);
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    // Told even when success messages are off: the write is not a success.
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+
+    for (const Case& c : aCases)
+    {
+        m_pSim->RequirePassword(533, SimRole::Administrator);
+        ClearDialogs();
+        pFrame->m_nAfterWriteDeviceOperation = c.nAfterWrite;
+        long lIcon = 0;
+        ScriptAnswer(wxID_CANCEL);
+        ScriptAnswer(NoteIcon(lIcon));
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        const std::vector<std::string> shown = Shown();
+        ASSERT_EQ(2u, shown.size()) << c.nAfterWrite;
+        EXPECT_EQ("Password Required", Dialogs()[0].strCaption);
+        EXPECT_EQ("Message: " + c.strMessage, shown[1]);
+        EXPECT_EQ(wxICON_WARNING, lIcon) << c.nAfterWrite;
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    }
+
+    // A later write that skips nothing reports plain success again.
+    m_pSim->ClearPasswordPolicy();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+
+    // A special command whose only step was skipped was not sent.
+    m_pSim->RequirePassword(572, SimRole::Administrator);
+    ClearDialogs();
+    ScriptAnswer(wxID_YES);
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_RELOCK));
+    EXPECT_EQ("Message: The command was not sent:\nRe-lock (password not given)", Shown().back());
+}
+
+TEST_F(OperationsTest, FailuresAreShownWithTheErrorIconAndSuccessWithTheInformationIcon)
+{
+    OpsFrame* pFrame = Start();
+    long lIcon = 0;
+    ScriptAnswer(NoteIcon(lIcon));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+    EXPECT_EQ(wxICON_INFORMATION, lIcon);
+
+    // The operation failed: its own text and caption, with the error icon.
+    m_pSim->SetModelNumber(5294);
+    ClearDialogs();
+    lIcon = 0;
+    ScriptAnswer(NoteIcon(lIcon));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Device is not a model 5293"}, Shown());
+    EXPECT_EQ(wxICON_ERROR, lIcon);
+
+    // No worker could be started.
+    ClearDialogs();
+    lIcon = 0;
+    ScriptAnswer(NoteIcon(lIcon));
+    g_bFailThreadCreation = true;
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_VERIFY);
+    g_bFailThreadCreation = false;
+    EXPECT_EQ(std::vector<std::string>{"Message: Error Verifying Device Configuration"}, Shown());
+    EXPECT_EQ(wxICON_ERROR, lIcon);
 }
 
 // ---------------------------------------------------------------------------
