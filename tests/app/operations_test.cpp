@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/richmsgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -385,6 +387,67 @@ TEST_F(OperationsTest, FailuresAreShownWithTheErrorIconAndSuccessWithTheInformat
     g_bFailThreadCreation = false;
     EXPECT_EQ(std::vector<std::string>{"Message: Error Verifying Device Configuration"}, Shown());
     EXPECT_EQ(wxICON_ERROR, lIcon);
+}
+
+// ---------------------------------------------------------------------------
+// Progress reports
+
+TEST_F(OperationsTest, ProgressIsShownAtMostTwentyTimesASecondNeverLosingTheLatestOrAPrompt)
+{
+    OpsFrame* pFrame = Start();
+    pFrame->m_pProgressDialog = new wxProgressDialog("Reading Device Configuration",
+                                                     "Reading Device Configuration...", 100, pFrame,
+                                                     wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    wxGenericProgressDialog* pDialog = pFrame->m_pProgressDialog;
+    auto Report = [pFrame](int nPercent, long lStatus, const wxString& strText) {
+        wxThreadEvent event(wxEVT_THREAD, ID_WORKER_THREAD);
+        event.SetInt(nPercent);
+        event.SetExtraLong(lStatus);
+        event.SetString(strText);
+        pFrame->ProcessWindowEvent(event);
+    };
+
+    // A burst: the first report is shown at once, the rest wait (unless a
+    // busy machine stretched the burst past the interval).
+    Report(10, ePROGRESS_PERCENT, "Reading Device Configuration");
+    EXPECT_EQ(10, pDialog->GetValue());
+    wxStopWatch burst;
+    for (int n = 11; n <= 30; ++n)
+        Report(n, ePROGRESS_PERCENT, n == 20 ? "Writing Device Configuration" : "");
+    if (burst.Time() < 40)
+    {
+        EXPECT_EQ(10, pDialog->GetValue());
+        EXPECT_EQ("Reading Device Configuration", pDialog->GetMessage());
+    }
+    // Shortly after, the latest: its percentage, and the last text given.
+    EXPECT_TRUE(PumpUntil([pDialog]() { return pDialog->GetValue() == 30; }, 1000));
+    EXPECT_EQ("Writing Device Configuration", pDialog->GetMessage());
+
+    // A prompt is not held back, and the report before it is on view while
+    // it is asked.
+    Report(40, ePROGRESS_PERCENT, "");
+    Report(45, ePROGRESS_PERCENT, "Reading Device Configuration");
+    int nShownDuringPrompt = -1;
+    DialogAnswer cancel;
+    cancel.nId = wxID_CANCEL;
+    cancel.configure = [&](wxDialog*) { nShownDuringPrompt = pDialog->GetValue(); };
+    ScriptAnswer(cancel);
+    Report(-1, ePROGRESS_PASSWORD_REQUIRED, "The current step requires an Administrator password.");
+    ASSERT_EQ(1u, Dialogs().size());
+    EXPECT_EQ("Password Required", Dialogs()[0].strCaption);
+    EXPECT_EQ(45, nShownDuringPrompt);
+    EXPECT_EQ("Reading Device Configuration", pDialog->GetMessage());
+
+    // The final report is handled at once, held progress or not.
+    Report(60, ePROGRESS_PERCENT, "");
+    Report(70, ePROGRESS_PERCENT, "");
+    Report(-1, ePROGRESS_FAILED, "Communication Receive Error");
+    EXPECT_EQ(nullptr, pFrame->m_pProgressDialog);
+    EXPECT_EQ("Message: Communication Receive Error", Shown().back());
+    // A report after the final one finds no dialog and changes nothing.
+    Report(80, ePROGRESS_PERCENT, "");
+    PumpEvents(100);
+    EXPECT_EQ(nullptr, pFrame->m_pProgressDialog);
 }
 
 // ---------------------------------------------------------------------------
