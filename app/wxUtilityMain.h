@@ -10,6 +10,7 @@
 #include <wx/arrstr.h>
 #include <wx/event.h>
 #include <wx/timer.h>
+#include <chrono>
 #include <cstdint>
 
 #include "Device.h"
@@ -312,6 +313,38 @@ private:
     // The final report: result message, verify report, model, pages, menus
     // and password state.
     void FinishOperation(wxThreadEvent& event, bool bSuccess);
+
+    // Progress reports come far faster than anyone can read them, and each
+    // one shown costs the dialog a redraw: a report is held and shown at most
+    // every PROGRESS_INTERVAL_MS, the latest one winning (an empty text keeps
+    // the held one's).  A one-shot timer shows the last held report; any
+    // other report (a prompt, the final one) first shows the held one, so
+    // the order stays.
+    class ProgressTimer : public wxTimer
+    {
+    public:
+        explicit ProgressTimer(wxUtilityFrame& frame) : m_Frame(frame) {}
+        void Notify() override;
+
+    private:
+        wxUtilityFrame& m_Frame;
+    };
+    void HoldProgress(int nPercent, long lStatus, const wxString& strText);
+    void ShowHeldProgress();
+    void ShowProgress(int nPercent, long lStatus, const wxString& strText);
+    struct HeldProgress
+    {
+        bool bHeld = false;
+        int nPercent = -1;
+        long lStatus = 0;
+        wxString strText;
+        std::chrono::steady_clock::time_point tShown;
+        // The dialog is fitted only when its message's extent changes.
+        wxString strFittedMessage;
+        wxSize sizeFittedMessage;
+    };
+    HeldProgress m_HeldProgress;
+    ProgressTimer m_ProgressTimer{*this};
 
     wxDialog* m_pActivePrompt;
     bool m_bClosing;

@@ -3,6 +3,7 @@
 #include "wxUtilityMain.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -34,6 +35,61 @@ const uint16_t SPECIAL_COMMANDS =
 // keep is asked for again, and after the last one the request counts as
 // cancelled.
 const int PASSWORD_PROMPTS = 3;
+// At most 20 progress reports a second reach the dialog.
+const int PROGRESS_INTERVAL_MS = 50;
+
+// Counts a handler that may update the progress dialog (which yields to the
+// event loop) while it runs.
+class UpdateDepth
+{
+public:
+    explicit UpdateDepth(int& nDepth) : m_nDepth(nDepth) { ++m_nDepth; }
+    ~UpdateDepth() { --m_nDepth; }
+    UpdateDepth(const UpdateDepth&) = delete;
+    UpdateDepth& operator=(const UpdateDepth&) = delete;
+
+private:
+    int& m_nDepth;
+};
+
+wxString ListSkippedSteps(const wxString& strHeading, const std::vector<Device::SkippedStep>& aSteps)
+{
+    if (aSteps.empty())
+        return wxString();
+    wxString strList = strHeading;
+    for (const Device::SkippedStep& step : aSteps)
+        strList += "\n" + wxString::Format(_("%s (%s)"), step.strName, step.strReason);
+    return strList;
+}
+
+// What a successful operation passed over (a write step whose password was
+// not given at security level 0, a read step forgiven by the preference),
+// for the result box.  A success line that the skipped steps make untrue
+// is taken out of strMessage: the write's or the command's when the write
+// skipped a step and no read follows, the read's when the read did.
+wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind, wxString& strMessage)
+{
+    const bool bConfiguration = ui16Kind == eKIND_CONFIGURATION;
+    const bool bCommand = ui16Kind == 0 && (ui16Mode & SPECIAL_COMMANDS) != 0;
+    const bool bReadAfter = bConfiguration && (ui16Mode & (eOPERATION_READ | eOPERATION_VERIFY)) != 0;
+
+    wxString strNotWritten;
+    if (bCommand)
+        strNotWritten = ListSkippedSteps(_("The command was not sent:"), device.GetSkippedWriteSteps());
+    else if (bConfiguration && (ui16Mode & eOPERATION_WRITE) != 0)
+        strNotWritten = ListSkippedSteps(_("Device Configuration was written, except for these settings:"),
+                                         device.GetSkippedWriteSteps());
+    const wxString strNotRead =
+        bReadAfter ? ListSkippedSteps(_("Device Configuration was read, except for these values:"),
+                                      device.GetSkippedReadSteps())
+                   : wxString();
+
+    if ((!strNotWritten.empty() && !bReadAfter) || (!strNotRead.empty() && (ui16Mode & eOPERATION_READ) != 0))
+        strMessage.clear();
+    if (strNotWritten.empty() || strNotRead.empty())
+        return strNotWritten + strNotRead;
+    return strNotWritten + "\n\n" + strNotRead;
+}
 }
 
 bool wxUtilityFrame::GetIgnoreSecondaryFirmwareReadErrors() const
@@ -342,7 +398,7 @@ void wxUtilityFrame::AbandonStart(const wxString& strTitle, bool bWasEnabled,
     ClearOperation();
     EnableControls(bWasEnabled, eTAB_ALL);
     UpdateMenus(bWasEnabled);
-    wxMessageBox(wxString::Format(_("Error %s"), strTitle), _("Message"), wxOK | wxCENTRE);
+    wxMessageBox(wxString::Format(_("Error %s"), strTitle), _("Message"), wxOK | wxCENTRE | wxICON_ERROR);
 }
 
 wxThread::ExitCode wxUtilityFrame::Entry()
@@ -399,12 +455,7 @@ wxThread::ExitCode wxUtilityFrame::Entry()
 
 void wxUtilityFrame::OnThreadUpdate(wxThreadEvent& event)
 {
-    struct DepthGuard
-    {
-        int& nDepth;
-        explicit DepthGuard(int& n) : nDepth(n) { ++nDepth; }
-        ~DepthGuard() { --nDepth; }
-    } guard(m_nThreadUpdateDepth);
+    UpdateDepth depth(m_nThreadUpdateDepth);
 
     const int nPercent = event.GetInt();
     const long lStatus = event.GetExtraLong();
@@ -413,28 +464,93 @@ void wxUtilityFrame::OnThreadUpdate(wxThreadEvent& event)
 
     if (!bPasswordRequest && nPercent == 100 && lStatus >= 0)
     {
+        ShowHeldProgress();
         FinishOperation(event, true);
         return;
     }
     if (!bPasswordRequest && lStatus < 0)
     {
+        ShowHeldProgress();
         FinishOperation(event, false);
         return;
     }
 
-    wxString strText = event.GetString();
     if (bPasswordRequest)
     {
-        AnswerPasswordRequest(strText);
-        strText.clear();
+        ShowHeldProgress();
+        AnswerPasswordRequest(event.GetString());
+        ShowProgress(nPercent, lStatus, wxEmptyString);
+        return;
     }
+    HoldProgress(nPercent, lStatus, event.GetString());
+}
 
+void wxUtilityFrame::HoldProgress(int nPercent, long lStatus, const wxString& strText)
+{
+    if (!m_pProgressDialog)
+        return;
+    // A report with neither a pulse nor a percentage changes nothing.
+    if (lStatus != ePROGRESS_INDETERMINATE && nPercent < 0)
+        return;
+
+    HeldProgress& held = m_HeldProgress;
+    if (!held.bHeld || !strText.empty())
+        held.strText = strText;
+    held.nPercent = nPercent;
+    held.lStatus = lStatus;
+    held.bHeld = true;
+
+    const long long nSinceMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - held.tShown)
+                                   .count();
+    if (nSinceMs >= PROGRESS_INTERVAL_MS)
+        ShowHeldProgress();
+    else if (!m_ProgressTimer.IsRunning())
+        m_ProgressTimer.StartOnce(static_cast<int>(PROGRESS_INTERVAL_MS - nSinceMs));
+}
+
+void wxUtilityFrame::ProgressTimer::Notify()
+{
+    UpdateDepth depth(m_Frame.m_nThreadUpdateDepth);
+    m_Frame.ShowHeldProgress();
+}
+
+void wxUtilityFrame::ShowHeldProgress()
+{
+    m_ProgressTimer.Stop();
+    HeldProgress& held = m_HeldProgress;
+    if (!held.bHeld)
+        return;
+    held.bHeld = false;
+    wxString strText;
+    strText.swap(held.strText);
+    ShowProgress(held.nPercent, held.lStatus, strText);
+}
+
+void wxUtilityFrame::ShowProgress(int nPercent, long lStatus, const wxString& strText)
+{
     if (!m_pProgressDialog)
         return;
     if (lStatus == ePROGRESS_INDETERMINATE)
         m_pProgressDialog->Pulse(strText);
     else if (nPercent >= 0)
         m_pProgressDialog->Update(nPercent, strText);
+    m_HeldProgress.tShown = std::chrono::steady_clock::now();
+
+    // Fitting lays the whole dialog out again; only a message of another
+    // extent needs it.
+    if (!m_pProgressDialog)
+        return;
+    const wxString strMessage = m_pProgressDialog->GetMessage();
+    if (strMessage == m_HeldProgress.strFittedMessage)
+        return;
+    m_HeldProgress.strFittedMessage = strMessage;
+    wxClientDC dc(m_pProgressDialog);
+    dc.SetFont(m_pProgressDialog->GetFont());
+    const wxSize sizeMessage = dc.GetMultiLineTextExtent(strMessage);
+    if (sizeMessage == m_HeldProgress.sizeFittedMessage)
+        return;
+    m_HeldProgress.sizeFittedMessage = sizeMessage;
     m_pProgressDialog->Fit();
 }
 
@@ -532,6 +648,10 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
             bEnable = true;
     }
 
+    // What a successful operation skipped is always told, as a warning.
+    const wxString strSkipped =
+        bSuccess ? SkippedStepsNotice(m_Device, ui16Mode, ui16Kind, strMessage) : wxString();
+
     if (m_pProgressDialog)
     {
         if (bSuccess)
@@ -541,6 +661,8 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
         m_pProgressDialog->Destroy();
         m_pProgressDialog = nullptr;
     }
+    m_ProgressTimer.Stop();
+    m_HeldProgress = HeldProgress();
 
     // A write may have moved the PC's port to new settings along with the
     // clock's port it is cabled to.
@@ -564,8 +686,12 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
             strMessage = _("No Differences.\nDevice Settings match current program settings.");
     }
 
-    if (!strMessage.empty() && (!bSuccess || m_bDisplayOperationSuccessMessage))
-        wxMessageBox(strMessage, _("Message"), wxOK | wxCENTRE);
+    if (!strSkipped.empty())
+        wxMessageBox(strMessage.empty() ? strSkipped : strMessage + "\n\n" + strSkipped, _("Message"),
+                     wxOK | wxCENTRE | wxICON_WARNING);
+    else if (!strMessage.empty() && (!bSuccess || m_bDisplayOperationSuccessMessage))
+        wxMessageBox(strMessage, _("Message"),
+                     wxOK | wxCENTRE | (bSuccess ? wxICON_INFORMATION : wxICON_ERROR));
 
     ClearOperation();
 

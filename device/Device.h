@@ -500,6 +500,20 @@ public:
                                        wxThread* pThread);
     bool WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
                                         wxThread* pThread);
+
+    // A step a body passed over while still ending in success: a write step
+    // whose password prompt was cancelled at security level 0, or a read
+    // step forgiven by the ignore-read-errors preference.  Both texts are in
+    // the user's words (page and setting, and why).
+    struct SkippedStep
+    {
+        wxString strName;
+        wxString strReason;
+    };
+    // The steps the last write (or special command) and the last read
+    // skipped, in table order; each body empties its own list as it starts.
+    std::vector<SkippedStep> GetSkippedWriteSteps();
+    std::vector<SkippedStep> GetSkippedReadSteps();
 // ==== END SECTION: operations ====
 
 // ==== BEGIN SECTION: firmware (images, primary and secondary upload) ====
@@ -612,6 +626,7 @@ private:
         uint16_t ui16ResponseId;
         uint16_t ui16ResponseLength;   // data bytes expected
         WriteCondition eCondition;
+        const char* pszName = nullptr;   // page and setting, untranslated
     };
     // Built afresh for every operation, from the records as they stand.
     std::vector<RequestTableEntry> BuildReadTable() const;
@@ -627,6 +642,11 @@ private:
     wxString GetSessionPasswordText();
     void EndOperationSession(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
                              wxThread* pThread, int nResult);
+    // Notes a skipped step in one of the lists below, under the lock.
+    void NoteSkippedStep(std::vector<SkippedStep>& aSteps, const RequestTableEntry& entry,
+                         const wxString& strReason);
+    std::vector<SkippedStep> m_aSkippedWriteSteps;
+    std::vector<SkippedStep> m_aSkippedReadSteps;
     // The stored bytes of a version response, then its compatibility check.
     int StoreVersion(FirmwareVersion& version, bool& bValid, const uint8_t* pPayload,
                      const FirmwareVersion& minimum, const wxString& strName,

@@ -36,6 +36,19 @@ constexpr size_t WRITE_TABLE_COM2_ENTRY = 28;
 // or the parameter the clock echoes).
 const uint8_t s_aui8RequestByte[2] = {0, 1};
 
+const char* SpecialCommandName(uint16_t ui16Message)
+{
+    switch (ui16Message)
+    {
+    case MSG_START_LEARN:
+        return wxTRANSLATE("Start Learn Mode");
+    case MSG_RESUME_DEMO_LEARN:
+        return wxTRANSLATE("Resume Demo Learn Mode");
+    default:
+        return wxTRANSLATE("Re-lock");
+    }
+}
+
 uint16_t SpecialCommandOf(uint16_t ui16Mode)
 {
     if (ui16Mode & eOPERATION_START_LEARN)
@@ -57,6 +70,14 @@ void WipeText(wxString& str)
     for (wxString::iterator it = str.begin(); it != str.end(); ++it)
         *it = wxUniChar(0u);
     str.clear();
+}
+
+// Why a step was skipped, in the user's words.
+wxString SkipReason(int nResult, const wxString& strError)
+{
+    if (nResult == eRESULT_PASSWORD_CANCELLED)
+        return _("password not given");
+    return strError.empty() ? wxString(_("no answer")) : strError;
 }
 
 // The bodies run only on the frame's worker, which always passes all three.
@@ -82,59 +103,111 @@ std::vector<Device::RequestTableEntry> Device::BuildReadTable() const
 {
     const uint8_t* const p0 = &s_aui8RequestByte[0];
     const uint8_t* const p1 = &s_aui8RequestByte[1];
-    // address, request, request length, request byte, response, response length
+    // address, request, request length, request byte, response, response
+    // length, condition, the name a skipped step is reported by
     return {
-        {0, 38, 0, nullptr, 294, 2, eSEND_ALWAYS},    // protocol version (checked only)
-        {0, 3, 0, nullptr, 259, 3, eSEND_ALWAYS},     // m_FirmwareVersion
-        {0, 30, 0, nullptr, 286, 3, eSEND_ALWAYS},    // m_PrimaryFirmwareVersion
-        {1, 30, 0, nullptr, 286, 3, eSEND_ALWAYS},    // m_SecondaryFirmwareVersion
-        {0, 1, 0, nullptr, 257, 1, eSEND_ALWAYS},     // m_ui8ModelVersion
-        {0, 2, 0, nullptr, 258, 10, eSEND_ALWAYS},    // m_szSerialNumber
-        {0, 4, 0, nullptr, 260, 1, eSEND_ALWAYS},     // m_ui8OscillatorType
-        {0, 5, 0, nullptr, 261, 56, eSEND_ALWAYS},    // m_afHoldoverTable
-        {0, 6, 1, p0, 262, 2, eSEND_ALWAYS},          // m_GNSSSource
-        {0, 7, 1, p0, 263, 55, eSEND_ALWAYS},         // m_GNSSReceiverInfo
-        {0, 8, 0, nullptr, 264, 12, eSEND_ALWAYS},    // m_szVersionDate
-        {0, 11, 0, nullptr, 267, 1, eSEND_ALWAYS},    // m_ui8LCDBacklight
-        {0, 12, 0, nullptr, 268, 1, eSEND_ALWAYS},    // m_ui8KeylockMode
-        {0, 13, 0, nullptr, 269, 2, eSEND_ALWAYS},    // m_i16LocalOffset
-        {0, 14, 0, nullptr, 270, 11, eSEND_ALWAYS},   // m_DST
-        {0, 15, 0, nullptr, 271, 2, eSEND_ALWAYS},    // m_ui16OutOfLockTime
-        {0, 16, 0, nullptr, 272, 4, eSEND_ALWAYS},    // m_fTimeQuality
-        {0, 17, 1, p0, 273, 5, eSEND_ALWAYS},         // m_CableDelay
-        {0, 18, 0, nullptr, 274, 4, eSEND_ALWAYS},    // m_EventInput
-        {0, 19, 0, nullptr, 275, 8, eSEND_ALWAYS},    // m_aBroadcast, both ports
-        {0, 20, 1, p1, 276, 12, eSEND_ALWAYS},        // m_aPulseOutputs, programmable output
-        {0, 20, 1, p0, 276, 12, eSEND_ALWAYS},        // m_aPulseOutputs, IRIG-B output
-        {0, 21, 0, nullptr, 277, 2, eSEND_ALWAYS},    // m_AuxBoard
-        {0, 9, 1, p0, 265, 5, eSEND_ALWAYS},          // m_aComPortSettings, COM 1
-        {0, 9, 1, p1, 265, 5, eSEND_ALWAYS},          // m_aComPortSettings, COM 2
-        {0, 22, 0, nullptr, 278, 1, eSEND_ALWAYS},    // m_ui8SecurityLevel
-        {0, 23, 0, nullptr, 279, 151, eSEND_ALWAYS},  // m_aszCustomBroadcastString, COM 1
-        {0, 24, 0, nullptr, 280, 151, eSEND_ALWAYS},  // m_aszCustomBroadcastString, COM 2
-        {0, 25, 0, nullptr, 281, 1, eSEND_ALWAYS},    // m_ui8RelayConfig
-        {0, 26, 0, nullptr, 282, 8, eSEND_ALWAYS},    // m_SlewRate
-        {0, 78, 0, nullptr, 335, 4, eSEND_ALWAYS},    // m_fAccuracyConfidenceFactor
-        {1, 28, 0, nullptr, 284, 22, eSEND_ALWAYS},   // m_RunTime
-        {0, 31, 0, nullptr, 287, 1, eSEND_ALWAYS},    // m_ui8CDisplayFormat
-        {0, 32, 0, nullptr, 288, 8, eSEND_ALWAYS},    // m_afPowerSupplyVoltage
-        {0, 33, 1, p0, 289, 10, eSEND_ALWAYS},        // m_AntennaStatus
-        {0, 34, 0, nullptr, 290, 5, eSEND_ALWAYS},    // m_AntennaVoltage
-        {0, 39, 0, nullptr, 295, 16, eSEND_ALWAYS},   // m_Position
-        {1, 73, 0, nullptr, 330, 9, eSEND_ALWAYS},    // m_PositionLearn
-        {0, 40, 0, nullptr, 296, 2, eSEND_ALWAYS},    // m_PositionLock
-        {0, 48, 0, nullptr, 304, 1, eSEND_ALWAYS},    // m_ui8PowerSupply
-        {0, 37, 0, nullptr, 293, 18, eSEND_ALWAYS},   // m_DeviceTime, m_DeviceDateTime
-        {0, 72, 0, nullptr, 329, 4, eSEND_ALWAYS},    // m_i32AuxBoardTimeDeviation
-        {0, 67, 0, nullptr, 324, 2, eSEND_ALWAYS},    // m_ui16FaultStatus
-        {0, 50, 0, nullptr, 306, 2, eSEND_ALWAYS},    // m_ui16FaultMask
-        {0, 66, 0, nullptr, 323, 2, eSEND_ALWAYS},    // m_ui16FaultLatch
-        {0, 75, 0, nullptr, 332, 2, eSEND_ALWAYS},    // m_ui16SpoofState
-        {0, 87, 0, nullptr, 344, 4, eSEND_ALWAYS},    // m_SpoofStatus
-        {0, 84, 0, nullptr, 341, 3, eSEND_ALWAYS},    // m_SpoofDetection
-        {0, 85, 0, nullptr, 342, 4, eSEND_ALWAYS},    // m_ui32SpoofAutoRelock
-        {0, 86, 0, nullptr, 343, 1, eSEND_ALWAYS},    // m_ui8SpoofRelock
-        {0, 98, 1, p0, 355, 5, eSEND_ALWAYS},         // m_SignalToNoise
+        {0, 38, 0, nullptr, 294, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Communication Protocol")},  // protocol version (checked only)
+        {0, 3, 0, nullptr, 259, 3, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Firmware")},  // m_FirmwareVersion
+        {0, 30, 0, nullptr, 286, 3, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Primary Firmware")},  // m_PrimaryFirmwareVersion
+        {1, 30, 0, nullptr, 286, 3, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Secondary Firmware")},  // m_SecondaryFirmwareVersion
+        {0, 1, 0, nullptr, 257, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Model Version")},  // m_ui8ModelVersion
+        {0, 2, 0, nullptr, 258, 10, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Serial Number")},  // m_szSerialNumber
+        {0, 4, 0, nullptr, 260, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Oscillator Type")},  // m_ui8OscillatorType
+        {0, 5, 0, nullptr, 261, 56, eSEND_ALWAYS,
+         wxTRANSLATE("Performance: Holdover Estimated Uncertainty")},  // m_afHoldoverTable
+        {0, 6, 1, p0, 262, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Misc: GNSS Source")},  // m_GNSSSource
+        {0, 7, 1, p0, 263, 55, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Receiver")},  // m_GNSSReceiverInfo
+        {0, 8, 0, nullptr, 264, 12, eSEND_ALWAYS,
+         wxTRANSLATE("Version: Version Date")},  // m_szVersionDate
+        {0, 11, 0, nullptr, 267, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Misc: LCD Backlight")},  // m_ui8LCDBacklight
+        {0, 12, 0, nullptr, 268, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Keylock Mode")},  // m_ui8KeylockMode
+        {0, 13, 0, nullptr, 269, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Time: Local Offset")},  // m_i16LocalOffset
+        {0, 14, 0, nullptr, 270, 11, eSEND_ALWAYS,
+         wxTRANSLATE("Time: Daylight Saving Time")},  // m_DST
+        {0, 15, 0, nullptr, 271, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Misc: Out of Lock Detection")},  // m_ui16OutOfLockTime
+        {0, 16, 0, nullptr, 272, 4, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Time Quality")},  // m_fTimeQuality
+        {0, 17, 1, p0, 273, 5, eSEND_ALWAYS,
+         wxTRANSLATE("Misc: System Delay")},  // m_CableDelay
+        {0, 18, 0, nullptr, 274, 4, eSEND_ALWAYS,
+         wxTRANSLATE("Misc: Event Input")},  // m_EventInput
+        {0, 19, 0, nullptr, 275, 8, eSEND_ALWAYS,
+         wxTRANSLATE("COM 1 and COM 2: Broadcast")},  // m_aBroadcast, both ports
+        {0, 20, 1, p1, 276, 12, eSEND_ALWAYS,
+         wxTRANSLATE("Outputs: Programmable Pulse")},  // m_aPulseOutputs, programmable output
+        {0, 20, 1, p0, 276, 12, eSEND_ALWAYS,
+         wxTRANSLATE("Outputs: IRIG-B")},  // m_aPulseOutputs, IRIG-B output
+        {0, 21, 0, nullptr, 277, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Options: Auxiliary Board")},  // m_AuxBoard
+        {0, 9, 1, p0, 265, 5, eSEND_ALWAYS,
+         wxTRANSLATE("COM 1: Port Setting")},  // m_aComPortSettings, COM 1
+        {0, 9, 1, p1, 265, 5, eSEND_ALWAYS,
+         wxTRANSLATE("COM 2: Port Setting")},  // m_aComPortSettings, COM 2
+        {0, 22, 0, nullptr, 278, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Security: Security Level")},  // m_ui8SecurityLevel
+        {0, 23, 0, nullptr, 279, 151, eSEND_ALWAYS,
+         wxTRANSLATE("COM 1: Broadcast Custom Format")},  // m_aszCustomBroadcastString, COM 1
+        {0, 24, 0, nullptr, 280, 151, eSEND_ALWAYS,
+         wxTRANSLATE("COM 2: Broadcast Custom Format")},  // m_aszCustomBroadcastString, COM 2
+        {0, 25, 0, nullptr, 281, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Outputs: Status Relay")},  // m_ui8RelayConfig
+        {0, 26, 0, nullptr, 282, 8, eSEND_ALWAYS,
+         wxTRANSLATE("Slew Rate")},  // m_SlewRate
+        {0, 78, 0, nullptr, 335, 4, eSEND_ALWAYS,
+         wxTRANSLATE("Performance: Accuracy Confidence Factor")},  // m_fAccuracyConfidenceFactor
+        {1, 28, 0, nullptr, 284, 22, eSEND_ALWAYS,
+         wxTRANSLATE("Performance: Run Time")},  // m_RunTime
+        {0, 31, 0, nullptr, 287, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Misc: C-Display Format")},  // m_ui8CDisplayFormat
+        {0, 32, 0, nullptr, 288, 8, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Power")},  // m_afPowerSupplyVoltage
+        {0, 33, 1, p0, 289, 10, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Antenna Status")},  // m_AntennaStatus
+        {0, 34, 0, nullptr, 290, 5, eSEND_ALWAYS,
+         wxTRANSLATE("Misc: Antenna Voltage")},  // m_AntennaVoltage
+        {0, 39, 0, nullptr, 295, 16, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Position")},  // m_Position
+        {1, 73, 0, nullptr, 330, 9, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Position Learning")},  // m_PositionLearn
+        {0, 40, 0, nullptr, 296, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Position Mode")},  // m_PositionLock
+        {0, 48, 0, nullptr, 304, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Options: Power Supply")},  // m_ui8PowerSupply
+        {0, 37, 0, nullptr, 293, 18, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Time")},  // m_DeviceTime, m_DeviceDateTime
+        {0, 72, 0, nullptr, 329, 4, eSEND_ALWAYS,
+         wxTRANSLATE("Options: Time & Frequency Monitor Time Deviation")},  // m_i32AuxBoardTimeDeviation
+        {0, 67, 0, nullptr, 324, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Faults: State")},  // m_ui16FaultStatus
+        {0, 50, 0, nullptr, 306, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Faults: Mask")},  // m_ui16FaultMask
+        {0, 66, 0, nullptr, 323, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Faults: Latch")},  // m_ui16FaultLatch
+        {0, 75, 0, nullptr, 332, 2, eSEND_ALWAYS,
+         wxTRANSLATE("Security: Spoofing State")},  // m_ui16SpoofState
+        {0, 87, 0, nullptr, 344, 4, eSEND_ALWAYS,
+         wxTRANSLATE("Security: Spoofing Status")},  // m_SpoofStatus
+        {0, 84, 0, nullptr, 341, 3, eSEND_ALWAYS,
+         wxTRANSLATE("Security: Spoof Detection")},  // m_SpoofDetection
+        {0, 85, 0, nullptr, 342, 4, eSEND_ALWAYS,
+         wxTRANSLATE("Security: Spoof Auto Terminate")},  // m_ui32SpoofAutoRelock
+        {0, 86, 0, nullptr, 343, 1, eSEND_ALWAYS,
+         wxTRANSLATE("Security: Spoof Re-lock")},  // m_ui8SpoofRelock
+        {0, 98, 1, p0, 355, 5, eSEND_ALWAYS,
+         wxTRANSLATE("Status: Signal/Noise")},  // m_SignalToNoise
     };
 }
 
@@ -156,41 +229,48 @@ std::vector<Device::RequestTableEntry> Device::BuildWriteTable() const
                   sizeof(m_aui8NewOperatorPassword) == 16 && sizeof(m_aComPortSettings[0]) == 5,
                   "write payloads must match the protocol's record sizes");
 
-    auto Entry = [](uint16_t ui16Id, const void* pRecord, uint8_t ui8Length,
-                    WriteCondition eCondition = eSEND_ALWAYS) {
-        return RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Id, ui8Length,
-                                 static_cast<const uint8_t*>(pRecord), FRAME_ID_ACK, 0, eCondition};
+    auto Entry = [](uint16_t ui16Id, const void* pRecord, uint8_t ui8Length, WriteCondition eCondition,
+                    const char* pszName) {
+        return RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Id, ui8Length, static_cast<const uint8_t*>(pRecord),
+                                 FRAME_ID_ACK, 0, eCondition, pszName};
     };
     return {
-        Entry(517, &m_GNSSSource, 2),
-        Entry(528, m_aBroadcast, 8),
-        Entry(531, m_aszCustomBroadcastString[eUART_COM1], 151),
-        Entry(532, m_aszCustomBroadcastString[eUART_COM2], 151),
-        Entry(523, &m_i16LocalOffset, 2),
-        Entry(524, &m_DST, 11),
-        Entry(525, &m_ui16OutOfLockTime, 2),
-        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_IRIGB], 12),
-        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_PROGRAMMABLE], 12),
-        Entry(533, &m_ui8RelayConfig, 1),
-        Entry(520, &m_ui8LCDBacklight, 1),
-        Entry(521, &m_ui8CDisplayFormat, 1),
-        Entry(537, &m_AntennaVoltage, 5),
-        Entry(526, &m_CableDelay, 5),
-        Entry(527, &m_EventInput, 4),
-        Entry(538, &m_AuxBoard, 2),
-        Entry(539, &m_ui8SecurityLevel, 1, eSEND_WHEN_WRITE_SECURITY_LEVEL),
-        Entry(544, &m_ui8PowerSupply, 1),
-        Entry(564, &m_i32AuxBoardTimeDeviation, 4, eSEND_WHEN_TIME_MONITOR_BOARD),
-        Entry(560, &m_ui16FaultClear, 2, eSEND_WHEN_FAULT_CLEAR),
-        Entry(546, &m_ui16FaultMask, 2),
-        Entry(561, &m_ui16FaultLatch, 2),
-        Entry(569, &m_SpoofDetection, 3),
-        Entry(570, &m_ui32SpoofAutoRelock, 4),
-        Entry(571, &m_ui8SpoofRelock, 1),
-        Entry(MSG_SET_ADMIN_PASSWORD, m_aui8NewAdministratorPassword, 16, eSEND_WHEN_PASSWORD_PENDING),
-        Entry(MSG_SET_OPERATOR_PASSWORD, m_aui8NewOperatorPassword, 16, eSEND_WHEN_PASSWORD_PENDING),
-        Entry(515, &m_aComPortSettings[eUART_COM1], 5),
-        Entry(515, &m_aComPortSettings[eUART_COM2], 5),
+        Entry(517, &m_GNSSSource, 2, eSEND_ALWAYS, wxTRANSLATE("Misc: GNSS Source")),
+        Entry(528, m_aBroadcast, 8, eSEND_ALWAYS, wxTRANSLATE("COM 1 and COM 2: Broadcast")),
+        Entry(531, m_aszCustomBroadcastString[eUART_COM1], 151, eSEND_ALWAYS,
+              wxTRANSLATE("COM 1: Broadcast Custom Format")),
+        Entry(532, m_aszCustomBroadcastString[eUART_COM2], 151, eSEND_ALWAYS,
+              wxTRANSLATE("COM 2: Broadcast Custom Format")),
+        Entry(523, &m_i16LocalOffset, 2, eSEND_ALWAYS, wxTRANSLATE("Time: Local Offset")),
+        Entry(524, &m_DST, 11, eSEND_ALWAYS, wxTRANSLATE("Time: Daylight Saving Time")),
+        Entry(525, &m_ui16OutOfLockTime, 2, eSEND_ALWAYS, wxTRANSLATE("Misc: Out of Lock Detection")),
+        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_IRIGB], 12, eSEND_ALWAYS, wxTRANSLATE("Outputs: IRIG-B")),
+        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_PROGRAMMABLE], 12, eSEND_ALWAYS,
+              wxTRANSLATE("Outputs: Programmable Pulse")),
+        Entry(533, &m_ui8RelayConfig, 1, eSEND_ALWAYS, wxTRANSLATE("Outputs: Status Relay")),
+        Entry(520, &m_ui8LCDBacklight, 1, eSEND_ALWAYS, wxTRANSLATE("Misc: LCD Backlight")),
+        Entry(521, &m_ui8CDisplayFormat, 1, eSEND_ALWAYS, wxTRANSLATE("Misc: C-Display Format")),
+        Entry(537, &m_AntennaVoltage, 5, eSEND_ALWAYS, wxTRANSLATE("Misc: Antenna Voltage")),
+        Entry(526, &m_CableDelay, 5, eSEND_ALWAYS, wxTRANSLATE("Misc: System Delay")),
+        Entry(527, &m_EventInput, 4, eSEND_ALWAYS, wxTRANSLATE("Misc: Event Input")),
+        Entry(538, &m_AuxBoard, 2, eSEND_ALWAYS, wxTRANSLATE("Options: Auxiliary Board")),
+        Entry(539, &m_ui8SecurityLevel, 1, eSEND_WHEN_WRITE_SECURITY_LEVEL,
+              wxTRANSLATE("Security: Security Level")),
+        Entry(544, &m_ui8PowerSupply, 1, eSEND_ALWAYS, wxTRANSLATE("Options: Power Supply")),
+        Entry(564, &m_i32AuxBoardTimeDeviation, 4, eSEND_WHEN_TIME_MONITOR_BOARD,
+              wxTRANSLATE("Options: Time & Frequency Monitor Time Deviation")),
+        Entry(560, &m_ui16FaultClear, 2, eSEND_WHEN_FAULT_CLEAR, wxTRANSLATE("Faults: Clear")),
+        Entry(546, &m_ui16FaultMask, 2, eSEND_ALWAYS, wxTRANSLATE("Faults: Mask")),
+        Entry(561, &m_ui16FaultLatch, 2, eSEND_ALWAYS, wxTRANSLATE("Faults: Latch")),
+        Entry(569, &m_SpoofDetection, 3, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Detection")),
+        Entry(570, &m_ui32SpoofAutoRelock, 4, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Auto Terminate")),
+        Entry(571, &m_ui8SpoofRelock, 1, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Re-lock")),
+        Entry(MSG_SET_ADMIN_PASSWORD, m_aui8NewAdministratorPassword, 16, eSEND_WHEN_PASSWORD_PENDING,
+              wxTRANSLATE("Security: Administrator Password")),
+        Entry(MSG_SET_OPERATOR_PASSWORD, m_aui8NewOperatorPassword, 16, eSEND_WHEN_PASSWORD_PENDING,
+              wxTRANSLATE("Security: Operator Password")),
+        Entry(515, &m_aComPortSettings[eUART_COM1], 5, eSEND_ALWAYS, wxTRANSLATE("COM 1: Port Setting")),
+        Entry(515, &m_aComPortSettings[eUART_COM2], 5, eSEND_ALWAYS, wxTRANSLATE("COM 2: Port Setting")),
     };
 }
 
@@ -238,6 +318,26 @@ void Device::RestoreSessionPassword(const wxString& strPassword)
     SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
 }
 
+void Device::NoteSkippedStep(std::vector<SkippedStep>& aSteps, const RequestTableEntry& entry,
+                             const wxString& strReason)
+{
+    const wxString strName = entry.pszName != nullptr ? wxGetTranslation(entry.pszName) : wxString();
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    aSteps.push_back(SkippedStep{strName, strReason});
+}
+
+std::vector<Device::SkippedStep> Device::GetSkippedWriteSteps()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    return m_aSkippedWriteSteps;
+}
+
+std::vector<Device::SkippedStep> Device::GetSkippedReadSteps()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    return m_aSkippedReadSteps;
+}
+
 void Device::EndOperationSession(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread,
                                  int nResult)
 {
@@ -263,6 +363,10 @@ bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* 
     wxString strError;
     int nResult = eRESULT_OK;
 
+    {
+        wxCriticalSectionLocker lock(m_CriticalSection);
+        m_aSkippedReadSteps.clear();
+    }
     SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
     const uint16_t ui16Mode = GetOperationMode();
     if (ui16Mode & eOPERATION_WRITE)
@@ -313,6 +417,8 @@ bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* 
             }
             else if (pOptions != nullptr && pOptions->GetIgnoreSecondaryFirmwareReadErrors())
             {
+                // Forgiven, but the result must still say what is missing.
+                NoteSkippedStep(m_aSkippedReadSteps, entry, SkipReason(nTransact, strError));
                 strError.clear();
             }
             else
@@ -359,6 +465,10 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     wxString strError;
     wxString strPasswordCopy;
 
+    {
+        wxCriticalSectionLocker lock(m_CriticalSection);
+        m_aSkippedWriteSteps.clear();
+    }
     SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
     SetPhase(ePHASE_ESTABLISHING);
     int nResult = EstablishCommunications(wxString(), strError, pEvent, pEvtHandler, pThread);
@@ -383,7 +493,8 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
 
             RequestTableEntry entry;
             if (ui16Special != 0)
-                entry = RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Special, 0, nullptr, FRAME_ID_ACK, 0, eSEND_ALWAYS};
+                entry = RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Special, 0, nullptr, FRAME_ID_ACK, 0,
+                                          eSEND_ALWAYS, SpecialCommandName(ui16Special)};
             else
             {
                 size_t nIndex = k;
@@ -423,7 +534,8 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
             else if (nResult == eRESULT_PASSWORD_CANCELLED && m_ui8SessionSecurityLevel == 0)
             {
                 // At security level 0 only this step needs the password:
-                // skip it and go on.
+                // skip it and go on, and have the result say so.
+                NoteSkippedStep(m_aSkippedWriteSteps, entry, SkipReason(nResult, strError));
                 RestoreSessionPassword(strPasswordCopy);
                 strError.clear();
                 nResult = eRESULT_OK;

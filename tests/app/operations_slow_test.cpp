@@ -14,9 +14,13 @@ TEST_F(OperationsTest, TheFramesPreferenceForgivesASilentSecondaryProcessor)
     m_pSim->AddFault(30, 1, SimFault::Silence());
     OpsFrame* pFrame = Start();
 
+    // The read goes on, and its result names what it could not read.
     pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    pFrame->m_bDisplayOperationSuccessMessage = false;
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ, 60000));
-    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+    EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was read, except for these values:\n"
+                                       "Version: Secondary Firmware (Communication Receive Error)"},
+              Shown());
     EXPECT_FALSE(pFrame->m_Device.m_bSecondaryFirmwareVersionValid);
     EXPECT_TRUE(pFrame->m_Device.m_bSignalToNoiseValid);   // the read went on to its end
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/richmsgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -284,6 +287,167 @@ TEST_F(OperationsTest, ClosingTheWindowDuringAPasswordPromptEndsCleanly)
     for (const SimRequest& rq : m_pSim->FramesWithId(13))
         EXPECT_FALSE(rq.hasPasswordBlock);
     EXPECT_EQ("Message: Authentication Required", Shown().back());
+}
+
+// ---------------------------------------------------------------------------
+// What the result box says, and with which icon
+
+// Answers a message box with OK after noting its icon.
+DialogAnswer NoteIcon(long& lIcon)
+{
+    DialogAnswer answer;
+    answer.configure = [&lIcon](wxDialog* pDialog) {
+        wxMessageDialogBase* pBox = dynamic_cast<wxMessageDialogBase*>(pDialog);
+        ASSERT_NE(nullptr, pBox);
+        lIcon = pBox->GetMessageDialogStyle() & wxICON_MASK;
+    };
+    return answer;
+}
+
+TEST_F(OperationsTest, AStepSkippedAtSecurityLevelZeroIsNamedNotReportedAsSuccess)
+{
+    const std::string strSkipped = "Outputs: Status Relay (password not given)";
+    struct Case
+    {
+        int nAfterWrite;
+        std::string strMessage;
+    };
+    const Case aCases[] = {
+        {0, "Device Configuration was written, except for these settings:\n" + strSkipped},
+        {2, "Successfully Read Device Configuration\n\n"
+            "Device Configuration was written, except for these settings:\n" + strSkipped},
+        {1, std::string(NO_DIFFERENCES) + "\n\nDevice Configuration was written, except for these settings:\n" +
+                strSkipped},
+    };
+    m_pSim->SetSecurityLevel(0);
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    // Told even when success messages are off: the write is not a success.
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+
+    for (const Case& c : aCases)
+    {
+        m_pSim->RequirePassword(533, SimRole::Administrator);
+        ClearDialogs();
+        pFrame->m_nAfterWriteDeviceOperation = c.nAfterWrite;
+        long lIcon = 0;
+        ScriptAnswer(wxID_CANCEL);
+        ScriptAnswer(NoteIcon(lIcon));
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        const std::vector<std::string> shown = Shown();
+        ASSERT_EQ(2u, shown.size()) << c.nAfterWrite;
+        EXPECT_EQ("Password Required", Dialogs()[0].strCaption);
+        EXPECT_EQ("Message: " + c.strMessage, shown[1]);
+        EXPECT_EQ(wxICON_WARNING, lIcon) << c.nAfterWrite;
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    }
+
+    // A later write that skips nothing reports plain success again.
+    m_pSim->ClearPasswordPolicy();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+
+    // A special command whose only step was skipped was not sent.
+    m_pSim->RequirePassword(572, SimRole::Administrator);
+    ClearDialogs();
+    ScriptAnswer(wxID_YES);
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_RELOCK));
+    EXPECT_EQ("Message: The command was not sent:\nRe-lock (password not given)", Shown().back());
+}
+
+TEST_F(OperationsTest, FailuresAreShownWithTheErrorIconAndSuccessWithTheInformationIcon)
+{
+    OpsFrame* pFrame = Start();
+    long lIcon = 0;
+    ScriptAnswer(NoteIcon(lIcon));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+    EXPECT_EQ(wxICON_INFORMATION, lIcon);
+
+    // The operation failed: its own text and caption, with the error icon.
+    m_pSim->SetModelNumber(5294);
+    ClearDialogs();
+    lIcon = 0;
+    ScriptAnswer(NoteIcon(lIcon));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Device is not a model 5293"}, Shown());
+    EXPECT_EQ(wxICON_ERROR, lIcon);
+
+    // No worker could be started.
+    ClearDialogs();
+    lIcon = 0;
+    ScriptAnswer(NoteIcon(lIcon));
+    g_bFailThreadCreation = true;
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_VERIFY);
+    g_bFailThreadCreation = false;
+    EXPECT_EQ(std::vector<std::string>{"Message: Error Verifying Device Configuration"}, Shown());
+    EXPECT_EQ(wxICON_ERROR, lIcon);
+}
+
+// ---------------------------------------------------------------------------
+// Progress reports
+
+TEST_F(OperationsTest, ProgressIsShownAtMostTwentyTimesASecondNeverLosingTheLatestOrAPrompt)
+{
+    OpsFrame* pFrame = Start();
+    pFrame->m_pProgressDialog = new wxProgressDialog("Reading Device Configuration",
+                                                     "Reading Device Configuration...", 100, pFrame,
+                                                     wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    wxGenericProgressDialog* pDialog = pFrame->m_pProgressDialog;
+    auto Report = [pFrame](int nPercent, long lStatus, const wxString& strText) {
+        wxThreadEvent event(wxEVT_THREAD, ID_WORKER_THREAD);
+        event.SetInt(nPercent);
+        event.SetExtraLong(lStatus);
+        event.SetString(strText);
+        pFrame->ProcessWindowEvent(event);
+    };
+
+    // A burst: the first report is shown at once, the rest wait (unless a
+    // busy machine stretched the burst past the interval).
+    Report(10, ePROGRESS_PERCENT, "Reading Device Configuration");
+    EXPECT_EQ(10, pDialog->GetValue());
+    wxStopWatch burst;
+    for (int n = 11; n <= 30; ++n)
+        Report(n, ePROGRESS_PERCENT, n == 20 ? "Writing Device Configuration" : "");
+    if (burst.Time() < 40)
+    {
+        EXPECT_EQ(10, pDialog->GetValue());
+        EXPECT_EQ("Reading Device Configuration", pDialog->GetMessage());
+    }
+    // Shortly after, the latest: its percentage, and the last text given.
+    EXPECT_TRUE(PumpUntil([pDialog]() { return pDialog->GetValue() == 30; }, 1000));
+    EXPECT_EQ("Writing Device Configuration", pDialog->GetMessage());
+
+    // A prompt is not held back, and the report before it is on view while
+    // it is asked.
+    Report(40, ePROGRESS_PERCENT, "");
+    Report(45, ePROGRESS_PERCENT, "Reading Device Configuration");
+    int nShownDuringPrompt = -1;
+    DialogAnswer cancel;
+    cancel.nId = wxID_CANCEL;
+    cancel.configure = [&](wxDialog*) { nShownDuringPrompt = pDialog->GetValue(); };
+    ScriptAnswer(cancel);
+    Report(-1, ePROGRESS_PASSWORD_REQUIRED, "The current step requires an Administrator password.");
+    ASSERT_EQ(1u, Dialogs().size());
+    EXPECT_EQ("Password Required", Dialogs()[0].strCaption);
+    EXPECT_EQ(45, nShownDuringPrompt);
+    EXPECT_EQ("Reading Device Configuration", pDialog->GetMessage());
+
+    // The final report is handled at once, held progress or not.
+    Report(60, ePROGRESS_PERCENT, "");
+    Report(70, ePROGRESS_PERCENT, "");
+    Report(-1, ePROGRESS_FAILED, "Communication Receive Error");
+    EXPECT_EQ(nullptr, pFrame->m_pProgressDialog);
+    EXPECT_EQ("Message: Communication Receive Error", Shown().back());
+    // A report after the final one finds no dialog and changes nothing.
+    Report(80, ePROGRESS_PERCENT, "");
+    PumpEvents(100);
+    EXPECT_EQ(nullptr, pFrame->m_pProgressDialog);
 }
 
 // ---------------------------------------------------------------------------

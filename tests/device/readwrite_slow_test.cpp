@@ -48,6 +48,11 @@ TEST(ReadWriteSlowTest, SilentSecondaryProcessorIsForgivenWhenAsked)
     EXPECT_TRUE(run.device.m_bPrimaryFirmwareVersionValid);
     EXPECT_TRUE(run.device.m_bSignalToNoiseValid);   // the last entry
     EXPECT_EQ(run.sim.ReceivedFrames().size(), 5u + 51u + 1u);
+    // Forgiven, not forgotten: the result can say what is missing and why.
+    const std::vector<Device::SkippedStep> skipped = run.device.GetSkippedReadSteps();
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].strName, "Version: Secondary Firmware");
+    EXPECT_EQ(skipped[0].strReason, "Communication Receive Error");
 }
 
 TEST(ReadWriteSlowTest, SilentSecondaryProcessorStopsTheReadOtherwise)

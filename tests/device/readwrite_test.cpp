@@ -573,6 +573,12 @@ TEST_F(ReadWriteTest, CancelledPasswordAtLevelZeroSkipsTheStep)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 533), 1);   // asked once, refused, skipped
     EXPECT_TRUE(Contains(ids, 520));                         // the entry after it went out
     EXPECT_EQ(ids.size(), 24u);                              // every entry due, 533 among them
+
+    // The skipped step is kept for the result, by the name the user knows.
+    const std::vector<Device::SkippedStep> skipped = run.device.GetSkippedWriteSteps();
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].strName, "Outputs: Status Relay");
+    EXPECT_EQ(skipped[0].strReason, "password not given");
 }
 
 TEST_F(ReadWriteTest, CancelledPasswordAtOtherLevelsStopsTheWrite)
