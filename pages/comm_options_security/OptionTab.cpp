@@ -60,7 +60,7 @@ wxChoice* NewChoice(wxWindow* pParent, long nId, const char* pszName)
 
 OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                      const wxSize& WXUNUSED(size), Device* pDevice)
-    : m_pParent(pParent), m_pDevice(pDevice)
+    : m_pDevice(pDevice)
 {
     wxASSERT_MSG(pParent != nullptr, "OptionTab needs its notebook");
     wxASSERT_MSG(pDevice != nullptr, "OptionTab needs the Device");

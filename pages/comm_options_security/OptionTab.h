@@ -63,7 +63,6 @@ private:
     void ShowTimeDeviation();
     bool IsTimeMonitorSelected() const;
 
-    wxWindow* m_pParent;
     Device* m_pDevice;
 
     wxChoice* m_pPowerSupply;

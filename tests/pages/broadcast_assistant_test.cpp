@@ -48,7 +48,7 @@ TEST(BroadcastItemsTest, ItemTypeLookups)
             << c.pszText;
 
     // Every type has its own text, and every type but Plain Text its own code.
-    for (int nType = 0; nType < eITEM_END_LIST; ++nType)
+    for (int nType = 0; nType < static_cast<int>(eITEM_END_LIST); ++nType)
     {
         EXPECT_EQ(nType, GetItemTypeFromText(GetItemTypeText(nType), false, false));
         EXPECT_EQ(nType, GetItemTypeFromCode(GetItemTypeCode(nType), false, false));

@@ -22,8 +22,6 @@
 
 namespace
 {
-const char* const LABELS[] = {"KVX Com", "8MHz", "HO GNSS", "WD Timer", "Brown Out",
-                              "Power Supply", "Antenna", "PP Overload", "Internal"};
 const char* const MASK_KEYS[] = {"KVXComMask",   "8MHzMask",        "HOGNSSMask",
                                  "WDTimerMask",  "BrownOutMask",    "PowerSupplyMask",
                                  "AntennaMask",  "PPOverloadMask",  "InternalMask"};
