@@ -630,7 +630,10 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
         }
     }
 
-    if (IsPasswordNak(nLastReceive))
+    // A port lost after the prompt (the adapter pulled out while the user
+    // typed) says nothing about the password the user gave: it ends as a lost
+    // port does, and the answer stays held for when the clock is reached again.
+    if (IsPasswordNak(nLastReceive) && nResult != eRESULT_PORT_LOST)
     {
         SetAuthState(eAUTH_FAILED);
         strError = "Authentication Failed";

@@ -623,6 +623,24 @@ TEST_F(ReadWriteTest, RefusedPasswordsFailTheReadAndAreForgotten)
     EXPECT_FALSE(Contains(Ids(run.sim.ReceivedFrames()), 14));
 }
 
+TEST_F(ReadWriteTest, APortLostAtThePasswordPromptIsNamedAndThePasswordKept)
+{
+    run.sim.SetSecurityLevel(2);
+    run.sim.RequirePassword(533, SimRole::Administrator);
+    KeepLinkSettings(run.device);
+    // The adapter is pulled out while the prompt is open; then the right
+    // password is given.
+    run.AnswerPasswordAfterHangUp("Admin5293");
+
+    EXPECT_FALSE(Write());
+    EXPECT_EQ(run.PasswordPrompts().size(), 1u);
+    EXPECT_EQ(run.strFinalText, "Lost the connection to serial port " + GetPortNameFromPath(run.sim.SlavePath()));
+    // A lost port is no wrong password: the answer (the only password the
+    // operation had) stays for the next try.
+    EXPECT_TRUE(run.device.HasPassword());
+    EXPECT_EQ(run.device.GetAuthState(), eAUTH_PASSWORD_HELD);
+}
+
 TEST_F(ReadWriteTest, AcceptedPasswordIsKeptForTheSession)
 {
     run.sim.RequirePassword(13, SimRole::Operator);

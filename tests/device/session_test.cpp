@@ -647,6 +647,37 @@ TEST_F(SessionTest, APortLostMidExchangeEndsAtOnceInWords)
     EXPECT_EQ(strError, "Unable to open serial port " + GetPortNameFromPath(m_Sim.SlavePath()));
 }
 
+// The adapter is pulled out while the prompt is open and the user then gives
+// the right password: the refusal before the prompt is no verdict on it.
+TEST_F(SessionTest, APortLostWhileThePromptIsOpenIsNamedNotCalledAFailedPassword)
+{
+    wxString strError;
+    ASSERT_EQ(m_Device.EstablishCommunications("", strError), eRESULT_OK) << strError;
+    m_Sim.RequirePassword(0, SimRole::Operator);
+    m_Sim.ClearLog();
+    m_Log.onPasswordRequest = [this](const ReportLog::Report&) {
+        m_pWorker->Pause();
+        ++m_nPrompts;
+        m_Sim.HangUp();
+        m_Device.SetPassword("Oper5293");
+        m_Device.SetAuthState(eAUTH_SEND_PASSWORD);
+        m_pWorker->Resume();
+    };
+
+    const int nResult = RunOnWorker([&](wxThread* pThread) { return TransactModel(strError, &m_Event, &m_Log, pThread); });
+    EXPECT_EQ(nResult, eRESULT_PORT_LOST);
+    EXPECT_EQ(strError, "Lost the connection to serial port " + GetPortNameFromPath(m_Sim.SlavePath()));
+    EXPECT_EQ(m_nPrompts, 1);
+    // The answer is kept, to be sent when the clock is reached again.
+    EXPECT_EQ(m_Device.GetAuthState(), eAUTH_SEND_PASSWORD);
+    EXPECT_TRUE(m_Device.HasPassword());
+
+    // The session's end says the same, not that authentication failed.
+    EXPECT_EQ(m_Device.EndSession(nullptr, nullptr, nullptr, true), eRESULT_PORT_LOST);
+    EXPECT_EQ(m_Device.GetAuthState(), eAUTH_PASSWORD_HELD);
+    EXPECT_FALSE(m_Serial.IsOpen());
+}
+
 TEST_F(SessionTest, NakAfterSwitchingTheConnectedPortToSevenBitsIsARefusal)
 {
     wxString strError;

@@ -129,6 +129,15 @@ void OperationRunner::QueueEvent(wxEvent* pEvent)
     }
 }
 
+void OperationRunner::AnswerPasswordAfterHangUp(const wxString& strPassword)
+{
+    answerPassword = [this, strPassword](const ProgressReport&, wxString& strAnswer) {
+        sim.HangUp();
+        strAnswer = strPassword;
+        return true;
+    };
+}
+
 std::vector<ProgressReport> OperationRunner::Reports() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -55,6 +55,9 @@ public:
     // would after pausing it): true with the password to send, false to
     // cancel.  Without one every prompt is cancelled.
     std::function<bool(const ProgressReport& prompt, wxString& strPassword)> answerPassword;
+    // Every prompt is answered with strPassword after the adapter has been
+    // pulled out while the prompt was open.
+    void AnswerPasswordAfterHangUp(const wxString& strPassword);
 
     using Body = bool (Device::*)(ProgressEvent*, wxEvtHandler*, wxThread*);
     // Runs the body on a worker thread and waits for it; the event's final
