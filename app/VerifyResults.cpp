@@ -114,20 +114,32 @@ wxString VerifyResults::ProposedFileName(const wxDateTime& time)
     return wxString::Format("%d_Verify_%s.csv", MODEL_NUMBER, time.Format(_("%Y%m%d-%H%M%S")));
 }
 
+namespace
+{
+// A cell as one CSV field: quoted, with its quotes doubled, when it holds a
+// separator, a quote or a line break (a broadcast format usually ends in
+// CR LF), so that a reader gets the cell back exactly.
+wxString CsvField(const wxString& strCell)
+{
+    if (strCell.find_first_of(",\"\r\n") == wxString::npos)
+        return strCell;
+    wxString strField = strCell;
+    strField.Replace("\"", "\"\"");
+    return "\"" + strField + "\"";
+}
+}
+
 wxString VerifyResults::BuildCsvText() const
 {
-    // Cells are neither quoted nor escaped: removing the commas is what keeps
-    // every line at exactly three fields.
     wxString strText = "Configuration Item,Program Value,Device Value\r\n";
     for (int nRow = 0; nRow < m_pGrid->GetNumberRows(); ++nRow)
     {
-        wxString astrCells[COLUMNS];
         for (int nCol = 0; nCol < COLUMNS; ++nCol)
         {
-            astrCells[nCol] = m_pGrid->GetCellValue(nRow, nCol);
-            astrCells[nCol].Replace(",", "");
+            if (nCol > 0)
+                strText += ",";
+            strText += CsvField(m_pGrid->GetCellValue(nRow, nCol));
         }
-        strText += wxString::Format("%s,%s,%s", astrCells[0], astrCells[1], astrCells[2]);
         strText += "\r\n";
     }
     return strText;

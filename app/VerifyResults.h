@@ -24,7 +24,8 @@ public:
     void SetGridText(const wxArrayString& aRows);
 
     // The CSV text of the grid as it stands: the header line, then one line
-    // per row, commas removed from every cell, each line ending in CR LF.
+    // per row, each line ending in CR LF.  A cell holding a comma, a double
+    // quote, CR or LF is enclosed in double quotes with its quotes doubled.
     wxString BuildCsvText() const;
 
     // Writes the CSV text to strPath as UTF-8 without a byte-order mark,

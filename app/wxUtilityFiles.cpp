@@ -185,28 +185,38 @@ void wxUtilityFrame::OnSaveConfiguration(wxCommandEvent& /*event*/)
     const wxFileName name(strPath);
     m_strFileSavePath = name.GetPath();
     m_strFileSaveName = name.GetFullName();
+    // The dialog asked about the name it was given; with the extension
+    // appended the file is another one, which nobody has agreed to replace.
+    bool bReplaceUnconfirmed = false;
     if (!strPath.EndsWith(strExtension))
     {
         strPath += strExtension;
         m_strFileSaveName += strExtension;
+        bReplaceUnconfirmed = true;
     }
 
-    WriteConfigurationFile(strPath, strDate);
+    WriteConfigurationFile(strPath, strDate, bReplaceUnconfirmed);
 }
 
-bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxString& strDate)
+bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxString& strDate,
+                                            bool bReplaceUnconfirmed)
 {
     // Groups of an earlier file that this program does not write are kept.
     // When that file cannot be taken in, saving would drop them: the user
-    // decides first.
+    // decides first.  That question asks about replacing the file as well,
+    // so one answer is enough and No to it keeps the file.
     bool bLeftOut = false;
     std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath, &bLeftOut);
-    if (bLeftOut &&
-        wxMessageBox(wxString::Format(_("The file '%s' is too large or cannot be read, so what it "
-                                        "holds cannot be kept.\n\nReplace it with this "
-                                        "configuration?"),
-                                      strPath),
-                     _("Message"), wxYES_NO | wxNO_DEFAULT | wxCENTRE, nullptr) != wxYES)
+    wxString strQuestion;
+    if (bLeftOut)
+        strQuestion = wxString::Format(_("The file '%s' is too large or cannot be read, so what "
+                                         "it holds cannot be kept.\n\nReplace it with this "
+                                         "configuration?"),
+                                       strPath);
+    else if (bReplaceUnconfirmed && wxFileName::FileExists(strPath))
+        strQuestion = wxString::Format(_("The file '%s' already exists.\n\nReplace it?"), strPath);
+    if (!strQuestion.empty() &&
+        wxMessageBox(strQuestion, _("Message"), wxYES_NO | wxNO_DEFAULT | wxCENTRE, nullptr) != wxYES)
         return false;
 
     // The groups this program writes are written anew: one that a page has

@@ -292,8 +292,12 @@ private:
     bool ReadConfigurationFile(const wxString& strPath);
     // Writes the "General" group and every page's groups over those of an
     // earlier file (whose other groups are kept); the file on disk changes
-    // only when all of it could be written.  True when saved.
-    bool WriteConfigurationFile(const wxString& strPath, const wxString& strDate);
+    // only when all of it could be written.  True when saved.  An existing
+    // file is replaced only when the user agrees: always when it cannot be
+    // read, and when bReplaceUnconfirmed (the file dialog never asked about
+    // this name) whenever it exists.
+    bool WriteConfigurationFile(const wxString& strPath, const wxString& strDate,
+                                bool bReplaceUnconfirmed);
 
     // Device operations.  ClearOperation sets both operation words to 0.
     void ClearOperation();

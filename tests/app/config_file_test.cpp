@@ -7,6 +7,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/fileconf.h>
+#include <wx/msgdlg.h>
 #include <wx/regex.h>
 #include <wx/wfstream.h>
 
@@ -151,6 +152,20 @@ protected:
     {
         ScriptAnswer(ChooseNoting(strPath));
         SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    }
+
+    // Saves choosing strPath, with the question that follows answered.
+    void SaveAnswering(wxUtilityFrame* pFrame, const wxString& strPath, const DialogAnswer& answer)
+    {
+        ScriptAnswer(ChooseNoting(strPath));
+        ScriptAnswer(answer);
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    }
+    void SaveAnswering(wxUtilityFrame* pFrame, const wxString& strPath, int nAnswer)
+    {
+        DialogAnswer answer;
+        answer.nId = nAnswer;
+        SaveAnswering(pFrame, strPath, answer);
     }
 
     void Open(wxUtilityFrame* pFrame, const wxString& strPath)
@@ -321,20 +336,66 @@ TEST_F(ConfigFileTest, SavingOverAFileTooLargeToKeepAsksFirst)
                                  "' is too large or cannot be read, so what it holds cannot be "
                                  "kept.\n\nReplace it with this configuration?";
 
-    ScriptAnswer(ChooseNoting(strPath));
-    ScriptAnswer(wxID_NO);
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    SaveAnswering(pFrame, strPath, wxID_NO);
     EXPECT_EQ(std::vector<std::string>{question}, Boxes());
     EXPECT_TRUE(bigText == FileBytes(strPath));
 
     ClearDialogs();
-    ScriptAnswer(ChooseNoting(strPath));
-    ScriptAnswer(wxID_YES);
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    SaveAnswering(pFrame, strPath, wxID_YES);
     EXPECT_EQ(std::vector<std::string>{question}, Boxes());
     EXPECT_EQ(0u, PendingAnswers());
     EXPECT_EQ(3, ReadFile(strPath)->ReadLong("/General/ConfigFileVersion", 0));
     EXPECT_EQ(0u, Groups(strPath).count("Notes"));
+}
+
+// The file dialog asks only about the name it was given.  A name typed
+// without the extension becomes another file afterwards, so the program asks
+// about that one itself: once, with No (the default) keeping the file.
+TEST_F(ConfigFileTest, SavingOverAFileNamedWithoutItsExtensionAsksFirst)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strTyped = m_strDir + "/siteA";
+    const wxString strPath = strTyped + ".5293";
+    WriteText(strPath, "[Notes]\nSite=North\n[General]\nConfigFileVersion=3\n");
+    const std::string oldBytes = FileBytes(strPath);
+    const std::string question =
+        "Message: The file '" + std::string(strPath.utf8_str()) + "' already exists.\n\nReplace it?";
+
+    DialogAnswer no;
+    no.nId = wxID_NO;
+    long lStyle = 0;
+    no.configure = [&lStyle](wxDialog* pDialog) {
+        wxMessageDialogBase* pBox = dynamic_cast<wxMessageDialogBase*>(pDialog);
+        ASSERT_NE(nullptr, pBox);
+        lStyle = pBox->GetMessageDialogStyle();
+    };
+    SaveAnswering(pFrame, strTyped, no);
+    EXPECT_EQ(std::vector<std::string>{question}, Boxes());
+    EXPECT_EQ(wxYES_NO | wxNO_DEFAULT, lStyle & (wxYES_NO | wxNO_DEFAULT));
+    EXPECT_TRUE(oldBytes == FileBytes(strPath));
+    EXPECT_FALSE(wxFileExists(strTyped));
+
+    ClearDialogs();
+    SaveAnswering(pFrame, strTyped, wxID_YES);
+    EXPECT_EQ(std::vector<std::string>{question}, Boxes());
+    EXPECT_EQ(0u, PendingAnswers());
+    EXPECT_TRUE(ReadFile(strPath)->HasGroup("/COM1"));
+    EXPECT_EQ("North", ReadFile(strPath)->Read("/Notes/Site", ""));
+
+    // Typed with its extension, the name was the dialog's to ask about.
+    ClearDialogs();
+    Save(pFrame, strPath);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+
+    // A file whose content cannot be kept gets that question alone.
+    ASSERT_EQ(0, ::truncate(strPath.fn_str(), 2 * 1024 * 1024));
+    const std::string bigBytes = FileBytes(strPath);
+    ClearDialogs();
+    SaveAnswering(pFrame, strTyped, wxID_NO);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("is too large or cannot be read")) << boxes[0];
+    EXPECT_TRUE(bigBytes == FileBytes(strPath));
 }
 
 TEST_F(ConfigFileTest, TextsAreReadAsWrittenWithoutEnvironmentVariables)

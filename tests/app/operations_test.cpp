@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/richmsgdlg.h>
@@ -175,6 +178,89 @@ TEST_F(OperationsTest, VerifyReportsNoDifferencesOnlyWithTheSuccessPreference)
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_TOOL_VERIFY));
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+}
+
+// The rows of a CSV file as Python's csv module reads them (an outside
+// reader, strict about quoting), each field as UTF-8.
+std::vector<std::vector<std::string>> ReadCsvWithPython(const wxString& strDir,
+                                                     const wxString& strCsv)
+{
+    const wxString strScript = strDir + "/read_csv.py";
+    {
+        wxFFile script(strScript, "w");
+        script.Write("import csv, sys\n"
+                     "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                     "    for row in csv.reader(f, strict=True):\n"
+                     "        print(len(row), *('x' + v.encode('utf-8').hex() for v in row))\n");
+    }
+    wxArrayString aOutput;
+    wxArrayString aErrors;
+    const long lExit = wxExecute("python3 " + strScript + " " + strCsv, aOutput, aErrors,
+                                 wxEXEC_SYNC | wxEXEC_NODISABLE);
+    EXPECT_EQ(0, lExit) << wxJoin(aErrors, '\n');
+    std::vector<std::vector<std::string>> rows;
+    for (const wxString& strLine : aOutput)
+    {
+        const wxArrayString aWords = wxSplit(strLine, ' ', '\0');
+        std::vector<std::string> row;
+        for (size_t i = 1; i < aWords.size(); ++i)
+        {
+            std::string bytes;
+            for (size_t n = 1; n + 1 < aWords[i].length(); n += 2)
+                bytes += static_cast<char>(std::stoi(std::string(aWords[i].Mid(n, 2)), nullptr, 16));
+            row.push_back(bytes);
+        }
+        EXPECT_EQ(aWords[0], wxString::Format("%zu", row.size()));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Broadcast formats usually end in CR LF, and may hold quotes and commas: the
+// saved report still reads back as one row of three fields per difference,
+// every value as the grid shows it.
+TEST_F(OperationsTest, VerifyReportSavedAsCsvReadsBackAsTheGridShowsIt)
+{
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com1Mode", 8));
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2Mode", 8));
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ClearDialogs();
+    ASSERT_TRUE(m_pSim->SetText("CustomBroadcast[0]", "<1> <2>\r\n"));
+    ASSERT_TRUE(m_pSim->SetText("CustomBroadcast[1]", "\"<2>\" at <1>, local"));
+
+    const wxString strCsv = m_strDir + "/verify.csv";
+    std::vector<std::vector<std::string>> grid;
+    DialogAnswer results;
+    results.configure = [&grid, strCsv](wxDialog* pDialog) {
+        VerifyResults* pResults = dynamic_cast<VerifyResults*>(pDialog);
+        ASSERT_NE(nullptr, pResults);
+        const wxGrid* pGrid = pResults->GetGrid();
+        for (int nRow = 0; nRow < pGrid->GetNumberRows(); ++nRow)
+        {
+            grid.emplace_back();
+            for (int nCol = 0; nCol < 3; ++nCol)
+                grid.back().push_back(std::string(pGrid->GetCellValue(nRow, nCol).utf8_str()));
+        }
+        ScriptAnswer(ChooseFile(strCsv));
+        wxCommandEvent event(wxEVT_BUTTON, VerifyResults::ID_SAVE);
+        event.SetEventObject(pResults->GetSaveButton());
+        pResults->GetSaveButton()->GetEventHandler()->ProcessEvent(event);
+    };
+    ScriptAnswer(results);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    ASSERT_EQ(2u, Dialogs().size()) << Shown().back();
+    EXPECT_EQ("wxFileDialog", Dialogs()[1].strClass);
+
+    const std::vector<std::vector<std::string>> expectedGrid = {
+        {"COM 1 Broadcast Custom Format", "COM1 custom <1>", "<1> <2>\r\n"},
+        {"COM 2 Broadcast Custom Format", "COM2 custom <2>", "\"<2>\" at <1>, local"}};
+    EXPECT_EQ(expectedGrid, grid);
+
+    std::vector<std::vector<std::string>> expectedCsv = {
+        {"Configuration Item", "Program Value", "Device Value"}};
+    expectedCsv.insert(expectedCsv.end(), grid.begin(), grid.end());
+    EXPECT_EQ(expectedCsv, ReadCsvWithPython(m_strDir, strCsv));
 }
 
 // ---------------------------------------------------------------------------

@@ -171,11 +171,12 @@ TEST_F(VerifyResultsTest, SaveWritesTheCsvFileByteForByteAndRemembersTheFolder)
     ASSERT_EQ(1u, Dialogs().size());
     EXPECT_EQ("wxFileDialog", Dialogs()[0].strClass);
 
+    // Only a field with a comma (or a quote or line break) is quoted.
     const std::string strExpected =
         "Configuration Item,Program Value,Device Value\r\n"
         "Time Offset,+01:00,-05:00\r\n"
-        "Pulse Width,1000, \r\n"
-        "Operator Name, ,Zo\xC3\xAB M\xC3\xBCller\r\n";
+        "Pulse Width,\"1,000\", \r\n"
+        "Operator Name, ,\"Zo\xC3\xAB, M\xC3\xBCller\"\r\n";
     EXPECT_EQ(strExpected, FileBytes(strPath));
     EXPECT_EQ(m_strDir, dlg.m_strVerifyConfigPath);
 }
