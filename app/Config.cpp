@@ -2,9 +2,16 @@
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "AES_Encrypt.h"
 
@@ -59,7 +66,7 @@ wxString GetSettingsFilePath(const wxString& strApplication)
     return fn.GetFullPath();
 }
 
-wxConfigBase* CreateStore(const wxString& strApplication)
+wxFileConfig* CreateStore(const wxString& strApplication)
 {
     const wxString strPath = GetSettingsFilePath(strApplication);
     // wxFileConfig writes the file but does not create its folder.
@@ -71,6 +78,76 @@ wxConfigBase* CreateStore(const wxString& strApplication)
     // Paths are stored as the user chose them; a "$" in one is no variable.
     pConfig->SetExpandEnvVars(false);
     return pConfig;
+}
+
+namespace
+{
+bool WriteAll(int fd, const char* pData, size_t nLength)
+{
+    while (nLength > 0)
+    {
+        const ssize_t nWritten = ::write(fd, pData, nLength);
+        if (nWritten < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        pData += nWritten;
+        nLength -= static_cast<size_t>(nWritten);
+    }
+    return true;
+}
+}
+
+bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason)
+{
+    strReason.clear();
+    // The library's own writing goes through a temporary file that it leaves
+    // behind, with the permissions of whatever holds the path, when the
+    // final rename fails; and it reports failures only to its log, which
+    // this program keeps off.  Saving to memory instead also marks the store
+    // as written, so deleting it later does not write again.
+    wxMemoryOutputStream text;
+    if (!config.Save(text, wxConvAuto()))
+    {
+        // A stream in memory fails only when memory runs out.
+        strReason = wxSysErrorMsgStr(ENOMEM);
+        return false;
+    }
+    const wxStreamBuffer* pBuffer = text.GetOutputStreamBuffer();
+    const char* pData = static_cast<const char*>(pBuffer->GetBufferStart());
+    const size_t nLength = static_cast<size_t>(text.GetLength());
+
+    const std::string strTarget(strPath.fn_str().data());
+    std::string strTemp = strTarget + ".XXXXXX";
+    // mkstemp creates the file readable and writable by its owner only: it
+    // holds the cipher key's fixed part.
+    const int fd = ::mkstemp(&strTemp[0]);
+    if (fd < 0)
+    {
+        strReason = wxSysErrorMsgStr(errno);
+        return false;
+    }
+    int nError = 0;
+    // Synced before it replaces the old file, so that a crash cannot leave
+    // an empty settings file where a good one was.
+    if (!WriteAll(fd, pData, nLength) || ::fsync(fd) != 0)
+        nError = errno;
+    // An existing file keeps the permissions its owner gave it.
+    struct stat st;
+    if (nError == 0 && ::stat(strTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::fchmod(fd, st.st_mode & 07777) != 0)
+        nError = errno;
+    if (::close(fd) != 0 && nError == 0)
+        nError = errno;
+    if (nError == 0 && ::rename(strTemp.c_str(), strTarget.c_str()) != 0)
+        nError = errno;
+    if (nError == 0)
+        return true;
+    ::unlink(strTemp.c_str());
+    strReason = wxSysErrorMsgStr(nError);
+    return false;
 }
 
 int ParseGeometryValue(const wxString& strValue)

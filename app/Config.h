@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class wxConfigBase;
+class wxFileConfig;
 
 namespace Config
 {
@@ -20,8 +21,17 @@ wxString GetConfigFolder();
 wxString GetSettingsFilePath(const wxString& strApplication = APPLICATION_NAME);
 
 // Opens the settings store of an application (creating its folder when
-// needed).  The caller owns it; deleting it writes the file.  Never null.
-wxConfigBase* CreateStore(const wxString& strApplication = APPLICATION_NAME);
+// needed).  The caller owns it; deleting it writes the file unless
+// WriteStore has written it since the last change.  Never null.
+wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME);
+
+// Writes the store's whole content to strPath through a temporary file
+// beside it, readable by its owner only, that takes strPath's place once it
+// is complete.  On failure strPath is left as it was, the temporary file is
+// removed, and strReason holds the system's reason.  Once its content has
+// been taken the store counts as written, even when the file could not be,
+// so deleting it does not try again.
+bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason);
 
 // Keys, all at the top level of the store, in the order they are read.
 extern const char* const KEY_SERIAL_PORT;

@@ -186,7 +186,9 @@ wxUtilityFrame::wxUtilityFrame(wxWindow* pParent, wxWindowID /*id*/, const wxStr
     wxLog::EnableLogging(false);
     m_bRelayoutPending = false;
 
-    m_pConfig = Config::CreateStore(ApplicationNameFromTitle(m_strTitle));
+    const wxString strApplication = ApplicationNameFromTitle(m_strTitle);
+    m_pConfig = Config::CreateStore(strApplication);
+    m_strSettingsPath = Config::GetSettingsFilePath(strApplication);
 
     m_pProgressDialog = nullptr;
     m_strFileSavePath.clear();

@@ -27,6 +27,7 @@ class wxToolBarToolBase;
 class wxStatusBar;
 class wxBoxSizer;
 class wxConfigBase;
+class wxFileConfig;
 class wxBitmap;
 class wxDialog;
 class wxGenericProgressDialog;
@@ -180,7 +181,8 @@ public:
 
 protected:
     bool m_bRelayoutPending;
-    wxConfigBase* m_pConfig;
+    wxFileConfig* m_pConfig;
+    wxString m_strSettingsPath;
 
 public:
     SerialInterface m_SerialInterface;

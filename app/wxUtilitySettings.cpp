@@ -3,6 +3,7 @@
 #include "wxUtilityMain.h"
 
 #include <wx/config.h>
+#include <wx/fileconf.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
@@ -158,7 +159,11 @@ bool wxUtilityFrame::SaveConfig()
     if (!m_strVerifyConfigPath.empty())
         pConfig->Write(Config::KEY_VERIFY_CONFIG_PATH, m_strVerifyConfigPath);
 
-    pConfig->Flush();
+    wxString strReason;
+    if (!Config::WriteStore(*m_pConfig, m_strSettingsPath, strReason))
+        wxMessageBox(wxString::Format(_("The settings file '%s' could not be written: %s"),
+                                      m_strSettingsPath, strReason),
+                     _("Message"), wxOK | wxCENTRE | wxICON_ERROR);
     return true;
 }
 

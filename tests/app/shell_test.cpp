@@ -6,8 +6,11 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dir.h>
 #include <wx/display.h>
+#include <wx/ffile.h>
 #include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -17,8 +20,13 @@
 #include <wx/toolbar.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
+#include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <memory>
 
 #include "Config.h"
@@ -403,6 +411,8 @@ TEST_F(ShellTest, StoredSettingsAreFoldedBackAsTheyAreRead)
                    {"AfterWriteDeviceOperation", "7"},
                    {"IgnoreFirmwareVersionIncompatibilities", "1"},
                    {"KeyFixedPart", "00112233445566778899"}});
+    // Permissions its owner gave the file are kept when it is rewritten.
+    ASSERT_EQ(0, ::chmod(SettingsFilePath().fn_str(), 0640));
     ShellFrame* pFrame = Start();
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_EQ(115200, pFrame->m_SerialInterface.GetBaudRate());
@@ -431,6 +441,9 @@ TEST_F(ShellTest, StoredSettingsAreFoldedBackAsTheyAreRead)
     EXPECT_EQ("image.hex", settings["FirmwareName"]);
     // The key setting is the user's own: kept, never rewritten.
     EXPECT_EQ("00112233445566778899", settings["KeyFixedPart"]);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(SettingsFilePath().fn_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777u);
 }
 
 TEST_F(ShellTest, SettingsChangedDuringARunAreBackAtTheNextStart)
@@ -623,6 +636,162 @@ TEST_F(ShellTest, QuitFromTheMenuClosesAndSaves)
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_QUIT);
     EXPECT_TRUE(PumpUntil([]() { return wxTopLevelWindows.empty(); }));
     EXPECT_EQ("1.13", ReadSettings()["Version"]);
+}
+
+// ---------------------------------------------------------------------------
+// Settings that cannot be written at close
+
+// Root writes into a read-only folder anyway, and CI runs as root.  For as
+// long as it lives this gives up, on the calling thread only, the
+// capabilities that let it, so root meets a folder's permissions as any
+// user does; it stays in the permitted set and comes back at the end.
+class FolderPermissionsHold
+{
+public:
+    FolderPermissionsHold()
+    {
+        m_bHeld = ::syscall(SYS_capget, &m_Header, m_aSaved) == 0;
+        __user_cap_data_struct aReduced[2] = {m_aSaved[0], m_aSaved[1]};
+        aReduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_bHeld = m_bHeld && ::syscall(SYS_capset, &m_Header, aReduced) == 0;
+    }
+    ~FolderPermissionsHold()
+    {
+        if (m_bHeld)
+            ::syscall(SYS_capset, &m_Header, m_aSaved);
+    }
+    bool IsHeld() const { return m_bHeld; }
+
+private:
+    __user_cap_header_struct m_Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_aSaved[2]{};
+    bool m_bHeld;
+};
+
+// Stands for a full disk: files of this process cannot grow beyond a few
+// bytes, and writing further fails instead of ending the process.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_Saved);
+        struct rlimit limit = m_Saved;
+        limit.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_pOldHandler);
+    }
+
+private:
+    struct rlimit m_Saved;
+    void (*m_pOldHandler)(int);
+};
+
+// Everything under a folder: each file's content by its relative name, and
+// each folder by its name followed by "/".
+std::map<wxString, wxString> FolderContent(const wxString& strFolder,
+                                              const wxString& strPrefix = wxEmptyString)
+{
+    std::map<wxString, wxString> content;
+    wxDir dir(strFolder);
+    wxString strName;
+    for (bool bMore = dir.IsOpened() && dir.GetFirst(&strName, wxEmptyString,
+                                                      wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+         bMore; bMore = dir.GetNext(&strName))
+    {
+        const wxString strPath = strFolder + "/" + strName;
+        if (wxDirExists(strPath))
+        {
+            content[strPrefix + strName + "/"] = wxString();
+            for (const auto& entry : FolderContent(strPath, strPrefix + strName + "/"))
+                content.insert(entry);
+            continue;
+        }
+        // Latin-1 maps every byte to one character: the bytes as they are.
+        wxString strBytes;
+        wxFFile file(strPath, "rb");
+        if (file.IsOpened())
+            file.ReadAll(&strBytes, wxConvISO8859_1);
+        content[strPrefix + strName] = strBytes;
+    }
+    return content;
+}
+
+// The settings changed in a run cannot be kept: the user is told once, with
+// the file and the reason; no temporary file (it would hold the cipher key
+// setting) stays behind, and whatever held the settings path stays as it was.
+TEST_F(ShellTest, SettingsThatCannotBeWrittenAtCloseAreReportedAndLeaveNoTrace)
+{
+    const wxString strPath = SettingsFilePath();
+    const wxString strFolder = wxFileName(strPath).GetPath();
+    enum Cause
+    {
+        eREAD_ONLY_FOLDER,
+        eFOLDER_AT_THE_PATH,
+        eDISK_FULL
+    };
+    const struct
+    {
+        Cause eCause;
+        const char* pszName;
+        int nError;
+    } cases[] = {{eREAD_ONLY_FOLDER, "read-only folder", EACCES},
+                 {eFOLDER_AT_THE_PATH, "a folder at the path", EISDIR},
+                 {eDISK_FULL, "disk full", EFBIG}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        RemoveSettings();
+        ClearDialogs();
+        if (c.eCause == eFOLDER_AT_THE_PATH)
+        {
+            ASSERT_TRUE(wxFileName::Mkdir(strPath, 0755, wxPATH_MKDIR_FULL));
+            wxFFile note(strPath + "/note", "wb");
+            ASSERT_TRUE(note.Write(wxString("kept\n")));
+        }
+        else
+            WriteSettings({{"BaudRate", "9600"}, {"KeyFixedPart", "00112233445566778899"}});
+
+        ShellFrame* pFrame = Start();
+        pFrame->m_bWarnHighBaudRate = false;
+        pFrame->m_strFileSavePath = "/srv/clocks";
+        const std::map<wxString, wxString> before = FolderContent(strFolder);
+        if (c.eCause == eREAD_ONLY_FOLDER)
+        {
+            ASSERT_EQ(0, ::chmod(strFolder.fn_str(), 0500));
+            FolderPermissionsHold hold;
+            EXPECT_TRUE(hold.IsHeld());
+            EXPECT_TRUE(CloseWindow(pFrame));
+        }
+        else if (c.eCause == eDISK_FULL)
+        {
+            FileSizeLimit limit;
+            EXPECT_TRUE(CloseWindow(pFrame));
+        }
+        else
+            EXPECT_TRUE(CloseWindow(pFrame));
+        ::chmod(strFolder.fn_str(), 0700);
+
+        std::vector<std::string> boxes;
+        for (const DialogRecord& record : Dialogs())
+            boxes.push_back((record.strCaption + ": " + record.strMessage).utf8_string());
+        EXPECT_EQ(std::vector<std::string>{wxString::Format(
+                                               "Message: The settings file '%s' could not be "
+                                               "written: %s",
+                                               strPath, std::strerror(c.nError))
+                                               .utf8_string()},
+                  boxes);
+        EXPECT_EQ(before, FolderContent(strFolder));
+
+        if (c.eCause == eFOLDER_AT_THE_PATH)
+            wxFileName::Rmdir(strPath, wxPATH_RMDIR_RECURSIVE);
+    }
 }
 
 // ---------------------------------------------------------------------------
