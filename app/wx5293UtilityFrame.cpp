@@ -320,6 +320,29 @@ TabMask wx5293UtilityFrame::ReadConfiguration(wxConfigBase* pConfig)
     return bFailed ? eTAB_NONE : READABLE_TABS;
 }
 
+bool wx5293UtilityFrame::TryReadConfiguration(wxConfigBase* pConfig)
+{
+    // The pages read into a model of their own; whatever happens, they get
+    // back the frame's model and the Misc page what it knew of the last file.
+    Device trial;
+    const bool bFileNamedGalileo = m_pMiscellaneousTab->FileNamesGalileo();
+    auto SetPagesDevice = [this](Device* pDevice) {
+        m_pFaultsTab->SetDevice(pDevice);
+        for (CommunicationTab* pTab : m_pCommunicationTab)
+            pTab->SetDevice(pDevice);
+        m_pTimeTab->SetDevice(pDevice);
+        m_pOutputsTab->SetDevice(pDevice);
+        m_pMiscellaneousTab->SetDevice(pDevice);
+        m_pOptionTab->SetDevice(pDevice);
+        m_pSecurityTab->SetDevice(pDevice);
+    };
+    SetPagesDevice(&trial);
+    const bool bRead = ReadConfiguration(pConfig) != eTAB_NONE;
+    SetPagesDevice(&m_Device);
+    m_pMiscellaneousTab->SetFileNamesGalileo(bFileNamedGalileo);
+    return bRead;
+}
+
 TabMask wx5293UtilityFrame::WriteConfiguration(wxConfigBase* pConfig)
 {
     if (pConfig == nullptr)

@@ -32,6 +32,7 @@ public:
     void CompareControlValues(wxArrayString& aRows) override;
     void EnableControls(bool bEnable, TabMask eTabs) override;
     TabMask ReadConfiguration(wxConfigBase* pConfig) override;
+    bool TryReadConfiguration(wxConfigBase* pConfig) override;
     TabMask WriteConfiguration(wxConfigBase* pConfig) override;
 
     // Called back by the pages (a page reaches the frame as its parent's

@@ -145,6 +145,11 @@ bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)
                      nullptr) != wxYES)
         return false;
 
+    // A file that a page refuses further down leaves them as they were too:
+    // the pages read it once on trial first, which shows the first problem.
+    if (!TryReadConfiguration(pConfig.get()))
+        return false;
+
     m_Device.ResetConfiguration();
     EnableControls(false, eTAB_ALL);
     ClearDialogValues(eTAB_ALL);

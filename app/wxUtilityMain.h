@@ -90,6 +90,10 @@ public:
     virtual void CompareControlValues(wxArrayString& aRows) = 0;
     virtual void EnableControls(bool bEnable, TabMask eTabs) = 0;
     virtual TabMask ReadConfiguration(wxConfigBase* pConfig) = 0;
+    // Has the pages read the file into a model of their own, leaving theirs
+    // and what they show untouched; false when a page refused the file (it
+    // has said why).
+    virtual bool TryReadConfiguration(wxConfigBase* pConfig) = 0;
     virtual TabMask WriteConfiguration(wxConfigBase* pConfig) = 0;
 
     // The worker thread's body: runs the Device operation that the operation

@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 #include <cstdint>
+#include <utility>
 
 class Device;
 class wxConfigBase;
@@ -27,6 +28,13 @@ public:
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
+    // The model ReadConfiguration reads into; a file is first read into one
+    // of its own, so that a file refused part-way changes nothing.  Returns
+    // the model the page had.
+    Device* SetDevice(Device* pDevice) { return std::exchange(m_pDevice, pDevice); }
+    // Whether the last file read named Galileo; a trial read puts it back.
+    bool FileNamesGalileo() const { return m_bFileNamesGalileo; }
+    void SetFileNamesGalileo(bool bNames) { m_bFileNamesGalileo = bNames; }
     bool WriteConfiguration(wxConfigBase* pConfig);
 
     // The minutes the Delay control shows for a Device out-of-lock time: a

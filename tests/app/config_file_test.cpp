@@ -9,6 +9,7 @@
 #include <wx/fileconf.h>
 #include <wx/msgdlg.h>
 #include <wx/regex.h>
+#include <wx/spinctrl.h>
 #include <wx/wfstream.h>
 
 #include <set>
@@ -491,7 +492,7 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing)
     EXPECT_EQ(Comparable(strGoodText), Comparable(FileText(m_strDir + "/after.5293")));
 }
 
-TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndPageErrorsLeaveThePagesEmpty)
+TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndAFileAPageRefusesChangesNothing)
 {
     OpsFrame* pFrame = StartWithClockRead();
     const wxString strPath = m_strDir + "/old.5293";
@@ -508,17 +509,58 @@ TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndPageErrorsLeaveThePagesEmpty
     EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_TRUE(pFrame->m_Device.m_bLocalOffsetValid);
 
-    // A group missing further down: the pages before it have loaded the
-    // model, but nothing is shown and nothing can be written.
+    // An edit not yet written, then files that a page refuses further down
+    // (a group missing, a value out of range, a choice no page knows): each
+    // says what is wrong once, and the pages, the model and the menus stay
+    // as they were, the edit included.
+    wxSpinCtrl* pDelay = wxDynamicCast(wxWindow::FindWindowByName("ID_SPINCTRL1", pFrame), wxSpinCtrl);
+    ASSERT_NE(nullptr, pDelay);
+    pDelay->SetValue(4321);
+    const wxString strBefore = m_strDir + "/before.5293";
+    Save(pFrame, strBefore);
     EditFile(strPath, "General", "ConfigFileVersion", "3");
-    EditFile(strPath, "Spoof", "", "");
+    const struct
+    {
+        const char* pszGroup;
+        const char* pszKey;
+        const char* pszValue;
+        std::string box;
+    } aCases[] = {
+        {"Spoof", "", "", "Message: Error reading 'Spoof' section"},
+        {"Antenna", "SystemDelay", "1000000",
+         "Message: Invalid 'SystemDelay' value (1000000) in 'Antenna' section"},
+        {"AuxBoard", "BoardType", "Sundial",
+         "Message: Invalid 'BoardType' value (Sundial) in 'AuxBoard' section"},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszGroup);
+        const wxString strBroken = m_strDir + "/broken-" + c.pszGroup + ".5293";
+        ASSERT_TRUE(wxCopyFile(strPath, strBroken));
+        EditFile(strBroken, c.pszGroup, c.pszKey, c.pszValue);
+        const wxString strSaveName = pFrame->m_strFileSaveName;
+        ClearDialogs();
+        Open(pFrame, strBroken);
+        EXPECT_EQ(std::vector<std::string>{c.box}, Boxes());
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_TRUE(pFrame->m_Device.m_bSpoofDetectionValid);
+        EXPECT_TRUE(pDelay->IsEnabled());
+        EXPECT_EQ(4321, pDelay->GetValue());
+        EXPECT_EQ(strSaveName, pFrame->m_strFileSaveName);
+
+        ClearDialogs();
+        const wxString strAfter = m_strDir + "/after-" + c.pszGroup + ".5293";
+        Save(pFrame, strAfter);
+        EXPECT_EQ(Comparable(FileText(strBefore)), Comparable(FileText(strAfter)));
+    }
+
+    // The file that was read on trial is still read in full once mended.
     ClearDialogs();
     Open(pFrame, strPath);
-    EXPECT_EQ(std::vector<std::string>{"Message: Error reading 'Spoof' section"}, Boxes());
-    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
-    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_TRUE(pFrame->m_Device.m_bLocalOffsetValid);
-    EXPECT_FALSE(pFrame->m_Device.m_bSpoofDetectionValid);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    const uint32_t ui32Delay = pFrame->m_Device.m_CableDelay.ui32Delay;
+    EXPECT_EQ(ui32Delay, static_cast<uint32_t>(pDelay->GetValue()));
 }
 
 TEST_F(ConfigFileTest, CommandLineFileOpensWithoutADialog)
