@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "Device.h"
+#include "PageHelpers.h"
 
 void ShowPageMessage(const wxString& strText)
 {
@@ -208,7 +209,7 @@ bool ConfigGroupReader::ReadEnable(const wxString& strKey, bool* pbValue)
 bool ConfigGroupReader::Invalid(const wxString& strKey, const wxString& strValueText)
 {
     ShowPageMessage(wxString::Format(_("Invalid '%s' value (%s) in '%s' section"), strKey,
-                                     strValueText, m_strGroup));
+                                     QuotedValue(strValueText), m_strGroup));
     return false;
 }
 
@@ -226,16 +227,14 @@ bool ConfigGroupReader::Invalid(const wxString& strKey, long nValue)
     return false;
 }
 
+// A number such as 1e300 in a file prints with hundreds of digits: it is
+// quoted like a text.
 bool ConfigGroupReader::Invalid(const wxString& strKey, double dValue)
 {
-    ShowPageMessage(wxString::Format(_("Invalid '%s' value (%f) in '%s' section"), strKey, dValue,
-                                     m_strGroup));
-    return false;
+    return Invalid(strKey, wxString::Format("%f", dValue));
 }
 
 bool ConfigGroupReader::InvalidThreeDecimals(const wxString& strKey, double dValue)
 {
-    ShowPageMessage(wxString::Format(_("Invalid '%s' value (%0.3f) in '%s' section"), strKey,
-                                     dValue, m_strGroup));
-    return false;
+    return Invalid(strKey, wxString::Format("%0.3f", dValue));
 }

@@ -585,3 +585,46 @@ wxString EnabledText(bool bEnabled)
 {
     return bEnabled ? "Enabled" : "Disabled";
 }
+
+namespace
+{
+// Marks that combine with the character before them (the combining
+// diacritical blocks); cutting before one would strip a letter of its accent.
+bool IsCombiningMark(wxUint32 ch)
+{
+    return (ch >= 0x0300 && ch <= 0x036F) || (ch >= 0x1AB0 && ch <= 0x1AFF) ||
+           (ch >= 0x1DC0 && ch <= 0x1DFF) || (ch >= 0x20D0 && ch <= 0x20FF) ||
+           (ch >= 0xFE20 && ch <= 0xFE2F);
+}
+
+wxString ShownCharacter(wxUint32 ch)
+{
+    switch (ch)
+    {
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    case '\t': return "\\t";
+    default: break;
+    }
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F))
+        return wxString::Format("\\x%02X", static_cast<unsigned>(ch));
+    return wxString(wxUniChar(ch));
+}
+} // namespace
+
+wxString QuotedValue(const wxString& strValue)
+{
+    wxString strShown;
+    // Where the text may end: before a character that is not a combining mark.
+    size_t nCut = 0;
+    for (wxString::const_iterator it = strValue.begin(); it != strValue.end(); ++it)
+    {
+        const wxUint32 ch = static_cast<wxUint32>((*it).GetValue());
+        if (!IsCombiningMark(ch))
+            nCut = strShown.length();
+        strShown += ShownCharacter(ch);
+        if (strShown.length() > QUOTED_VALUE_MAX_CHARS)
+            return strShown.Left(nCut) + "...";
+    }
+    return strShown;
+}

@@ -1,7 +1,7 @@
 // Free helpers shared by the notebook pages: fixed sizes for value fields,
-// verify difference rows, time texts, the programmable-pulse output and
-// choice filling.  None of them keeps state or shows a message; all run on
-// the GUI thread.
+// verify difference rows, time texts, the programmable-pulse output, choice
+// filling and values quoted in messages.  None of them keeps state or shows
+// a message; all run on the GUI thread.
 #pragma once
 
 #include <wx/string.h>
@@ -147,3 +147,20 @@ void SelectChoiceItem(wxChoice* pChoice, long n);
 
 // A switch as verify rows show it: "Enabled" or "Disabled".
 wxString EnabledText(bool bEnabled);
+
+// ---------------------------------------------------------------------------
+// Messages
+
+// How many characters of a value a message quotes at most.
+constexpr size_t QUOTED_VALUE_MAX_CHARS = 60;
+
+// A value read from a file or received from the clock, as a message quotes
+// it.  Such a value can be thousands of characters long or hold line breaks,
+// and quoted as it stands it makes the box wider or taller than the screen.
+// A longer value keeps its first QUOTED_VALUE_MAX_CHARS characters followed
+// by "..."; a character is never parted from the accents that follow it.
+// Control characters are shown as escapes, so the value stays on the
+// message's line: CR, LF and tab as "\r", "\n" and "\t" (as configuration
+// files write them), any other as "\xHH".  An escape counts with all of its
+// characters and is never cut.
+wxString QuotedValue(const wxString& strValue);

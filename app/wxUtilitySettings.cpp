@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "Config.h"
+#include "PageHelpers.h"
 #include "Preferences.h"
 #include "SerialPortSettings.h"
 
@@ -29,7 +30,7 @@ bool wxUtilityFrame::LoadConfig()
     {
         wxString strMessage =
             wxString::Format(_("The previously selected serial port (%s) is not available."),
-                             strText);
+                             QuotedValue(strText));
         const wxString strCurrent = m_SerialInterface.GetSerialPortName();
         if (!strCurrent.empty())
             strMessage += wxString::Format(_("\nSwitching to %s."), strCurrent);

@@ -13,6 +13,7 @@
 #include <wx/wfstream.h>
 
 #include <set>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "operations_fixture.h"
@@ -101,6 +102,47 @@ void EditFile(const wxString& strPath, const wxString& strGroup, const wxString&
         pConfig->Write("/" + strGroup + "/" + strKey, strValue);
     wxFileOutputStream out(strPath);
     ASSERT_TRUE(pConfig->Save(out));
+}
+
+// The size and place on the screen of a native message box, measured while
+// it is really shown; the box is then answered with OK.
+struct BoxGeometry
+{
+    int x = 0, y = 0, nWidth = 0, nHeight = 0;
+    bool bMeasured = false;
+};
+
+DialogAnswer MeasureBox(BoxGeometry* pGeometry)
+{
+    DialogAnswer answer;
+    answer.bShow = true;
+    answer.whileShown = [pGeometry](wxDialog* pDialog) {
+        typedef int (*FlagFunction)(void*);
+        typedef void* (*WindowFunction)(void*);
+        typedef int (*OriginFunction)(void*, int*, int*);
+        typedef void (*ResponseFunction)(void*, int);
+        const auto pMapped = reinterpret_cast<FlagFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+        const auto pWidth =
+            reinterpret_cast<FlagFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+        const auto pHeight =
+            reinterpret_cast<FlagFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+        const auto pWindow = reinterpret_cast<WindowFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+        const auto pOrigin = reinterpret_cast<OriginFunction>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+        const auto pRespond = reinterpret_cast<ResponseFunction>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+        ASSERT_TRUE(pMapped && pWidth && pHeight && pWindow && pOrigin && pRespond);
+        void* pWidget = pDialog->GetHandle();
+        ASSERT_NE(nullptr, pWidget);
+        if (PumpUntil([&]() { return pMapped(pWidget) != 0; }, 5000))
+        {
+            PumpEvents(100);
+            pGeometry->nWidth = pWidth(pWidget);
+            pGeometry->nHeight = pHeight(pWidget);
+            pOrigin(pWindow(pWidget), &pGeometry->x, &pGeometry->y);
+            pGeometry->bMeasured = true;
+        }
+        pRespond(pWidget, -5);   // GTK_RESPONSE_OK
+    };
+    return answer;
 }
 
 class ConfigFileTest : public OperationsTest
@@ -608,5 +650,89 @@ TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
     EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '/proc/cfg-test.5293' "
                                        "could not be written."},
               Boxes());
+}
+
+// A value far too long for the clock, quoted in full, made a box thousands
+// of pixels wide that stood mostly off the screen.
+TEST_F(ConfigFileTest, LongFileValueIsQuotedShortAndItsBoxFitsTheScreen)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strPath = m_strDir + "/long.5293";
+    Save(pFrame, strPath);
+    wxString strFormat;
+    while (strFormat.length() < 5000)
+        strFormat += "HhMmSsYy";   // no place to wrap the line
+    strFormat.Truncate(5000);
+    EditFile(strPath, "COM1", "BroadcastMode", "Custom");
+    EditFile(strPath, "COM1", "CustomMessageFormat", strFormat);
+
+    ClearDialogs();
+    BoxGeometry box;
+    ScriptAnswer(ChooseFile(strPath));
+    ScriptAnswer(MeasureBox(&box));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_EQ(0u, PendingAnswers());
+    EXPECT_EQ(std::vector<std::string>{"Message: Invalid 'CustomMessageFormat' value (" +
+                                       std::string(strFormat.Left(60).utf8_str()) +
+                                       "...) in 'COM1' section"},
+              Boxes());
+    ASSERT_TRUE(box.bMeasured);
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_LE(box.nWidth, screen.x);
+    EXPECT_GE(box.x, 0);
+    EXPECT_LE(box.x + box.nWidth, screen.x);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.y + box.nHeight, screen.y);
+}
+
+// Every box that quotes a value read from a file quotes at most 60
+// characters of it, numbers printed from the file included, and line breaks
+// in a value do not break the box's line.
+TEST_F(ConfigFileTest, QuotedFileValuesAreShortAndOnOneLine)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strGood = m_strDir + "/good.5293";
+    Save(pFrame, strGood);
+    wxString strFaultKey;
+    {
+        std::unique_ptr<wxFileConfig> pConfig = ReadFile(strGood);
+        pConfig->SetPath("/Faults");
+        long lIndex = 0;
+        ASSERT_TRUE(pConfig->GetFirstEntry(strFaultKey, lIndex));
+    }
+    wxString strLong;
+    while (strLong.length() < 300)
+        strLong += "Abcdefghij";
+    const wxString strShort = strLong.Left(60) + "...";
+    const wxString strHuge = wxString::Format("%0.3f", 1e300);
+    ASSERT_GT(strHuge.length(), 300u);
+
+    const struct
+    {
+        wxString strGroup, strKey, strValue;
+        wxString strShownGroup, strQuoted;
+    } aCases[] = {
+        {"COM1", "Parity", strLong, "COM1", strShort},
+        {"Miscellaneous", "LocalOffset", strLong, "Miscellaneous", strShort},
+        {"DST", "Mode", strLong, "DST", strShort},
+        {"ProgrammablePulse", "Mode", strLong, "ProgrammablePulse", strShort},
+        {"Faults", strFaultKey, strLong, "/Faults", strShort},
+        {"Spoof", "Enable", strLong, "Spoof", strShort},
+        {"AuxBoard", "TimeDeviation", "1e300", "AuxBoard", strHuge.Left(60) + "..."},
+        {"COM1", "Parity", "Even\r\nOdd\t1", "COM1", "Even\\r\\nOdd\\t1"},
+    };
+    int nCase = 0;
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.strGroup + "/" + c.strKey);
+        const wxString strPath = m_strDir + wxString::Format("/case%d.5293", ++nCase);
+        ASSERT_TRUE(wxCopyFile(strGood, strPath));
+        EditFile(strPath, c.strGroup, c.strKey, c.strValue);
+        ClearDialogs();
+        Open(pFrame, strPath);
+        const wxString strBox = "Message: Invalid '" + c.strKey + "' value (" + c.strQuoted + ") in '" +
+                                c.strShownGroup + "' section";
+        EXPECT_EQ(std::vector<std::string>{std::string(strBox.utf8_str())}, Boxes());
+    }
 }
 }

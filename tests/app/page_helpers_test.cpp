@@ -244,6 +244,46 @@ TEST(AddVerifyDifference, AppendsInCallOrder)
 }
 
 // ---------------------------------------------------------------------------
+// Values quoted in messages
+
+TEST(QuotedValue, KeepsSixtyCharactersAndShowsControlCharactersAsEscapes)
+{
+    const wxString a59(wxUniChar('a'), 59);
+    const wxString a60(wxUniChar('a'), 60);
+    const wxString eAcute(wxUniChar(0x00E9));
+    const wxString combiningAcute(wxUniChar(0x0301));
+    wxString eAcute61;
+    for (int i = 0; i < 61; ++i)
+        eAcute61 += eAcute;
+    const struct
+    {
+        const char* pszCase;
+        wxString strValue;
+        wxString strQuoted;
+    } aCases[] = {
+        {"empty", "", ""},
+        {"sixty", a60, a60},
+        {"sixty-one", a60 + "b", a60 + "..."},
+        {"long", wxString(wxUniChar('x'), 5000), wxString(wxUniChar('x'), 60) + "..."},
+        // Characters are counted, not the bytes of their encoding.
+        {"non-ASCII", eAcute61, eAcute61.Left(60) + "..."},
+        // An accent written as a mark of its own stays with its letter: both
+        // go when they do not fit together.
+        {"combining at the cut", a59 + "e" + combiningAcute + "z", a59 + "..."},
+        {"combining within", "e" + combiningAcute, "e" + combiningAcute},
+        {"line breaks and tab", "a\rb\nc\td", "a\\rb\\nc\\td"},
+        {"other controls", wxString("a") + wxUniChar(0x01) + wxUniChar(0x7F) + wxUniChar(0x85),
+         "a\\x01\\x7F\\x85"},
+        {"NUL", wxString("a\0b", 3), "a\\x00b"},
+        // An escape counts with all its characters and is never cut.
+        {"escape at the cut", a59 + "\n", a59 + "..."},
+        {"escape fits", a59.Left(58) + "\n", a59.Left(58) + "\\n"},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(c.strQuoted, QuotedValue(c.strValue)) << c.pszCase;
+}
+
+// ---------------------------------------------------------------------------
 // Helpers on controls
 
 class ControlsTest : public GuiTest::GuiTestBase

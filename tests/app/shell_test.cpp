@@ -582,6 +582,23 @@ TEST_F(ShellTest, MissingStoredPortIsReportedAndReplacedAtClose)
     EXPECT_EQ(m_pPort->GetName(), ReadSettings()["SerialPort"]);
 }
 
+// The settings file is a file like any other: a port name far too long is
+// quoted short.
+TEST_F(ShellTest, LongStoredPortNameIsQuotedShort)
+{
+    UsePort();
+    wxString strName;
+    while (strName.length() < 2000)
+        strName += "ttyUSB";
+    WriteSettings({{"SerialPort", strName}});
+    ShellFrame* pFrame = Start();
+    ASSERT_EQ(1u, Dialogs().size());
+    EXPECT_EQ("The previously selected serial port (" + strName.Left(60) +
+                  "...) is not available.\nSwitching to " + m_pPort->GetName() + ".",
+              Dialogs()[0].strMessage);
+    ASSERT_TRUE(CloseWindow(pFrame));
+}
+
 TEST_F(ShellTest, MissingStoredPortWithNoPortAtAll)
 {
     {

@@ -484,7 +484,7 @@ TEST_F(CommunicationTabFileTest, ReadErrors)
         EXPECT_FALSE(ReadFile()) << c.strFile;
         const wxString strMessage = c.pszMessage != nullptr
             ? wxString(c.pszMessage)
-            : "Invalid 'CustomMessageFormat' value (" + strLong + ") in 'COM1' section";
+            : "Invalid 'CustomMessageFormat' value (" + strLong.Left(60) + "...) in 'COM1' section";
         EXPECT_EQ(std::vector<wxString>{strMessage}, Messages()) << c.strFile;
         const bool bGroupMissing = c.strFile.StartsWith("[COM2]");
         // A missing group changes no flag.
