@@ -7,9 +7,40 @@
 #include "Device.h"
 #include "PageHelpers.h"
 
+namespace
+{
+PageMessageHold* s_pHold = nullptr;
+}
+
 void ShowPageMessage(const wxString& strText)
 {
-    wxMessageBox(strText, _("Message"), wxOK | wxCENTRE, nullptr);
+    if (s_pHold != nullptr)
+        s_pHold->m_aHeld.Add(strText);
+    else
+        wxMessageBox(strText, _("Message"), wxOK | wxCENTRE, nullptr);
+}
+
+PageMessageHold::PageMessageHold() : m_bActive(s_pHold == nullptr)
+{
+    wxASSERT_MSG(m_bActive, "page messages are already held");
+    if (m_bActive)
+        s_pHold = this;
+}
+
+PageMessageHold::~PageMessageHold()
+{
+    if (m_bActive)
+        s_pHold = nullptr;
+}
+
+void PageMessageHold::ShowHeld()
+{
+    if (m_bActive)
+        s_pHold = nullptr;
+    m_bActive = false;
+    for (const wxString& strText : m_aHeld)
+        ShowPageMessage(strText);
+    m_aHeld.clear();
 }
 
 // ---------------------------------------------------------------------------

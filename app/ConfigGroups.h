@@ -13,6 +13,7 @@
 // no parent.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 #include <cstdint>
 
@@ -20,6 +21,26 @@ class wxConfigBase;
 
 // Shows a page's error box: caption "Message", OK, centred, no parent.
 void ShowPageMessage(const wxString& strText);
+
+// While one exists, ShowPageMessage keeps its texts instead of showing them:
+// a file read on trial says nothing until it is known whether the real read,
+// which says it all again, follows.  GUI thread only; not nested.
+class PageMessageHold
+{
+public:
+    PageMessageHold();
+    ~PageMessageHold();
+    PageMessageHold(const PageMessageHold&) = delete;
+    PageMessageHold& operator=(const PageMessageHold&) = delete;
+
+    // Ends the hold and shows what it kept, in order.
+    void ShowHeld();
+
+private:
+    friend void ShowPageMessage(const wxString& strText);
+    wxArrayString m_aHeld;
+    bool m_bActive;
+};
 
 class ConfigGroupWriter
 {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ConfigGroups.h"
 #include "StatusTab.h"
 #include "PerformanceTab.h"
 #include "FaultsTab.h"
@@ -336,10 +337,15 @@ bool wx5293UtilityFrame::TryReadConfiguration(wxConfigBase* pConfig)
         m_pOptionTab->SetDevice(pDevice);
         m_pSecurityTab->SetDevice(pDevice);
     };
+    // A file read in full says what it must in the real read; one refused
+    // says it here, where the real read stops before it starts.
+    PageMessageHold hold;
     SetPagesDevice(&trial);
     const bool bRead = ReadConfiguration(pConfig) != eTAB_NONE;
     SetPagesDevice(&m_Device);
     m_pMiscellaneousTab->SetFileNamesGalileo(bFileNamedGalileo);
+    if (!bRead)
+        hold.ShowHeld();
     return bRead;
 }
 
