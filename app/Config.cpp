@@ -100,7 +100,8 @@ bool WriteAll(int fd, const char* pData, size_t nLength)
 }
 }
 
-bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason)
+bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason,
+                bool bOwnerOnly)
 {
     strReason.clear();
     // The library's own writing goes through a temporary file that it leaves
@@ -134,10 +135,19 @@ bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReas
     // an empty settings file where a good one was.
     if (!WriteAll(fd, pData, nLength) || ::fsync(fd) != 0)
         nError = errno;
-    // An existing file keeps the permissions its owner gave it.
+    // An existing file keeps the permissions its owner gave it; a new one
+    // that holds no secret gets what the user's mask gives new files.
     struct stat st;
-    if (nError == 0 && ::stat(strTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::fchmod(fd, st.st_mode & 07777) != 0)
+    mode_t mode = 0;
+    if (::stat(strTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        mode = st.st_mode & 07777;
+    else if (!bOwnerOnly)
+    {
+        const mode_t mask = ::umask(0077);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (nError == 0 && mode != 0 && ::fchmod(fd, mode) != 0)
         nError = errno;
     if (::close(fd) != 0 && nError == 0)
         nError = errno;

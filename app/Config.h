@@ -30,8 +30,10 @@ wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME);
 // is complete.  On failure strPath is left as it was, the temporary file is
 // removed, and strReason holds the system's reason.  Once its content has
 // been taken the store counts as written, even when the file could not be,
-// so deleting it does not try again.
-bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason);
+// so deleting it does not try again.  An existing file keeps its
+// permissions; a new one is its owner's alone unless bOwnerOnly is false.
+bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason,
+                bool bOwnerOnly = true);
 
 // Keys, all at the top level of the store, in the order they are read.
 extern const char* const KEY_SERIAL_PORT;

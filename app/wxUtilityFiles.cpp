@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "Config.h"
 #include "ConfigGroups.h"
 #include "wxUtilityFrameShared.h"
 
@@ -71,18 +72,11 @@ const char* const OWNED_GROUPS[] = {
 
 // Writes the whole content to a temporary file beside strPath and only then
 // puts it in strPath's place, so that a failure leaves any earlier file of
-// that name as it was.
+// that name as it was, and nothing beside it.
 bool StoreConfigurationFile(wxFileConfig& config, const wxString& strPath)
 {
-    wxTempFileOutputStream stream(strPath);
-    if (!stream.IsOk())
-        return false;
-    if (!config.Save(stream, wxConvAuto()))
-    {
-        stream.Discard();
-        return false;
-    }
-    return stream.Commit();
+    wxString strReason;
+    return Config::WriteStore(config, strPath, strReason, false);
 }
 }
 

@@ -14,6 +14,7 @@
 
 #include <set>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "operations_fixture.h"
@@ -650,6 +651,33 @@ TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
     EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '/proc/cfg-test.5293' "
                                        "could not be written."},
               Boxes());
+
+    // So is a name that a folder holds, and nothing is left beside it.
+    const wxString strFolder = m_strDir + "/taken";
+    ASSERT_TRUE(wxFileName::Mkdir(strFolder + "/site.5293", 0700, wxPATH_MKDIR_FULL));
+    ClearDialogs();
+    Save(pOther, strFolder + "/site.5293");
+    EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
+                                       std::string(strFolder.utf8_str()) +
+                                       "/site.5293' could not be written."},
+              Boxes());
+    wxArrayString aLeft;
+    wxDir::GetAllFiles(strFolder, &aLeft, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    EXPECT_EQ(0u, aLeft.size()) << aLeft[0];
+
+    // A file written anew gets what the user's mask gives new files; one
+    // written over keeps the permissions its owner gave it.
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    const wxString strFresh = strFolder + "/fresh.5293";
+    Save(pOther, strFresh);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(strFresh.fn_str(), &st));
+    EXPECT_EQ(0666 & ~mask, st.st_mode & 07777);
+    ASSERT_EQ(0, ::chmod(strFresh.fn_str(), 0640));
+    Save(pOther, strFresh);
+    ASSERT_EQ(0, ::stat(strFresh.fn_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
 }
 
 // A value far too long for the clock, quoted in full, made a box thousands
