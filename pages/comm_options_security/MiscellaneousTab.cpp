@@ -12,6 +12,7 @@
 #include <wx/valtext.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ConfigGroups.h"
 #include "Device.h"
@@ -298,15 +299,25 @@ void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
     if (m_pAntennaVoltage->GetValue().ToDouble(&dVolts))
     {
         if (dVolts <= MIN_ANTENNA_VOLTAGE)
-            m_fAntennaVoltage = MIN_ANTENNA_VOLTAGE;
+            dVolts = MIN_ANTENNA_VOLTAGE;
         else if (dVolts >= MAX_ANTENNA_VOLTAGE)
-            m_fAntennaVoltage = MAX_ANTENNA_VOLTAGE;
-        else
-            m_fAntennaVoltage = static_cast<float>(dVolts);
+            dVolts = MAX_ANTENNA_VOLTAGE;
+        // The voltage kept is the one the field shows: the entry rounded to
+        // hundredths, which the clock then takes as it is.  An entry halfway
+        // between two hundredths goes up even when its binary form lies just
+        // below the half.
+        m_fAntennaVoltage = static_cast<float>(std::floor(dVolts * 100.0 + 0.5 + 1e-6) / 100.0);
     }
     // Not a number: the last accepted voltage comes back.
     m_pAntennaVoltage->ChangeValue(wxString::Format(_("%0.2f"), m_fAntennaVoltage));
     event.Skip();
+}
+
+void MiscellaneousTab::NormaliseAntennaVoltage()
+{
+    wxFocusEvent focusEvent(wxEVT_KILL_FOCUS, ID_TEXT_ANTENNA_VOLTAGE);
+    focusEvent.SetEventObject(m_pAntennaVoltage);
+    OnAntennaVoltageKillFocus(focusEvent);
 }
 
 bool MiscellaneousTab::GalileoOffered() const
@@ -442,10 +453,7 @@ bool MiscellaneousTab::GetDialogValues()
         bFrontPanelOk = false;
     }
 
-    // A voltage typed but not yet left counts as entered.
-    wxFocusEvent focusEvent(wxEVT_KILL_FOCUS, ID_TEXT_ANTENNA_VOLTAGE);
-    focusEvent.SetEventObject(m_pAntennaVoltage);
-    OnAntennaVoltageKillFocus(focusEvent);
+    NormaliseAntennaVoltage();
     if (!bFrontPanelOk)
         return false;
 
@@ -523,6 +531,7 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
     if (m_pDevice == nullptr)
         return;
     const Device& device = *m_pDevice;
+    NormaliseAntennaVoltage();
 
     AddVerifyDifference(aRows, "LCD Backlight", SelectedChoiceText(m_pLCDBacklight),
                         ChoiceItemText(m_pLCDBacklight,
@@ -582,6 +591,7 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
                        "C-Display Format");
 
     writer.SelectGroup("Antenna");
+    NormaliseAntennaVoltage();
     // "Power" is the voltage's former key; it goes once the new one is saved.
     if (writer.WriteString("Voltage", wxString::Format("%0.2f", m_fAntennaVoltage),
                            "Antenna Voltage"))

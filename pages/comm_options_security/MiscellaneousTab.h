@@ -67,6 +67,9 @@ public:
 private:
     void OnOutOfLockOrGnssCheckBox(wxCommandEvent& event);
     void OnAntennaVoltageKillFocus(wxFocusEvent& event);
+    // Runs the focus-loss handler, so that a voltage typed but not yet left
+    // counts as entered for a Write, a Verify or a Save.
+    void NormaliseAntennaVoltage();
     // Runs the check-box handler as a click on the Enable box would.
     void RefreshOutOfLockControls();
     bool GalileoOffered() const;
@@ -82,6 +85,7 @@ private:
 
     Device* m_pDevice;
     // The last accepted antenna voltage; the field shows it with two decimals.
+    // An entry is kept as those hundredths, a clock's record as it came.
     float m_fAntennaVoltage;
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;

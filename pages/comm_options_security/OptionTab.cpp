@@ -338,6 +338,9 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
                        "Auxiliary Board Type");
     if (IsTimeMonitorSelected())
     {
+        // A deviation typed but not yet left is saved as leaving it would
+        // show it.
+        NormaliseTimeDeviation();
         writer.WriteString("TimeDeviation",
                            wxString::Format(_("%3.3f"), m_pTimeDeviationSpin->GetValue() / 1000.0),
                            "Auxiliary Board Time Deviation");

@@ -647,6 +647,11 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
 
+    // A time or width typed but not yet left is saved as leaving it would
+    // show it.
+    ValidatePulseText(ID_TEXTCTRL_PULSETIME);
+    ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(PULSE_GROUP);
     const int nMode = m_pChoiceMode->GetSelection();

@@ -527,6 +527,8 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
 
+    // An entry typed but not yet left is saved as leaving it would show it.
+    NormaliseTimeText(ID_TEXT_LOCALOFFSET);
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(MISC_GROUP);
     writer.WriteString("LocalOffset", SignedOffsetText(m_pSpinLocalOffset->GetValue()),
@@ -545,6 +547,8 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
         return writer.IsOk();
     }
 
+    NormaliseTimeText(ID_TEXT_DSTSTART);
+    NormaliseTimeText(ID_TEXT_DSTSTOP);
     const wxString astrValues[] = {
         MinuteText(m_pSpinDSTStart->GetValue()),
         WeekFileText(m_pChoiceStartWeek->GetSelection()),

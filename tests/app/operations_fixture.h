@@ -80,9 +80,10 @@ protected:
         wxFileName::Rmdir(m_strDir, wxPATH_RMDIR_RECURSIVE);
     }
 
-    OpsFrame* Start()
+    // The window, or one derived from OpsFrame that a test needs.
+    template <class TFrame = OpsFrame> TFrame* Start()
     {
-        OpsFrame* pFrame = new OpsFrame;
+        TFrame* pFrame = new TFrame;
         pFrame->Show();
         wxTheApp->SetTopWindow(pFrame);
         PumpEvents(30);

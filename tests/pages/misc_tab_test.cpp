@@ -273,8 +273,10 @@ TEST_F(MiscTabTest, VoltageFieldIsHeldToTheClockRange)
     {
         const char* typed;
         const char* shown;
-    } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"}, {"-3", "0.00"}, {"1..2", "0.00"},
-                       {"5.123", "5.12"}, {"", "5.12"}, {"abc", "5.12"}};
+    } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"},    {"-3", "0.00"},   {"1..2", "0.00"},
+                       {"5.123", "5.12"}, {"", "5.12"},  {"abc", "5.12"},  {"5.999", "6.00"},
+                       // Halfway, though the binary form lies just below.
+                       {"1.005", "1.01"}};
     for (const Case& c : cases)
     {
         TypeVoltage(c.typed);
@@ -282,14 +284,27 @@ TEST_F(MiscTabTest, VoltageFieldIsHeldToTheClockRange)
     }
 }
 
+// A voltage typed but not yet left counts as entered, as the hundredths the
+// field then shows, for a Write, a Verify and a Save alike.
 TEST_F(MiscTabTest, VoltageStillBeingTypedCounts)
 {
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
-    Voltage()->ChangeValue("5");   // the field has not lost the focus yet
+    Voltage()->ChangeValue("2.999");   // the field has not lost the focus yet
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ("5.00", Voltage()->GetValue());
-    EXPECT_FLOAT_EQ(5.0f, ByValue(m_pDevice->m_AntennaVoltage.fVoltage));
+    EXPECT_EQ("3.00", Voltage()->GetValue());
+    EXPECT_FLOAT_EQ(3.0f, ByValue(m_pDevice->m_AntennaVoltage.fVoltage));
+
+    m_pDevice->m_AntennaVoltage.fVoltage = 4.36f;   // what the clock holds
+    Voltage()->ChangeValue("4.356");
+    EXPECT_EQ(std::vector<wxString>{}, VerifyRows());
+    EXPECT_EQ("4.36", Voltage()->GetValue());
+
+    Voltage()->ChangeValue("1.996");
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("2.00", pConfig->Read("/Antenna/Voltage", ""));
+    EXPECT_EQ("2.00", Voltage()->GetValue());
 }
 
 TEST_F(MiscTabTest, ClearKeepsTheLastVoltageForTheNextWrite)
@@ -320,6 +335,7 @@ TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
         {[](MiscTabTest& t) { t.CDisplay()->SetSelection(wxNOT_FOUND); },
          "Invalid value for C-Display Format"},
         {[](MiscTabTest& t) { t.TypeVoltage("0.50"); }, "Invalid value for Antenna Voltage"},
+        {[](MiscTabTest& t) { t.TypeVoltage("0.994"); }, "Invalid value for Antenna Voltage"},
         {[](MiscTabTest& t) { t.EventMode()->SetSelection(wxNOT_FOUND); },
          "Invalid value for Event Input Mode"},
         {[](MiscTabTest& t) { t.EventReference()->SetSelection(wxNOT_FOUND); },
@@ -341,8 +357,8 @@ TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
         for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
             EXPECT_EQ("Message", record.strCaption);
     }
-    // The clock takes 1.00 to 6.00 V.
-    for (const char* pszVolts : {"1.00", "6.00"})
+    // The clock takes 1.00 to 6.00 V, as the field shows them.
+    for (const char* pszVolts : {"1.00", "6.00", "0.996"})
     {
         GuiTest::ClearDialogs();
         FillDevice(*m_pDevice);
