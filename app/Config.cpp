@@ -122,8 +122,8 @@ bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReas
 
     const std::string strTarget(strPath.fn_str().data());
     std::string strTemp = strTarget + ".XXXXXX";
-    // mkstemp creates the file readable and writable by its owner only: it
-    // holds the cipher key's fixed part.
+    // mkstemp creates the file readable and writable by its owner only: the
+    // settings hold the cipher key's fixed part.
     const int fd = ::mkstemp(&strTemp[0]);
     if (fd < 0)
     {

@@ -5,8 +5,6 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 #include <cstdint>
-#include <utility>
-
 class Device;
 class wxConfigBase;
 class wxChoice;
@@ -29,9 +27,8 @@ public:
     void EnableControls(bool bEnable);
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     // The model ReadConfiguration reads into; a file is first read into one
-    // of its own, so that a file refused part-way changes nothing.  Returns
-    // the model the page had.
-    Device* SetDevice(Device* pDevice) { return std::exchange(m_pDevice, pDevice); }
+    // of its own, so that a file refused part-way changes nothing.
+    void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
     bool WriteConfiguration(wxConfigBase* pConfig);
 
     // The selected auxiliary-board type: -1 none, 0..7, 8 when the page has

@@ -9,8 +9,6 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 
-#include <utility>
-
 class Device;
 class wxConfigBase;
 class wxCheckBox;
@@ -32,9 +30,8 @@ public:
     void EnableControls(bool bEnable);
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     // The model ReadConfiguration reads into; a file is first read into one
-    // of its own, so that a file refused part-way changes nothing.  Returns
-    // the model the page had.
-    Device* SetDevice(Device* pDevice) { return std::exchange(m_pDevice, pDevice); }
+    // of its own, so that a file refused part-way changes nothing.
+    void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
     bool WriteConfiguration(wxConfigBase* pConfig);
 
     static const long ID_SECURITY_LEVEL_CHECKBOX;
