@@ -79,16 +79,49 @@ wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind
     else if (bConfiguration && (ui16Mode & eOPERATION_WRITE) != 0)
         strNotWritten = ListSkippedSteps(_("Device Configuration was written, except for these settings:"),
                                          device.GetSkippedWriteSteps());
+    // A verify compares only what it read; what it could not read it could
+    // not compare either.
     const wxString strNotRead =
-        bReadAfter ? ListSkippedSteps(_("Device Configuration was read, except for these values:"),
-                                      device.GetSkippedReadSteps())
-                   : wxString();
+        !bReadAfter ? wxString()
+        : (ui16Mode & eOPERATION_READ) != 0
+            ? ListSkippedSteps(_("Device Configuration was read, except for these values:"),
+                               device.GetSkippedReadSteps())
+            : ListSkippedSteps(_("These settings could not be compared, since the clock did not report them:"),
+                               device.GetSkippedReadSteps());
 
     if ((!strNotWritten.empty() && !bReadAfter) || (!strNotRead.empty() && (ui16Mode & eOPERATION_READ) != 0))
         strMessage.clear();
     if (strNotWritten.empty() || strNotRead.empty())
         return strNotWritten + strNotRead;
     return strNotWritten + "\n\n" + strNotRead;
+}
+
+// The box of a configuration write that failed says what the clock now
+// holds: the whole new configuration when only the read or verify after it
+// failed, part of it when the write stopped after some settings had gone.
+wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& strError)
+{
+    const Device::WriteOutcome outcome = device.GetWriteOutcome();
+    if (outcome.bComplete)
+    {
+        wxString strMessage = wxString::Format(
+            _("Device Configuration was written, but the %s that followed failed:\n\n%s"),
+            (ui16Mode & eOPERATION_READ) != 0 ? _("Read") : _("Verify"), strError);
+        const wxString strNotWritten = ListSkippedSteps(
+            _("Device Configuration was written, except for these settings:"), device.GetSkippedWriteSteps());
+        if (!strNotWritten.empty())
+            strMessage += "\n\n" + strNotWritten;
+        return strMessage;
+    }
+    // Nothing reached the clock, or all of it did and only the PC's side
+    // failed after it: the error says it all.
+    if (outcome.nApplied == 0 || outcome.nApplied >= outcome.nDue)
+        return strError;
+    const wxString strPart = wxString::Format(
+        _("The write stopped after %lu of %lu settings had reached the clock, so the clock now holds only part "
+          "of the new configuration. Writing again completes it."),
+        static_cast<unsigned long>(outcome.nApplied), static_cast<unsigned long>(outcome.nDue));
+    return strError.empty() ? strPart : strError + "\n\n" + strPart;
 }
 }
 
@@ -640,6 +673,8 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
     else
     {
         strMessage = event.GetString();
+        if ((ui16Mode & eOPERATION_WRITE) && bConfiguration)
+            strMessage = WriteFailureMessage(m_Device, ui16Mode, strMessage);
         if ((ui16Mode & 0x07) == eOPERATION_READ && (ui16Kind & eKIND_CONFIGURATION))
             bReset = bClear = true;
         else if ((ui16Mode & eOPERATION_WRITE) && (ui16Kind & FIRMWARE_KINDS))

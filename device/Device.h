@@ -295,6 +295,10 @@ public:
     // flag; the constants, m_bWriteSecurityLevel, the session password, the
     // operation words and the firmware images are left alone.
     void ResetConfiguration();
+    // Clears the valid flag of every record the read table fills, keeping
+    // the values: afterwards a flag says that this read brought the value,
+    // not an earlier clock or the pages.
+    void ClearReadRecordFlags();
 
     // ---- Validating setters: true when stored; a refusal changes nothing ----
     // Arguments are taken wide and checked before narrowing, so that an
@@ -514,6 +518,18 @@ public:
     // skipped, in table order; each body empties its own list as it starts.
     std::vector<SkippedStep> GetSkippedWriteSteps();
     std::vector<SkippedStep> GetSkippedReadSteps();
+
+    // How far the last configuration write got: the settings it had to send
+    // (entries due and holding a value), how many of them the clock
+    // acknowledged, and whether the write went through to its end.  A read
+    // or verify that follows does not change it.
+    struct WriteOutcome
+    {
+        size_t nDue = 0;
+        size_t nApplied = 0;
+        bool bComplete = false;
+    };
+    WriteOutcome GetWriteOutcome();
 // ==== END SECTION: operations ====
 
 // ==== BEGIN SECTION: firmware (images, primary and secondary upload) ====
@@ -571,6 +587,9 @@ private:
     // refuses, closes it and returns eRESULT_PORT_NOT_OPEN with a text that
     // names the clock's new settings.
     int FollowConnectedPortChange(const uint8_t* pSettings, wxString& strError);
+    // Whether the clock accepted the last request Transact sent, even when
+    // Transact then failed on the PC's side (a port that cannot follow).
+    bool m_bRequestAcknowledged = false;
 
     // The model number, the minimum firmware versions, the supported-value
     // tables, the connected clock port and the firmware image list are
@@ -627,11 +646,17 @@ private:
         uint16_t ui16ResponseLength;   // data bytes expected
         WriteCondition eCondition;
         const char* pszName = nullptr;   // page and setting, untranslated
+        // Write entries: the valid flags that must all be set for the record
+        // to hold a value read from the clock, opened from a file or entered
+        // on a page; none for the entries whose condition already says so.
+        const bool* pbValid = nullptr;
+        uint8_t ui8ValidCount = 0;
     };
     // Built afresh for every operation, from the records as they stand.
     std::vector<RequestTableEntry> BuildReadTable() const;
     std::vector<RequestTableEntry> BuildWriteTable() const;
     bool IsWriteEntrySent(const RequestTableEntry& entry) const;
+    static bool HasWriteValue(const RequestTableEntry& entry);
     // Before table entry k of n: percentage, text and status, then a clone
     // of the event to the handler.
     void ReportTableProgress(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
@@ -647,6 +672,12 @@ private:
                          const wxString& strReason);
     std::vector<SkippedStep> m_aSkippedWriteSteps;
     std::vector<SkippedStep> m_aSkippedReadSteps;
+    WriteOutcome m_WriteOutcome;
+    // Bulk password change with a read or verify after the write: the
+    // password the session began with, put back once that read has run
+    // under the new one.
+    wxString m_strPasswordBeforeChange;
+    bool m_bRestorePasswordAfterRead = false;
     // The stored bytes of a version response, then its compatibility check.
     int StoreVersion(FirmwareVersion& version, bool& bValid, const uint8_t* pPayload,
                      const FirmwareVersion& minimum, const wxString& strName,

@@ -70,6 +70,61 @@ void WipeBytes(void* p, size_t n)
 }
 }  // namespace
 
+void Device::ClearReadRecordFlags()
+{
+    m_bModelVersionValid = false;
+    m_bSerialNumberValid = false;
+    m_bFirmwareVersionValid = false;
+    m_bPrimaryFirmwareVersionValid = false;
+    m_bSecondaryFirmwareVersionValid = false;
+    m_bVersionDateValid = false;
+    m_bGNSSReceiverInfoValid = false;
+    m_bLCDBacklightValid = false;
+    m_bCDisplayFormatValid = false;
+    m_bKeylockModeValid = false;
+    m_bLocalOffsetValid = false;
+    m_bDSTValid = false;
+    for (int nPort = eUART_COM1; nPort < eUART_END_LIST; ++nPort)
+    {
+        m_abComPortSettingsValid[nPort] = false;
+        m_abBroadcastValid[nPort] = false;
+        m_abCustomBroadcastStringValid[nPort] = false;
+    }
+    for (bool& bValid : m_abPulseOutputValid)
+        bValid = false;
+    m_bRelayConfigValid = false;
+    m_bGNSSSourceValid = false;
+    m_bAntennaVoltageValid = false;
+    m_bCableDelayValid = false;
+    m_bEventInputValid = false;
+    m_bOutOfLockTimeValid = false;
+    m_bAuxBoardValid = false;
+    m_bAuxBoardTimeDeviationValid = false;
+    m_bPowerSupplyValid = false;
+    m_bSecurityLevelValid = false;
+    m_bSpoofDetectionValid = false;
+    m_bSpoofAutoRelockValid = false;
+    m_bSpoofRelockValid = false;
+    m_bSpoofStatusValid = false;
+    m_bSpoofStateValid = false;
+    m_bFaultStatusValid = false;
+    m_bFaultMaskValid = false;
+    m_bFaultLatchValid = false;
+    m_bDeviceTimeValid = false;
+    m_bPositionLockValid = false;
+    m_bPositionLearnValid = false;
+    m_bPositionValid = false;
+    m_bSignalToNoiseValid = false;
+    m_bAntennaStatusValid = false;
+    m_bPowerSupplyVoltageValid = false;
+    m_bTimeQualityValid = false;
+    m_bAccuracyConfidenceFactorValid = false;
+    m_bOscillatorTypeValid = false;
+    m_bHoldoverTableValid = false;
+    m_bRunTimeValid = false;
+    m_bSlewRateValid = false;
+}
+
 void Device::ResetConfiguration()
 {
     m_bModelValid = false;

@@ -226,48 +226,67 @@ std::vector<Device::RequestTableEntry> Device::BuildWriteTable() const
                   sizeof(m_aui8NewOperatorPassword) == 16 && sizeof(m_aComPortSettings[0]) == 5,
                   "write payloads must match the protocol's record sizes");
 
+    // The last two arguments: the valid flags that say the record holds a
+    // value (read, opened or entered), and how many there are.
     auto Entry = [](uint16_t ui16Id, const void* pRecord, uint8_t ui8Length, WriteCondition eCondition,
-                    const char* pszName) {
-        return RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Id, ui8Length, static_cast<const uint8_t*>(pRecord),
-                                 FRAME_ID_ACK, 0, eCondition, pszName};
+                    const char* pszName, const bool* pbValid, uint8_t ui8ValidCount) {
+        return RequestTableEntry{FRAME_ADDRESS_MAIN, ui16Id,  ui8Length, static_cast<const uint8_t*>(pRecord),
+                                 FRAME_ID_ACK,       0,       eCondition, pszName,
+                                 pbValid,            ui8ValidCount};
     };
     return {
-        Entry(517, &m_GNSSSource, 2, eSEND_ALWAYS, wxTRANSLATE("Misc: GNSS Source")),
-        Entry(528, m_aBroadcast, 8, eSEND_ALWAYS, wxTRANSLATE("COM 1 and COM 2: Broadcast")),
+        Entry(517, &m_GNSSSource, 2, eSEND_ALWAYS, wxTRANSLATE("Misc: GNSS Source"), &m_bGNSSSourceValid, 1),
+        // One message carries both ports' broadcast settings.
+        Entry(528, m_aBroadcast, 8, eSEND_ALWAYS, wxTRANSLATE("COM 1 and COM 2: Broadcast"), m_abBroadcastValid,
+              eUART_END_LIST),
         Entry(531, m_aszCustomBroadcastString[eUART_COM1], 151, eSEND_ALWAYS,
-              wxTRANSLATE("COM 1: Broadcast Custom Format")),
+              wxTRANSLATE("COM 1: Broadcast Custom Format"), &m_abCustomBroadcastStringValid[eUART_COM1], 1),
         Entry(532, m_aszCustomBroadcastString[eUART_COM2], 151, eSEND_ALWAYS,
-              wxTRANSLATE("COM 2: Broadcast Custom Format")),
-        Entry(523, &m_i16LocalOffset, 2, eSEND_ALWAYS, wxTRANSLATE("Time: Local Offset")),
-        Entry(524, &m_DST, 11, eSEND_ALWAYS, wxTRANSLATE("Time: Daylight Saving Time")),
-        Entry(525, &m_ui16OutOfLockTime, 2, eSEND_ALWAYS, wxTRANSLATE("Misc: Out of Lock Detection")),
-        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_IRIGB], 12, eSEND_ALWAYS, wxTRANSLATE("Outputs: IRIG-B")),
+              wxTRANSLATE("COM 2: Broadcast Custom Format"), &m_abCustomBroadcastStringValid[eUART_COM2], 1),
+        Entry(523, &m_i16LocalOffset, 2, eSEND_ALWAYS, wxTRANSLATE("Time: Local Offset"), &m_bLocalOffsetValid, 1),
+        Entry(524, &m_DST, 11, eSEND_ALWAYS, wxTRANSLATE("Time: Daylight Saving Time"), &m_bDSTValid, 1),
+        Entry(525, &m_ui16OutOfLockTime, 2, eSEND_ALWAYS, wxTRANSLATE("Misc: Out of Lock Detection"),
+              &m_bOutOfLockTimeValid, 1),
+        Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_IRIGB], 12, eSEND_ALWAYS, wxTRANSLATE("Outputs: IRIG-B"),
+              &m_abPulseOutputValid[ePULSE_OUTPUT_IRIGB], 1),
         Entry(534, &m_aPulseOutputs[ePULSE_OUTPUT_PROGRAMMABLE], 12, eSEND_ALWAYS,
-              wxTRANSLATE("Outputs: Programmable Pulse")),
-        Entry(533, &m_ui8RelayConfig, 1, eSEND_ALWAYS, wxTRANSLATE("Outputs: Status Relay")),
-        Entry(520, &m_ui8LCDBacklight, 1, eSEND_ALWAYS, wxTRANSLATE("Misc: LCD Backlight")),
-        Entry(521, &m_ui8CDisplayFormat, 1, eSEND_ALWAYS, wxTRANSLATE("Misc: C-Display Format")),
-        Entry(537, &m_AntennaVoltage, 5, eSEND_ALWAYS, wxTRANSLATE("Misc: Antenna Voltage")),
-        Entry(526, &m_CableDelay, 5, eSEND_ALWAYS, wxTRANSLATE("Misc: System Delay")),
-        Entry(527, &m_EventInput, 4, eSEND_ALWAYS, wxTRANSLATE("Misc: Event Input")),
-        Entry(538, &m_AuxBoard, 2, eSEND_ALWAYS, wxTRANSLATE("Options: Auxiliary Board")),
+              wxTRANSLATE("Outputs: Programmable Pulse"), &m_abPulseOutputValid[ePULSE_OUTPUT_PROGRAMMABLE], 1),
+        Entry(533, &m_ui8RelayConfig, 1, eSEND_ALWAYS, wxTRANSLATE("Outputs: Status Relay"), &m_bRelayConfigValid,
+              1),
+        Entry(520, &m_ui8LCDBacklight, 1, eSEND_ALWAYS, wxTRANSLATE("Misc: LCD Backlight"), &m_bLCDBacklightValid,
+              1),
+        Entry(521, &m_ui8CDisplayFormat, 1, eSEND_ALWAYS, wxTRANSLATE("Misc: C-Display Format"),
+              &m_bCDisplayFormatValid, 1),
+        Entry(537, &m_AntennaVoltage, 5, eSEND_ALWAYS, wxTRANSLATE("Misc: Antenna Voltage"),
+              &m_bAntennaVoltageValid, 1),
+        Entry(526, &m_CableDelay, 5, eSEND_ALWAYS, wxTRANSLATE("Misc: System Delay"), &m_bCableDelayValid, 1),
+        Entry(527, &m_EventInput, 4, eSEND_ALWAYS, wxTRANSLATE("Misc: Event Input"), &m_bEventInputValid, 1),
+        Entry(538, &m_AuxBoard, 2, eSEND_ALWAYS, wxTRANSLATE("Options: Auxiliary Board"), &m_bAuxBoardValid, 1),
+        // The level goes only once the Security page says it was changed.
         Entry(539, &m_ui8SecurityLevel, 1, eSEND_WHEN_WRITE_SECURITY_LEVEL,
-              wxTRANSLATE("Security: Security Level")),
-        Entry(544, &m_ui8PowerSupply, 1, eSEND_ALWAYS, wxTRANSLATE("Options: Power Supply")),
+              wxTRANSLATE("Security: Security Level"), nullptr, 0),
+        Entry(544, &m_ui8PowerSupply, 1, eSEND_ALWAYS, wxTRANSLATE("Options: Power Supply"), &m_bPowerSupplyValid,
+              1),
         Entry(564, &m_i32AuxBoardTimeDeviation, 4, eSEND_WHEN_TIME_MONITOR_BOARD,
-              wxTRANSLATE("Options: Time & Frequency Monitor Time Deviation")),
-        Entry(560, &m_ui16FaultClear, 2, eSEND_WHEN_FAULT_CLEAR, wxTRANSLATE("Faults: Clear")),
-        Entry(546, &m_ui16FaultMask, 2, eSEND_ALWAYS, wxTRANSLATE("Faults: Mask")),
-        Entry(561, &m_ui16FaultLatch, 2, eSEND_ALWAYS, wxTRANSLATE("Faults: Latch")),
-        Entry(569, &m_SpoofDetection, 3, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Detection")),
-        Entry(570, &m_ui32SpoofAutoRelock, 4, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Auto Terminate")),
-        Entry(571, &m_ui8SpoofRelock, 1, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Re-lock")),
+              wxTRANSLATE("Options: Time & Frequency Monitor Time Deviation"), &m_bAuxBoardTimeDeviationValid, 1),
+        // A fault clear and a new password are the technician's own entries.
+        Entry(560, &m_ui16FaultClear, 2, eSEND_WHEN_FAULT_CLEAR, wxTRANSLATE("Faults: Clear"), nullptr, 0),
+        Entry(546, &m_ui16FaultMask, 2, eSEND_ALWAYS, wxTRANSLATE("Faults: Mask"), &m_bFaultMaskValid, 1),
+        Entry(561, &m_ui16FaultLatch, 2, eSEND_ALWAYS, wxTRANSLATE("Faults: Latch"), &m_bFaultLatchValid, 1),
+        Entry(569, &m_SpoofDetection, 3, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Detection"),
+              &m_bSpoofDetectionValid, 1),
+        Entry(570, &m_ui32SpoofAutoRelock, 4, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Auto Terminate"),
+              &m_bSpoofAutoRelockValid, 1),
+        Entry(571, &m_ui8SpoofRelock, 1, eSEND_ALWAYS, wxTRANSLATE("Security: Spoof Re-lock"),
+              &m_bSpoofRelockValid, 1),
         Entry(MSG_SET_ADMIN_PASSWORD, m_aui8NewAdministratorPassword, 16, eSEND_WHEN_PASSWORD_PENDING,
-              wxTRANSLATE("Security: Administrator Password")),
+              wxTRANSLATE("Security: Administrator Password"), nullptr, 0),
         Entry(MSG_SET_OPERATOR_PASSWORD, m_aui8NewOperatorPassword, 16, eSEND_WHEN_PASSWORD_PENDING,
-              wxTRANSLATE("Security: Operator Password")),
-        Entry(515, &m_aComPortSettings[eUART_COM1], 5, eSEND_ALWAYS, wxTRANSLATE("COM 1: Port Setting")),
-        Entry(515, &m_aComPortSettings[eUART_COM2], 5, eSEND_ALWAYS, wxTRANSLATE("COM 2: Port Setting")),
+              wxTRANSLATE("Security: Operator Password"), nullptr, 0),
+        Entry(515, &m_aComPortSettings[eUART_COM1], 5, eSEND_ALWAYS, wxTRANSLATE("COM 1: Port Setting"),
+              &m_abComPortSettingsValid[eUART_COM1], 1),
+        Entry(515, &m_aComPortSettings[eUART_COM2], 5, eSEND_ALWAYS, wxTRANSLATE("COM 2: Port Setting"),
+              &m_abComPortSettingsValid[eUART_COM2], 1),
     };
 }
 
@@ -286,6 +305,14 @@ bool Device::IsWriteEntrySent(const RequestTableEntry& entry) const
     case eSEND_ALWAYS:
         break;
     }
+    return true;
+}
+
+bool Device::HasWriteValue(const RequestTableEntry& entry)
+{
+    for (uint8_t n = 0; n < entry.ui8ValidCount; ++n)
+        if (!entry.pbValid[n])
+            return false;
     return true;
 }
 
@@ -364,6 +391,9 @@ bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* 
         wxCriticalSectionLocker lock(m_CriticalSection);
         m_aSkippedReadSteps.clear();
     }
+    // Only what this read brings counts as the clock's: a value left from
+    // an earlier clock, a file or a write is neither shown nor compared.
+    ClearReadRecordFlags();
     SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
     const uint16_t ui16Mode = GetOperationMode();
     if (ui16Mode & eOPERATION_WRITE)
@@ -443,6 +473,13 @@ bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* 
     }
     if (nResult != eRESULT_OK)
         pEvent->SetString(strError);
+    if (m_bRestorePasswordAfterRead)
+    {
+        // The bulk password change's write asked for this (see there).
+        m_bRestorePasswordAfterRead = false;
+        RestoreSessionPassword(m_strPasswordBeforeChange);
+        WipeText(m_strPasswordBeforeChange);
+    }
     SetPhase(ePHASE_IDLE);
     return nResult == eRESULT_OK;
 }
@@ -465,7 +502,10 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     {
         wxCriticalSectionLocker lock(m_CriticalSection);
         m_aSkippedWriteSteps.clear();
+        m_WriteOutcome = WriteOutcome();
     }
+    m_bRestorePasswordAfterRead = false;
+    WipeText(m_strPasswordBeforeChange);
     SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
     SetPhase(ePHASE_ESTABLISHING);
     int nResult = EstablishCommunications(wxString(), strError, pEvent, pEvtHandler, pThread);
@@ -483,6 +523,13 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
         // PC's side of the link too.
         const bool bCom1Last = m_nConnectedComPort == eUART_COM1;
         const wxString strText = "Writing Device Configuration";
+
+        size_t nDue = nEntries;
+        if (ui16Special == 0)
+            nDue = std::count_if(aTable.begin(), aTable.end(), [this](const RequestTableEntry& entry) {
+                return IsWriteEntrySent(entry) && HasWriteValue(entry);
+            });
+        size_t nApplied = 0;
 
         for (size_t k = 0; k < nEntries; ++k)
         {
@@ -502,6 +549,14 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                 entry = aTable[nIndex];
                 if (!IsWriteEntrySent(entry))
                     continue;
+                if (!HasWriteValue(entry))
+                {
+                    // Whatever the record holds was never read from this
+                    // clock, opened or entered: sending it would give the
+                    // clock a value nobody gave it.
+                    NoteSkippedStep(m_aSkippedWriteSteps, entry, _("no value was read, opened or entered"));
+                    continue;
+                }
             }
 
             // A new password travels enciphered under the key of the moment;
@@ -518,6 +573,7 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
 
             if (nResult == eRESULT_OK)
             {
+                ++nApplied;
                 if (entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD)
                 {
                     const uint8_t* pNew = m_aui8NewAdministratorPassword;
@@ -542,11 +598,22 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                 // The clock may start re-locking before it answers.
                 strError.clear();
                 nResult = eRESULT_OK;
+                ++nApplied;
             }
             else
+            {
+                // The clock may have taken the request although the PC's
+                // side then failed (its port could not follow new settings).
+                if (m_bRequestAcknowledged)
+                    ++nApplied;
                 break;
+            }
         }
 
+        {
+            wxCriticalSectionLocker lock(m_CriticalSection);
+            m_WriteOutcome = WriteOutcome{nDue, nApplied, nResult == eRESULT_OK};
+        }
         SetPhase(ePHASE_WRITE_DONE);
         if (IsAuthenticationResult(nResult))
         {
@@ -577,10 +644,24 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
         (GetAuthState(true) & eAUTH_ADMIN_PASSWORD_CHANGED) != 0)
     {
         // Bulk password change: the next clock still knows the old password.
-        SetPassword(strPasswordCopy);
+        // A read or verify of this clock in the same session still needs the
+        // new one, so the old one comes back only after it.
+        if (bContinueSession)
+        {
+            m_strPasswordBeforeChange = strPasswordCopy;
+            m_bRestorePasswordAfterRead = true;
+        }
+        else
+            SetPassword(strPasswordCopy);
         SetAuthState(0, true);
     }
     WipeText(strPasswordCopy);
     SetPhase(ePHASE_IDLE);
     return nResult == eRESULT_OK;
+}
+
+Device::WriteOutcome Device::GetWriteOutcome()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    return m_WriteOutcome;
 }

@@ -498,6 +498,7 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
     int nLastReceive = 0;
     int nResult = 0;
     bool bEnded = false;
+    m_bRequestAcknowledged = false;
 
     while (!bEnded)
     {
@@ -577,6 +578,7 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                 }
                 if (nResult == eRESULT_OK)
                 {
+                    m_bRequestAcknowledged = true;
                     *pui16ResponseId = ui16Id;
                     if (pui16ResponseLength != nullptr)
                         *pui16ResponseLength = ui16Length;

@@ -118,12 +118,6 @@ const MayDiffer MAY_DIFFER[] = {
     {AFTER_OPEN, "Broadcast.Com2TimeReference",
      [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
      "the file has no time reference for the Interrogate mode"},
-    {AFTER_OPEN, "CustomBroadcast[0]",
-     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com1Mode") != 8 ? ALL : 0; },
-     "the file keeps the custom format only for the Custom mode"},
-    {AFTER_OPEN, "CustomBroadcast[1]",
-     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") != 8 ? ALL : 0; },
-     "the file keeps the custom format only for the Custom mode"},
     {AFTER_OPEN, "OutOfLockTime",
      [](const SimRecordStore& s) -> uint64_t {
          const double d = s.GetField("OutOfLockTime");
@@ -238,13 +232,38 @@ protected:
             if (def.writeId == 0)
                 continue;
             // The security level goes only after the user chose to set it;
-            // the time deviation only with the board that has it.
+            // the time deviation only with the board that has it; after an
+            // Open, a custom format only when the file holds one.
             const bool bExpected = def.name == "AuxBoardTimeDeviation" ? MonitorBoard(served)
-                                   : def.name != "SecurityLevel";
+                                   : def.name == "SecurityLevel"       ? false
+                                   : leg == AFTER_OPEN && def.name.rfind("CustomBroadcast[", 0) == 0
+                                       ? FileHoldsCustomFormat(served, def.name[16] - '0')
+                                       : true;
             if (sent[def.name] != (bExpected ? 1 : 0))
                 problems.push_back(def.name + " sent " + std::to_string(sent[def.name]) + " times");
         }
         return problems;
+    }
+
+    // A file keeps a port's custom format only for the Custom mode.
+    static bool FileHoldsCustomFormat(const SimRecordStore& served, int nPort)
+    {
+        return served.GetField(nPort == 0 ? "Broadcast.Com1Mode" : "Broadcast.Com2Mode") == 8;
+    }
+
+    // The box of a Write and Verify after an Open: a custom format the file
+    // does not hold is left as the clock has it, and named.
+    static std::string OpenedWriteBox(const SimRecordStore& served)
+    {
+        std::string strBox = std::string("Message: ") + NO_DIFFERENCES;
+        std::string strNotWritten;
+        for (int nPort = 0; nPort < 2; ++nPort)
+            if (!FileHoldsCustomFormat(served, nPort))
+                strNotWritten += "\nCOM " + std::to_string(nPort + 1) +
+                                 ": Broadcast Custom Format (no value was read, opened or entered)";
+        if (!strNotWritten.empty())
+            strBox += "\n\nDevice Configuration was written, except for these settings:" + strNotWritten;
+        return strBox;
     }
 
     // Write followed by Verify; returns the boxes shown.
@@ -286,7 +305,7 @@ TEST_P(RoundTripTest, WriteWithoutEditSendsWhatWasReadAndWhatTheFileHolds)
     ScriptAnswer(ChooseFile(strPath));
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
-    EXPECT_EQ(noDifferences, WriteAndVerify(pFrame)) << "seed " << seed;
+    EXPECT_EQ(std::vector<std::string>{OpenedWriteBox(served)}, WriteAndVerify(pFrame)) << "seed " << seed;
     EXPECT_EQ(std::vector<std::string>{}, Differences(served, AFTER_OPEN)) << "seed " << seed;
 }
 
@@ -326,7 +345,12 @@ TEST_F(OperationsTest, GalileoNamedByAFileIsWrittenAfterAReadAndAnOpen)
     pFrame->m_nAfterWriteDeviceOperation = 1;
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+    // Neither port is in the Custom mode, so the file holds no custom format.
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES +
+                                       "\n\nDevice Configuration was written, except for these settings:"
+                                       "\nCOM 1: Broadcast Custom Format (no value was read, opened or entered)"
+                                       "\nCOM 2: Broadcast Custom Format (no value was read, opened or entered)"},
+              Shown());
     ASSERT_EQ(1u, m_pSim->FramesWithId(517).size());
     EXPECT_EQ((std::vector<uint8_t>{0, 0x47}), m_pSim->FramesWithId(517)[0].data);
 }

@@ -79,9 +79,11 @@ std::vector<int> Folded(const std::vector<int>& values)
 }
 
 // Both clock ports at the PC's own settings (115200 8N1), so that writing
-// them does not change the link under the test.
+// them does not change the link under the test; every record holds a value
+// to write.
 void KeepLinkSettings(Device& device)
 {
+    MarkConfigurationGiven(device);
     for (int port = 0; port < 2; ++port)
         device.m_aComPortSettings[port] = ComPortSettings{static_cast<uint8_t>(port), eBAUDRATE_115200, eDATABITS_8,
                                                           eSTOPBITS_1, ePARITY_NONE};
@@ -452,6 +454,90 @@ TEST_F(ReadWriteTest, ConditionalWriteEntries)
     }
 }
 
+// A record that holds no value (never read from this clock, opened or
+// entered) is left out of the write and named, whatever the record holds.
+TEST_F(ReadWriteTest, RecordsWithoutAValueAreNotWrittenButNamed)
+{
+    KeepLinkSettings(run.device);
+    ASSERT_TRUE(run.device.SetAuxBoardType(4));
+    run.device.m_bLocalOffsetValid = false;
+    run.device.m_bAntennaVoltageValid = false;
+    run.device.m_abBroadcastValid[eUART_COM2] = false;   // the message carries both ports
+    run.device.m_bAuxBoardTimeDeviationValid = false;
+    ASSERT_TRUE(Write()) << run.strFinalText;
+
+    const std::vector<uint16_t> ids = Ids(WriteFrames());
+    for (uint16_t id : {523, 537, 528, 564})
+        EXPECT_FALSE(Contains(ids, id)) << id;
+    EXPECT_EQ(ids.size(), 21u);
+    std::vector<std::string> names;
+    for (const Device::SkippedStep& step : run.device.GetSkippedWriteSteps())
+    {
+        names.push_back(step.strName.ToStdString());
+        EXPECT_EQ(step.strReason, "no value was read, opened or entered");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"COM 1 and COM 2: Broadcast", "Time: Local Offset",
+                                                "Misc: Antenna Voltage",
+                                                "Options: Time & Frequency Monitor Time Deviation"}));
+    const Device::WriteOutcome outcome = run.device.GetWriteOutcome();
+    EXPECT_EQ(outcome.nDue, 21u);
+    EXPECT_EQ(outcome.nApplied, 21u);
+    EXPECT_TRUE(outcome.bComplete);
+}
+
+// A read forgiven its unanswered requests leaves those records without a
+// value, although an earlier clock's values are still in them: a write
+// afterwards leaves the second clock's own settings alone.
+TEST_F(ReadWriteTest, ValuesAForgivenReadMissedAreNotWrittenFromAnEarlierClock)
+{
+    ASSERT_TRUE(run.sim.SetField("LocalOffset", -420));
+    ASSERT_TRUE(Read()) << run.strFinalText;
+    ASSERT_TRUE(run.device.m_bLocalOffsetValid);
+
+    run.bIgnoreSecondaryFirmwareReadErrors = true;
+    ASSERT_TRUE(run.sim.SetField("LocalOffset", 60));
+    ASSERT_TRUE(run.sim.SetField("OutOfLockTime", 1230));
+    for (uint16_t id : {13, 15})
+        run.sim.AddFault(id, 0, SimFault::Silence());
+    ASSERT_TRUE(Read(eOPERATION_VERIFY)) << run.strFinalText;
+    EXPECT_FALSE(run.device.m_bLocalOffsetValid);
+    EXPECT_FALSE(run.device.m_bOutOfLockTimeValid);
+    EXPECT_EQ(run.device.GetSkippedReadSteps().size(), 2u);
+
+    run.sim.ClearFaults();
+    run.sim.ClearLog();
+    KeepLinkSettings(run.device);
+    run.device.m_bLocalOffsetValid = false;
+    run.device.m_bOutOfLockTimeValid = false;
+    ASSERT_TRUE(Write()) << run.strFinalText;
+    EXPECT_TRUE(run.sim.FramesWithId(523).empty());
+    EXPECT_TRUE(run.sim.FramesWithId(525).empty());
+    EXPECT_EQ(run.sim.GetField("LocalOffset"), 60);
+    EXPECT_EQ(run.sim.GetField("OutOfLockTime"), 1230);
+}
+
+// How far a write got is kept for the result: the settings the clock
+// acknowledged before the write stopped.
+TEST_F(ReadWriteTest, AWriteThatStopsPartWayCountsWhatReachedTheClock)
+{
+    KeepLinkSettings(run.device);
+    run.sim.AddFault(524, 0, SimFault::Silence());   // the sixth setting
+    EXPECT_FALSE(Write());
+    const Device::WriteOutcome outcome = run.device.GetWriteOutcome();
+    EXPECT_EQ(outcome.nApplied, 5u);
+    EXPECT_EQ(outcome.nDue, 24u);
+    EXPECT_FALSE(outcome.bComplete);
+
+    // A later read does not change it; a later write starts afresh.
+    run.sim.ClearFaults();
+    ASSERT_TRUE(Read(eOPERATION_VERIFY)) << run.strFinalText;
+    EXPECT_EQ(run.device.GetWriteOutcome().nApplied, 5u);
+    KeepLinkSettings(run.device);
+    ASSERT_TRUE(Write()) << run.strFinalText;
+    EXPECT_EQ(run.device.GetWriteOutcome().nApplied, run.device.GetWriteOutcome().nDue);
+    EXPECT_TRUE(run.device.GetWriteOutcome().bComplete);
+}
+
 TEST_F(ReadWriteTest, NewPasswordsTravelEnciphered)
 {
     KeepLinkSettings(run.device);
@@ -583,6 +669,7 @@ TEST_F(ReadWriteTest, CancelledPasswordAtLevelZeroSkipsTheStep)
 
 TEST_F(ReadWriteTest, CancelledPasswordAtOtherLevelsStopsTheWrite)
 {
+    MarkConfigurationGiven(run.device);
     run.sim.SetSecurityLevel(2);
     run.sim.RequirePassword(533, SimRole::Administrator);
     run.answerPassword = [](const ProgressReport&, wxString&) { return false; };
@@ -687,6 +774,33 @@ TEST_F(ReadWriteTest, RememberedAdministratorPasswordOutlivesTheChange)
         EXPECT_EQ(fresh.Run(&Device::ReadDeviceConfigurationThread), !bRemember) << fresh.strFinalText;
         EXPECT_EQ(fresh.PasswordPrompts().empty(), !bRemember);
     }
+}
+
+// A bulk password change with a verify after the write: the verify of the
+// clock that was just given the new password runs under it; the old one is
+// held again once the operation is over, for the next clock.
+TEST_F(ReadWriteTest, RememberedPasswordComesBackAfterTheVerifyOfTheChangedClock)
+{
+    run.sim.RequirePasswordAtSecurityLevel(0, SimRole::Administrator);
+    run.sim.SetPasswords("OLD", "Oper5293");
+    KeepLinkSettings(run.device);
+    ASSERT_TRUE(run.device.SetPassword("OLD"));
+    ASSERT_TRUE(run.device.SetNewAdministratorPassword("NEW"));
+    run.bRememberPreviousAdministratorPassword = true;
+    run.device.SetOperationMode(eOPERATION_WRITE | eOPERATION_VERIFY);
+    run.device.SetOperationKind(eKIND_CONFIGURATION);
+    ASSERT_TRUE(run.RunSequence({&Device::WriteDeviceConfigurationThread, &Device::ReadDeviceConfigurationThread}))
+        << run.strFinalText;
+    EXPECT_EQ(run.sim.AdministratorPassword(), "NEW");
+    EXPECT_TRUE(run.PasswordPrompts().empty());
+    EXPECT_EQ(run.sim.FramesWithId(50).back().PasswordText(), "NEW");   // the verify's requests
+
+    // The next clock still has the old password and is served without a prompt.
+    run.sim.SetPasswords("OLD", "Oper5293");
+    run.sim.ClearLog();
+    ASSERT_TRUE(Read()) << run.strFinalText;
+    EXPECT_TRUE(run.PasswordPrompts().empty());
+    EXPECT_EQ(run.sim.FramesWithId(50).back().PasswordText(), "OLD");
 }
 
 }  // namespace

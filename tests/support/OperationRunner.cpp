@@ -167,3 +167,23 @@ void OperationRunner::ClearReports()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_aReports.clear();
 }
+
+void MarkConfigurationGiven(Device& device)
+{
+    for (bool* pbValid : {&device.m_bGNSSSourceValid, &device.m_bLocalOffsetValid, &device.m_bDSTValid,
+                          &device.m_bOutOfLockTimeValid, &device.m_bRelayConfigValid, &device.m_bLCDBacklightValid,
+                          &device.m_bCDisplayFormatValid, &device.m_bAntennaVoltageValid,
+                          &device.m_bCableDelayValid, &device.m_bEventInputValid, &device.m_bAuxBoardValid,
+                          &device.m_bPowerSupplyValid, &device.m_bAuxBoardTimeDeviationValid,
+                          &device.m_bFaultMaskValid, &device.m_bFaultLatchValid, &device.m_bSpoofDetectionValid,
+                          &device.m_bSpoofAutoRelockValid, &device.m_bSpoofRelockValid})
+        *pbValid = true;
+    for (int nPort = eUART_COM1; nPort < eUART_END_LIST; ++nPort)
+    {
+        device.m_abBroadcastValid[nPort] = true;
+        device.m_abCustomBroadcastStringValid[nPort] = true;
+        device.m_abComPortSettingsValid[nPort] = true;
+    }
+    for (bool& bValid : device.m_abPulseOutputValid)
+        bValid = true;
+}

@@ -81,5 +81,10 @@ private:
     std::vector<ProgressReport> m_aReports;
 };
 
+// Marks every record a configuration write sends as holding a value, as a
+// Read, an Open or the pages would; a write from a fresh model then sends
+// the whole table instead of skipping every record.
+void MarkConfigurationGiven(Device& device);
+
 // The cipher key's fixed part the simulator uses by default (TEST_KEY_FIXED_PART).
 const uint8_t* TestKeyFixedPart();
