@@ -118,8 +118,8 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
     if (outcome.nApplied == 0 || outcome.nApplied >= outcome.nDue)
         return strError;
     const wxString strPart = wxString::Format(
-        _("The write stopped after %lu of %lu settings had reached the clock, so the clock now holds only part "
-          "of the new configuration. Writing again completes it."),
+        _("The write stopped after the clock had taken %lu of %lu settings: it now holds part of the new "
+          "configuration. Writing again completes it."),
         static_cast<unsigned long>(outcome.nApplied), static_cast<unsigned long>(outcome.nDue));
     return strError.empty() ? strPart : strError + "\n\n" + strPart;
 }

@@ -1,0 +1,130 @@
+// What the box after a Write says is what the clock now holds: all of the new
+// configuration, part of it, or none; and a bulk password change verifies
+// the clock it changed under the new password.  The real window runs against
+// the clock simulator.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+
+#include "operations_fixture.h"
+
+namespace
+{
+// The box of a Write whose clock stops taking the settings part-way: how many
+// reached it, out of how many were due, and that writing again completes it.
+TEST_F(OperationsTest, AWriteThatStopsPartWaySaysHowMuchReachedTheClock)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t failingRequest;   // the write message the clock does not take
+        bool bCancelPrompt;        // refused for a password whose prompt is cancelled
+        size_t nApplied;
+        std::string strError;
+    };
+    const Case aCases[] = {
+        {"silent at the sixth setting", 524, false, 5, "Communication Receive Error"},
+        {"password prompt cancelled at the tenth", 533, true, 9, "Authentication Required"},
+        {"silent at the first setting", 517, false, 0, "Communication Receive Error"},
+    };
+    m_pSim->SetSecurityLevel(2);
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+
+    for (const Case& c : aCases)
+    {
+        m_pSim->ClearFaults();
+        m_pSim->ClearPasswordPolicy();
+        if (c.bCancelPrompt)
+        {
+            m_pSim->RequirePassword(c.failingRequest, SimRole::Administrator);
+            ScriptAnswer(wxID_CANCEL);
+        }
+        else
+            m_pSim->AddFault(c.failingRequest, 0, SimFault::Silence());
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000)) << c.name;
+
+        const Device::WriteOutcome outcome = pFrame->m_Device.GetWriteOutcome();
+        EXPECT_EQ(c.nApplied, outcome.nApplied) << c.name;
+        std::string strExpected = "Message: " + c.strError;
+        if (c.nApplied > 0)
+            strExpected += "\n\nThe write stopped after the clock had taken " + std::to_string(c.nApplied) +
+                           " of " + std::to_string(outcome.nDue) +
+                           " settings: it now holds part of the new configuration. Writing again completes it.";
+        ASSERT_FALSE(Shown().empty()) << c.name;
+        EXPECT_EQ(strExpected, Shown().back()) << c.name;
+    }
+}
+
+// A Write that went through, followed by a Verify or Read that failed, says
+// that the configuration was written and why the step after it failed.
+TEST_F(OperationsTest, AWriteWhoseVerifyOrReadFailsSaysTheConfigurationWasWritten)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+
+    for (int nAfterWrite : {1, 2})
+    {
+        m_pSim->ClearFaults();
+        m_pSim->AddFault(13, 0, SimFault::Silence());   // the local offset, read back after the write
+        ClearDialogs();
+        pFrame->m_nAfterWriteDeviceOperation = nAfterWrite;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+        EXPECT_TRUE(pFrame->m_Device.GetWriteOutcome().bComplete);
+        EXPECT_EQ(std::vector<std::string>{std::string("Message: Device Configuration was written, but the ") +
+                                           (nAfterWrite == 1 ? "Verify" : "Read") +
+                                           " that followed failed:\n\nCommunication Receive Error"},
+                  Shown())
+            << nAfterWrite;
+    }
+}
+
+// Bulk password change with Verify after Write: the clock just given the new
+// administrator password is verified under it, without a prompt; the old
+// password is held again afterwards, so the next clock of the change, still
+// on it, is served without a prompt too.
+TEST_F(OperationsTest, ABulkPasswordChangeVerifiesUnderTheNewPasswordAndKeepsTheOld)
+{
+    m_pSim->RequirePasswordAtSecurityLevel(0, SimRole::Administrator);
+    m_pSim->SetPasswords("OLD", "Oper5293");
+    OpsFrame* pFrame = Start();
+    pFrame->m_bRememberPreviousAdministratorPassword = true;
+    pFrame->m_nAfterWriteDeviceOperation = 1;
+    ScriptText("OLD");
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+
+    wxCheckBox* pAdministrator =
+        wxDynamicCast(wxWindow::FindWindowByName("ID_ADMINISTRATOR_PASSWORD_CHECKBOX", pFrame), wxCheckBox);
+    ASSERT_NE(nullptr, pAdministrator);
+    ScriptText("NEW");
+    ScriptText("NEW");
+    pAdministrator->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, pAdministrator->GetId());
+    click.SetEventObject(pAdministrator);
+    click.SetInt(1);
+    pAdministrator->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(pAdministrator->GetValue());
+
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ("NEW", m_pSim->AdministratorPassword());
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+    ASSERT_FALSE(m_pSim->FramesWithId(50).empty());
+    EXPECT_EQ("NEW", m_pSim->FramesWithId(50).back().PasswordText());   // the verify's requests
+
+    // The next clock of the bulk change.
+    m_pSim->SetPasswords("OLD", "Oper5293");
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+    EXPECT_EQ("OLD", m_pSim->FramesWithId(50).back().PasswordText());
+}
+}
