@@ -332,9 +332,21 @@ TEST_F(OutputsTabTest, ClearEmptiesThePage)
     EXPECT_FALSE(Box(OutputsTab::ID_CHECKBOX1)->GetValue());
     EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE1)->IsEnabled());
 
-    // Nothing selected: the first choice is refused.
+    // A cleared page holds no value: it hands nothing over and refuses
+    // nothing, and a write leaves the three records out.
+    m_Device.m_ui8RelayConfig = 0;
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(0, m_Device.m_ui8RelayConfig);
+    EXPECT_FALSE(m_Device.m_abPulseOutputValid[PULSE]);
+    EXPECT_FALSE(m_Device.m_abPulseOutputValid[IRIGB]);
+    EXPECT_FALSE(m_Device.m_bRelayConfigValid);
+
+    // A mode the technician picks is his entry; what it leaves unset is
+    // refused.
+    ChooseMode(3);
     EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Mode"}, Messages());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Polarity"}, Messages());
 }
 
 // ---------------------------------------------------------------------------
