@@ -203,6 +203,20 @@ TEST_F(TimeTabTest, ClearEmptiesTheFieldsAndHidesTheRules)
     EXPECT_FALSE(m_Device.m_bDSTValid);
     EXPECT_EQ("", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
     EXPECT_TRUE(Dialogs().empty());
+
+    // What the technician enters is his: it is handed over, and a rule he
+    // leaves without a time is refused.
+    Type(TimeTab::ID_TEXT_LOCALOFFSET, "1:00");
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(60, m_Device.m_i16LocalOffset);
+    EXPECT_TRUE(m_Device.m_bLocalOffsetValid);
+    EXPECT_EQ(1, m_Device.m_DST.ui8Mode);
+    EXPECT_TRUE(m_Device.m_bDSTValid);
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ("", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+    EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Start Time"}, Messages());
 }
 
 // ---------------------------------------------------------------------------
