@@ -283,6 +283,7 @@ enum class TimeParseResult
 {
     eNOTHING_READ,
     eREAD,
+    eNEGATIVE,     // a field with a minus sign: below every range
     eOUT_OF_RANGE
 };
 
@@ -324,7 +325,7 @@ TimeParseResult ParseTimeTextChecked(wxString strText, bool* pbPositive, uint32_
             bFractionRead = true;
             break;
         case FieldResult::eNEGATIVE:
-            return TimeParseResult::eOUT_OF_RANGE;
+            return TimeParseResult::eNEGATIVE;
         case FieldResult::eNOT_READ:
             break;
         }
@@ -355,7 +356,7 @@ TimeParseResult ParseTimeTextChecked(wxString strText, bool* pbPositive, uint32_
             ui64Seconds += ui64Value * aui64Weights[nStep];
             break;
         case FieldResult::eNEGATIVE:
-            return TimeParseResult::eOUT_OF_RANGE;
+            return TimeParseResult::eNEGATIVE;
         case FieldResult::eNOT_READ:
             break;
         }
@@ -493,6 +494,7 @@ uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime)
     switch (ParseTimeTextChecked(strText, nullptr, &ui32Seconds, &ui16Fraction, nFractionDigits))
     {
     case TimeParseResult::eNOTHING_READ:
+    case TimeParseResult::eNEGATIVE:
         return 0;
     case TimeParseResult::eOUT_OF_RANGE:
         return TIME_TEXT_OUT_OF_RANGE;

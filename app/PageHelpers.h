@@ -115,11 +115,12 @@ wxString PulseTimeLabel(unsigned nMode, bool bUnits, bool bBlanks, bool bNewLine
 
 // GetTimeFromText's answer for a text whose value does not fit 32 bits.  It
 // is above every pulse time and width range, so the Device setters refuse it.
+// A negative entry is below every range instead; it reads as 0.
 constexpr uint32_t TIME_TEXT_OUT_OF_RANGE = 0xFFFFFFFFu;
 
 // The pulse time (bTime) or width of the control's text in hundredths of a
-// second.  An unreadable text or a null control gives 0; a value that does not
-// fit gives TIME_TEXT_OUT_OF_RANGE.  In mode 4 a text with ':' counts days
+// second.  An unreadable text, a negative one or a null control gives 0; a
+// value that does not fit gives TIME_TEXT_OUT_OF_RANGE.  In mode 4 a text with ':' counts days
 // from 1, and one without a day (or with day 0) is unreadable: 0.
 uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime);
 

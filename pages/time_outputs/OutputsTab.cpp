@@ -178,7 +178,12 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_ui32PulseTime(0),
       m_ui32PulseWidth(0),
       m_nPulseTimeSpinState(eSPIN_INSIDE),
-      m_nPulseWidthSpinState(eSPIN_INSIDE)
+      m_nPulseWidthSpinState(eSPIN_INSIDE),
+      m_ui32GivenPulseTime(0),
+      m_nGivenPulseMode(wxNOT_FOUND),
+      m_bPulseHeld(false),
+      m_bIrigHeld(false),
+      m_bRelayHeld(false)
 {
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -252,6 +257,10 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
     Bind(wxEVT_CHOICE, &OutputsTab::OnPulseModeChoice, this, ID_CHOICE_PROGRAMMABLEPULSE_MODE);
     Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_TIME);
     Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_WIDTH);
+    for (long nId : {ID_CHOICE1, ID_CHOICE2})
+        Bind(wxEVT_CHOICE, &OutputsTab::OnIrigChoice, this, nId);
+    for (long nId : {ID_CHECKBOX1, ID_CHECKBOX2, ID_CHECKBOX3, ID_CHECKBOX4})
+        Bind(wxEVT_CHECKBOX, &OutputsTab::OnRelayCheckBox, this, nId);
 
     wxASSERT_MSG(pDevice != nullptr, "OutputsTab needs the Device");
     m_pDevice = pDevice;
@@ -295,12 +304,23 @@ OutputsTab::~OutputsTab()
 // ---------------------------------------------------------------------------
 // Handlers
 
-void OutputsTab::RefreshPulseMode()
+// The technician's own choices: the page now holds a value for the record
+// (every other control of the programmable pulse group is shown only once a
+// mode is selected).
+void OutputsTab::OnPulseModeChoice(wxCommandEvent& WXUNUSED(event))
 {
-    wxCommandEvent event(wxEVT_CHOICE, ID_CHOICE_PROGRAMMABLEPULSE_MODE);
-    event.SetEventObject(m_pChoiceMode);
-    event.SetInt(m_pChoiceMode->GetSelection());
-    OnPulseModeChoice(event);
+    m_bPulseHeld = true;
+    RefreshPulseMode();
+}
+
+void OutputsTab::OnIrigChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_bIrigHeld = true;
+}
+
+void OutputsTab::OnRelayCheckBox(wxCommandEvent& WXUNUSED(event))
+{
+    m_bRelayHeld = true;
 }
 
 void OutputsTab::ValidatePulseText(long nId)
@@ -309,10 +329,10 @@ void OutputsTab::ValidatePulseText(long nId)
     OnPulseTextKillFocus(event);
 }
 
-void OutputsTab::OnPulseModeChoice(wxCommandEvent& event)
+void OutputsTab::RefreshPulseMode()
 {
     // No selection (-1) is no mode at all: every predicate is false for it.
-    const unsigned uMode = static_cast<unsigned>(event.GetSelection());
+    const unsigned uMode = static_cast<unsigned>(m_pChoiceMode->GetSelection());
 
     ShowRow(PulseModeHasPolarity(uMode), m_pLabelPolarity, m_pChoicePolarity);
     ShowRow(PulseModeHasTimeReference(uMode), m_pLabelTimeReference, m_pChoiceTimeReference);
@@ -341,10 +361,26 @@ void OutputsTab::GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32M
         return;
     }
     // An all-ones minimum tells the Device that the period is the page's
-    // pulse time, passed in as the maximum, rather than the stored one.
+    // pulse time, passed in as the maximum, rather than the stored one.  It
+    // is the period a write sends: a width the clock gave for a period with
+    // hundredths stays within its limit.
     *pui32Min = UINT32_MAX;
-    *pui32Max = m_ui32PulseTime;
+    *pui32Max = PulseTimeToSend();
     m_pDevice->GetPulseOutputWidthRange(pui32Min, pui32Max, PULSE, uMode);
+}
+
+uint32_t OutputsTab::PulseTimeToSend() const
+{
+    // Modes 1 and 2 show whole seconds: while the mode and the seconds are
+    // those the page was given, the given hundredths go back with them.
+    const int nMode = m_pChoiceMode->GetSelection();
+    if ((nMode != 1 && nMode != 2) || nMode != m_nGivenPulseMode ||
+        m_ui32PulseTime != m_ui32GivenPulseTime / 100 * 100)
+        return m_ui32PulseTime;
+    uint32_t ui32Min = 0;
+    uint32_t ui32Max = 0;
+    m_pDevice->GetPulseOutputTimeRange(&ui32Min, &ui32Max, PULSE, static_cast<unsigned>(nMode));
+    return m_ui32GivenPulseTime <= ui32Max ? m_ui32GivenPulseTime : m_ui32PulseTime;
 }
 
 void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
@@ -455,6 +491,8 @@ void OutputsTab::EnableControls(bool bEnable)
 
 void OutputsTab::ClearDialogValues()
 {
+    m_bPulseHeld = m_bIrigHeld = m_bRelayHeld = false;
+    m_nGivenPulseMode = wxNOT_FOUND;
     m_pChoiceMode->SetSelection(wxNOT_FOUND);
     RefreshPulseMode();
     m_pChoicePolarity->SetSelection(wxNOT_FOUND);
@@ -477,11 +515,14 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[PULSE])
     {
         const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
+        m_bPulseHeld = true;
         SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
         SelectChoiceItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
         // Shown first as plain seconds; the mode handler then checks them
         // against the mode's limits and writes them in the mode's form.
         m_ui32PulseTime = Hundredths(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths);
+        m_ui32GivenPulseTime = m_ui32PulseTime;
+        m_nGivenPulseMode = ModeBits(pulse);
         SetTimeText(m_pTextPulseTime, m_ui32PulseTime, -1);
         m_ui32PulseWidth = Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths);
         SetTimeText(m_pTextPulseWidth, m_ui32PulseWidth, -1);
@@ -492,11 +533,13 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[IRIGB])
     {
         const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
+        m_bIrigHeld = true;
         SelectChoiceItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
         SelectChoiceItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
     }
     if (m_pDevice->m_bRelayConfigValid)
     {
+        m_bRelayHeld = true;
         wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
                                        m_pCheckStabilized};
         for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
@@ -516,20 +559,26 @@ bool OutputsTab::GetDialogValues()
         return false;
     };
 
+    // A record the page holds no value for is left out of the write.
+    m_pDevice->m_abPulseOutputValid[PULSE] = m_bPulseHeld;
+    m_pDevice->m_abPulseOutputValid[IRIGB] = m_bIrigHeld;
+    m_pDevice->m_bRelayConfigValid = m_bRelayHeld;
+
     // Every choice is handed over, shown by the mode or not.
     const int nMode = m_pChoiceMode->GetSelection();
-    const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
-    const int nDeviceMode = ModeBits(pulse);
-    const uint32_t ui32DeviceTime = pulse.ui32TimeSeconds * 100u + pulse.ui8TimeHundredths;
     bool bChoicesTaken = true;
-    if (!m_pDevice->SetPulseOutputMode(PULSE, nMode))
-        bChoicesTaken = Refused("Programmable Pulse Mode");
-    else if (!m_pDevice->SetPulseOutputPolarity(PULSE, m_pChoicePolarity->GetSelection()))
-        bChoicesTaken = Refused("Programmable Pulse Polarity");
-    else if (!m_pDevice->SetPulseOutputTimeReference(PULSE, m_pChoiceTimeReference->GetSelection()))
-        bChoicesTaken = Refused("Programmable Pulse Time Reference");
-    else if (!m_pDevice->SetPulseOutputC37118(PULSE, m_pChoiceC37->GetSelection()))
-        bChoicesTaken = Refused("Programmable Pulse C37.118.1");
+    if (m_bPulseHeld)
+    {
+        if (!m_pDevice->SetPulseOutputMode(PULSE, nMode))
+            bChoicesTaken = Refused("Programmable Pulse Mode");
+        else if (!m_pDevice->SetPulseOutputPolarity(PULSE, m_pChoicePolarity->GetSelection()))
+            bChoicesTaken = Refused("Programmable Pulse Polarity");
+        else if (!m_pDevice->SetPulseOutputTimeReference(PULSE,
+                                                         m_pChoiceTimeReference->GetSelection()))
+            bChoicesTaken = Refused("Programmable Pulse Time Reference");
+        else if (!m_pDevice->SetPulseOutputC37118(PULSE, m_pChoiceC37->GetSelection()))
+            bChoicesTaken = Refused("Programmable Pulse C37.118.1");
+    }
 
     // Brings the time and width within the very limits the setters check.
     ValidatePulseText(ID_TEXTCTRL_PULSETIME);
@@ -537,27 +586,31 @@ bool OutputsTab::GetDialogValues()
     if (!bChoicesTaken)
         return false;
 
-    // Modes 1 and 2 show whole seconds: while the mode and the seconds are
-    // the clock's, its hundredths go back with them.
-    const bool bClockTime = m_pDevice->m_abPulseOutputValid[PULSE] && nMode == nDeviceMode &&
-                            (nMode == 1 || nMode == 2) && m_ui32PulseTime == ui32DeviceTime / 100 * 100;
-    if (!(bClockTime && m_pDevice->SetPulseOutputTime(PULSE, ui32DeviceTime)) &&
-        !m_pDevice->SetPulseOutputTime(PULSE, m_ui32PulseTime))
-        return Refused(wxString::Format(
-            "Programmable Pulse %s",
-            PulseTimeLabel(static_cast<unsigned>(nMode), true, true, true, true)));
-    if (!m_pDevice->SetPulseOutputWidth(PULSE, m_ui32PulseWidth))
-        return Refused("Programmable Pulse Width");
-    if (!m_pDevice->SetPulseOutputTimeReference(IRIGB, m_pChoiceIrigTimeReference->GetSelection()))
-        return Refused("IRIG-B Time Reference");
-    if (!m_pDevice->SetPulseOutputC37118(IRIGB, m_pChoiceIrigC37->GetSelection()))
-        return Refused("IRIG-B C37.118.1");
-
-    const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
-                                         m_pCheckStabilized};
-    for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
-        if (!(m_pDevice->*RELAY_KEYS[n].pSetter)(apBoxes[n]->GetValue()))
-            return Refused(RELAY_KEYS[n].pszItem);
+    if (m_bPulseHeld)
+    {
+        if (!m_pDevice->SetPulseOutputTime(PULSE, PulseTimeToSend()))
+            return Refused(wxString::Format(
+                "Programmable Pulse %s",
+                PulseTimeLabel(static_cast<unsigned>(nMode), true, true, true, true)));
+        if (!m_pDevice->SetPulseOutputWidth(PULSE, m_ui32PulseWidth))
+            return Refused("Programmable Pulse Width");
+    }
+    if (m_bIrigHeld)
+    {
+        if (!m_pDevice->SetPulseOutputTimeReference(IRIGB,
+                                                    m_pChoiceIrigTimeReference->GetSelection()))
+            return Refused("IRIG-B Time Reference");
+        if (!m_pDevice->SetPulseOutputC37118(IRIGB, m_pChoiceIrigC37->GetSelection()))
+            return Refused("IRIG-B C37.118.1");
+    }
+    if (m_bRelayHeld)
+    {
+        const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
+                                             m_pCheckStabilized};
+        for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+            if (!(m_pDevice->*RELAY_KEYS[n].pSetter)(apBoxes[n]->GetValue()))
+                return Refused(RELAY_KEYS[n].pszItem);
+    }
     return true;
 }
 
@@ -565,78 +618,92 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
 {
     wxCHECK_RET(m_pDevice != nullptr, "OutputsTab has no Device");
 
-    const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
-    const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
-    const int nMode = m_pChoiceMode->GetSelection();
-    const int nDeviceMode = ModeBits(pulse);
-    AddVerifyDifference(aRows, "Programmable Pulse Mode", ChoiceItemText(m_pChoiceMode, nMode),
-                        ChoiceItemText(m_pChoiceMode, nDeviceMode), true);
-
-    // The mode's own rows mean something only when both sides run that mode.
-    if (nMode == nDeviceMode)
+    // Only what the verify read is compared (the frame names what it could
+    // not read); the page's side of a record it holds no value for is empty.
+    if (m_pDevice->m_abPulseOutputValid[PULSE])
     {
-        const unsigned uMode = static_cast<unsigned>(nMode);
-        if (PulseModeHasPolarity(uMode))
-            AddVerifyDifference(aRows, "Programmable Pulse Polarity",
-                                ChoiceItemText(m_pChoicePolarity, m_pChoicePolarity->GetSelection()),
-                                ChoiceItemText(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT)),
-                                true);
-        if (PulseModeHasTimeReference(uMode))
-            AddVerifyDifference(
-                aRows, "Programmable Pulse Time Reference",
-                ChoiceItemText(m_pChoiceTimeReference, m_pChoiceTimeReference->GetSelection()),
-                ChoiceItemText(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT)), true);
-        if (PulseModeHasC37(uMode))
-            AddVerifyDifference(aRows, "Programmable Pulse C37.118.1",
-                                ChoiceItemText(m_pChoiceC37, m_pChoiceC37->GetSelection()),
-                                ChoiceItemText(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT)), true);
-        if (PulseModeHasTime(uMode))
+        const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
+        const int nMode = m_pChoiceMode->GetSelection();
+        const int nDeviceMode = ModeBits(pulse);
+        AddVerifyDifference(aRows, "Programmable Pulse Mode", ChoiceItemText(m_pChoiceMode, nMode),
+                            ChoiceItemText(m_pChoiceMode, nDeviceMode), true);
+
+        // The mode's own rows mean something only when both sides run that mode.
+        if (nMode == nDeviceMode)
         {
-            wxString strProgram;
-            wxString strDevice;
-            if (uMode == 3 || uMode == 4)
+            const unsigned uMode = static_cast<unsigned>(nMode);
+            if (PulseModeHasPolarity(uMode))
+                AddVerifyDifference(aRows, "Programmable Pulse Polarity",
+                                    ChoiceItemText(m_pChoicePolarity, m_pChoicePolarity->GetSelection()),
+                                    ChoiceItemText(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT)),
+                                    true);
+            if (PulseModeHasTimeReference(uMode))
+                AddVerifyDifference(
+                    aRows, "Programmable Pulse Time Reference",
+                    ChoiceItemText(m_pChoiceTimeReference, m_pChoiceTimeReference->GetSelection()),
+                    ChoiceItemText(m_pChoiceTimeReference, BitValue(pulse, ePULSE_TIME_REFERENCE_BIT)), true);
+            if (PulseModeHasC37(uMode))
+                AddVerifyDifference(aRows, "Programmable Pulse C37.118.1",
+                                    ChoiceItemText(m_pChoiceC37, m_pChoiceC37->GetSelection()),
+                                    ChoiceItemText(m_pChoiceC37, BitValue(pulse, ePULSE_C37118_BIT)), true);
+            if (PulseModeHasTime(uMode))
             {
-                strProgram = ColonTimeText(m_ui32PulseTime, uMode == 4);
-                strDevice = ColonTimeText(static_cast<uint64_t>(pulse.ui32TimeSeconds) * 100 +
-                                              pulse.ui8TimeHundredths % 100,
-                                          uMode == 4);
+                wxString strProgram;
+                wxString strDevice;
+                if (uMode == 3 || uMode == 4)
+                {
+                    strProgram = ColonTimeText(m_ui32PulseTime, uMode == 4);
+                    strDevice = ColonTimeText(static_cast<uint64_t>(pulse.ui32TimeSeconds) * 100 +
+                                                  pulse.ui8TimeHundredths % 100,
+                                              uMode == 4);
+                }
+                else
+                {
+                    // Whole seconds: the clock's hundredths are not compared.
+                    strProgram = wxString::Format("%u", m_ui32PulseTime / 100);
+                    strDevice = wxString::Format("%u", pulse.ui32TimeSeconds);
+                }
+                AddVerifyDifference(
+                    aRows,
+                    wxString::Format("Programmable Pulse %s",
+                                     PulseTimeLabel(uMode, false, true, true, true)),
+                    strProgram, strDevice, true);
             }
-            else
-            {
-                // Whole seconds: the clock's hundredths are not compared.
-                strProgram = wxString::Format("%u", m_ui32PulseTime / 100);
-                strDevice = wxString::Format("%u", pulse.ui32TimeSeconds);
-            }
-            AddVerifyDifference(
-                aRows,
-                wxString::Format("Programmable Pulse %s",
-                                 PulseTimeLabel(uMode, false, true, true, true)),
-                strProgram, strDevice, true);
+            if (PulseModeHasWidth(uMode))
+                AddVerifyDifference(
+                    aRows, "Programmable Pulse Width",
+                    wxString::Format("%0.02f", m_ui32PulseWidth / 100.0),
+                    wxString::Format("%0.02f",
+                                     Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths) /
+                                         100.0),
+                    true);
         }
-        if (PulseModeHasWidth(uMode))
-            AddVerifyDifference(
-                aRows, "Programmable Pulse Width",
-                wxString::Format("%0.02f", m_ui32PulseWidth / 100.0),
-                wxString::Format("%0.02f",
-                                 Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths) /
-                                     100.0),
-                true);
     }
 
-    AddVerifyDifference(
-        aRows, "IRIG-B Time Reference",
-        ChoiceItemText(m_pChoiceIrigTimeReference, m_pChoiceIrigTimeReference->GetSelection()),
-        ChoiceItemText(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT)), true);
-    AddVerifyDifference(aRows, "IRIG-B C37.118.1",
-                        ChoiceItemText(m_pChoiceIrigC37, m_pChoiceIrigC37->GetSelection()),
-                        ChoiceItemText(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT)), true);
-
-    const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
-                                         m_pCheckStabilized};
-    for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
-        AddVerifyDifference(aRows, RELAY_KEYS[n].pszItem, EnabledText(apBoxes[n]->GetValue()),
-                            EnabledText((m_pDevice->m_ui8RelayConfig & RELAY_KEYS[n].ui8Bit) != 0),
+    if (m_pDevice->m_abPulseOutputValid[IRIGB])
+    {
+        const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
+        AddVerifyDifference(
+            aRows, "IRIG-B Time Reference",
+            ChoiceItemText(m_pChoiceIrigTimeReference, m_pChoiceIrigTimeReference->GetSelection()),
+            ChoiceItemText(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT)),
+            true);
+        AddVerifyDifference(aRows, "IRIG-B C37.118.1",
+                            ChoiceItemText(m_pChoiceIrigC37, m_pChoiceIrigC37->GetSelection()),
+                            ChoiceItemText(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT)),
                             true);
+    }
+
+    if (m_pDevice->m_bRelayConfigValid)
+    {
+        const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
+                                             m_pCheckStabilized};
+        for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+            AddVerifyDifference(
+                aRows, RELAY_KEYS[n].pszItem,
+                m_bRelayHeld ? EnabledText(apBoxes[n]->GetValue()) : wxString(),
+                EnabledText((m_pDevice->m_ui8RelayConfig & RELAY_KEYS[n].ui8Bit) != 0), true);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -708,11 +775,19 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.WriteChoice("C37.118.1", Device::GetOffOnText(m_pChoiceIrigC37->GetSelection()),
                        "IRIG-B C37.118.1");
 
+    // Boxes never set by the clock, a file or the technician say nothing:
+    // they are saved empty, as a choice without a selection is.
     writer.SelectGroup(RELAY_GROUP);
     const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
                                          m_pCheckStabilized};
     for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
-        writer.WriteEnable(RELAY_KEYS[n].pszKey, apBoxes[n]->GetValue(), RELAY_KEYS[n].pszSaveItem);
+    {
+        if (m_bRelayHeld)
+            writer.WriteEnable(RELAY_KEYS[n].pszKey, apBoxes[n]->GetValue(),
+                               RELAY_KEYS[n].pszSaveItem);
+        else
+            writer.WriteString(RELAY_KEYS[n].pszKey, wxString(), RELAY_KEYS[n].pszSaveItem);
+    }
     return writer.IsOk();
 }
 

@@ -6,6 +6,11 @@
 // beside their text fields as the last values clamped to the mode's limits;
 // those, not the texts, go to the Device, into verify rows and into the
 // configuration file (groups "ProgrammablePulse", "IRIG-B" and "Relay").
+//
+// Each of the three records is handed to the Device only while the page
+// holds a value for it: one the clock or a file gave, or one the technician
+// entered.  Otherwise its valid flag is cleared, so that a write leaves the
+// clock's own setting alone.
 #pragma once
 
 #include <wx/panel.h>
@@ -70,17 +75,24 @@ public:
 
 private:
     void OnPulseModeChoice(wxCommandEvent& event);
+    void OnIrigChoice(wxCommandEvent& event);
+    void OnRelayCheckBox(wxCommandEvent& event);
     void OnPulseTextKillFocus(wxFocusEvent& event);
     void OnPulseSpin(wxSpinEvent& event);
     // Shows a checked pulse time or width with its spin state and keeps it.
     void ShowPulseValue(bool bTime, uint32_t ui32Value, int nState, int nMode);
 
-    // Re-runs the mode handler as if the user had chosen the shown mode.
+    // Shows the rows of the selected mode and brings the time and width
+    // within its limits.
     void RefreshPulseMode();
     // Re-validates a text field as leaving it would.
     void ValidatePulseText(long nId);
     // The pulse time's or width's limits for the selected mode.
     void GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32Max) const;
+    // The pulse time in hundredths that a write sends: the shown time, or,
+    // where the mode shows whole seconds and they are still those the page
+    // was given, the given time with its hundredths.
+    uint32_t PulseTimeToSend() const;
 
     Device* m_pDevice;
 
@@ -119,6 +131,17 @@ private:
     // at a limit cannot move it further.
     int m_nPulseTimeSpinState;
     int m_nPulseWidthSpinState;
+
+    // The pulse time (hundredths) and mode the clock or a file last gave the
+    // page; the mode is -1 when the page was given none.
+    uint32_t m_ui32GivenPulseTime;
+    int m_nGivenPulseMode;
+
+    // Whether the page holds a value for the programmable pulse output, the
+    // IRIG-B output and the status relay.
+    bool m_bPulseHeld;
+    bool m_bIrigHeld;
+    bool m_bRelayHeld;
 
     wxDECLARE_EVENT_TABLE();
 };

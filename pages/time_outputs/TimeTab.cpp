@@ -167,7 +167,11 @@ void AddCell(wxSizer* pSizer, wxWindow* pWindow, int nProportion)
 
 TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                  Device* pDevice)
-    : m_pDevice(nullptr)
+    : m_pDevice(nullptr),
+      m_bOffsetHeld(false),
+      m_bStartHeld(false),
+      m_bStopHeld(false),
+      m_bDSTHeld(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -274,23 +278,24 @@ TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxS
 
 void TimeTab::RefreshRuleRows()
 {
-    wxCommandEvent event(wxEVT_CHOICE, ID_CHOICE_DSTMODE);
-    event.SetEventObject(m_pChoiceDSTMode);
-    event.SetInt(m_pChoiceDSTMode->GetSelection());
-    OnDstModeChoice(event);
-}
-
-void TimeTab::OnDstModeChoice(wxCommandEvent& WXUNUSED(event))
-{
     m_pRuleGrid->ShowItems(m_pChoiceDSTMode->GetSelection() == DST_MODE_AUTO);
     // The group keeps its size; shown rows only need their places back.
     Layout();
 }
 
+// Only the technician chooses through this handler: from now on the page
+// holds a rule, complete or not.
+void TimeTab::OnDstModeChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_bDSTHeld = true;
+    RefreshRuleRows();
+}
+
 void TimeTab::OnDstTimeSpin(wxSpinEvent& event)
 {
-    wxTextCtrl* pText = (event.GetId() == ID_SPIN_DSTSTARTTIME) ? m_pTextDSTStart : m_pTextDSTStop;
-    pText->ChangeValue(MinuteText(event.GetPosition()));
+    const bool bStart = (event.GetId() == ID_SPIN_DSTSTARTTIME);
+    (bStart ? m_pTextDSTStart : m_pTextDSTStop)->ChangeValue(MinuteText(event.GetPosition()));
+    (bStart ? m_bStartHeld : m_bStopHeld) = true;
 }
 
 void TimeTab::NormaliseTimeText(long nId)
@@ -308,27 +313,33 @@ void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
     const bool bOffset = (nId == ID_TEXT_LOCALOFFSET);
     wxTextCtrl* pText = nullptr;
     wxSpinButton* pSpin = nullptr;
+    bool* pbHeld = nullptr;
     if (bOffset)
     {
         pText = m_pTextLocalOffset;
         pSpin = m_pSpinLocalOffset;
+        pbHeld = &m_bOffsetHeld;
     }
     else if (nId == ID_TEXT_DSTSTART)
     {
         pText = m_pTextDSTStart;
         pSpin = m_pSpinDSTStart;
+        pbHeld = &m_bStartHeld;
     }
     else if (nId == ID_TEXT_DSTSTOP)
     {
         pText = m_pTextDSTStop;
         pSpin = m_pSpinDSTStop;
+        pbHeld = &m_bStopHeld;
     }
     else
         return;
 
     // An unreadable or out-of-range entry leaves the spin button as it was,
     // and the field is then rewritten from it: the last good value returns.
+    // A field that never held a value has none to return to and stays empty.
     long long llMinutes = 0;
+    bool bAccepted = false;
     if (ParseMinutes(pText->GetValue(), true, &llMinutes))
     {
         if (bOffset)
@@ -341,16 +352,27 @@ void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
             long long llRounded = (llMagnitude + OFFSET_STEP / 2) / OFFSET_STEP * OFFSET_STEP;
             if (llMinutes < 0)
                 llRounded = -llRounded;
-            if (llMinutes == pSpin->GetValue())
+            if (*pbHeld && llMinutes == pSpin->GetValue())
                 llRounded = llMinutes;
-            if (llRounded >= -LOCAL_OFFSET_LIMIT && llRounded <= LOCAL_OFFSET_LIMIT)
+            bAccepted = llRounded >= -LOCAL_OFFSET_LIMIT && llRounded <= LOCAL_OFFSET_LIMIT;
+            if (bAccepted)
                 pSpin->SetValue(static_cast<int>(llRounded));
         }
-        else if (llMinutes >= 0 && llMinutes <= LAST_MINUTE_OF_DAY)
-            pSpin->SetValue(static_cast<int>(llMinutes));
+        else
+        {
+            bAccepted = llMinutes >= 0 && llMinutes <= LAST_MINUTE_OF_DAY;
+            if (bAccepted)
+                pSpin->SetValue(static_cast<int>(llMinutes));
+        }
     }
+    if (bAccepted)
+        *pbHeld = true;
 
-    pText->ChangeValue(bOffset ? SignedOffsetText(pSpin->GetValue()) : MinuteText(pSpin->GetValue()));
+    if (!*pbHeld)
+        pText->ChangeValue(wxEmptyString);
+    else
+        pText->ChangeValue(bOffset ? SignedOffsetText(pSpin->GetValue())
+                                   : MinuteText(pSpin->GetValue()));
 }
 
 // The arrows move the offset by whole quarter hours: a value between two
@@ -366,6 +388,7 @@ void TimeTab::OnLocalOffsetSpinUp(wxSpinEvent& event)
     const long nQuarter = (nRemainder == 0) ? nPosition : nPosition + OFFSET_STEP - nRemainder;
     m_pSpinLocalOffset->SetValue(static_cast<int>(nQuarter));
     m_pTextLocalOffset->ChangeValue(SignedOffsetText(nQuarter));
+    m_bOffsetHeld = true;
 }
 
 void TimeTab::OnLocalOffsetSpinDown(wxSpinEvent& event)
@@ -377,6 +400,7 @@ void TimeTab::OnLocalOffsetSpinDown(wxSpinEvent& event)
     const long nQuarter = nPosition - nRemainder;
     m_pSpinLocalOffset->SetValue(static_cast<int>(nQuarter));
     m_pTextLocalOffset->ChangeValue(SignedOffsetText(nQuarter));
+    m_bOffsetHeld = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -396,6 +420,11 @@ void TimeTab::EnableControls(bool bEnable)
 
 void TimeTab::ClearDialogValues()
 {
+    // The spin buttons go back to 0 as well: an arrow on an emptied field
+    // must not start from the last clock's value.
+    m_bOffsetHeld = m_bStartHeld = m_bStopHeld = m_bDSTHeld = false;
+    for (wxSpinButton* pSpin : {m_pSpinLocalOffset, m_pSpinDSTStart, m_pSpinDSTStop})
+        pSpin->SetValue(0);
     m_pTextLocalOffset->ChangeValue(wxEmptyString);
     m_pChoiceDSTMode->SetSelection(wxNOT_FOUND);
     RefreshRuleRows();
@@ -418,9 +447,11 @@ void TimeTab::SetDialogValues()
     {
         m_pTextLocalOffset->ChangeValue(SignedOffsetText(m_pDevice->m_i16LocalOffset));
         m_pSpinLocalOffset->SetValue(m_pDevice->m_i16LocalOffset);
+        m_bOffsetHeld = true;
     }
     if (m_pDevice->m_bDSTValid)
     {
+        m_bDSTHeld = m_bStartHeld = m_bStopHeld = true;
         const DSTConfig& dst = m_pDevice->m_DST;
         SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
@@ -449,9 +480,14 @@ bool TimeTab::GetDialogValues()
         return false;
     };
 
+    // A record the page holds no value for is left out of the write.
     NormaliseTimeText(ID_TEXT_LOCALOFFSET);
-    if (!m_pDevice->SetLocalOffset(m_pSpinLocalOffset->GetValue()))
+    m_pDevice->m_bLocalOffsetValid = m_bOffsetHeld;
+    if (m_bOffsetHeld && !m_pDevice->SetLocalOffset(m_pSpinLocalOffset->GetValue()))
         return Refused("Local Offset");
+    m_pDevice->m_bDSTValid = m_bDSTHeld;
+    if (!m_bDSTHeld)
+        return true;
     const int nMode = m_pChoiceDSTMode->GetSelection();
     if (!m_pDevice->SetDSTMode(nMode))
         return Refused("DST Mode");
@@ -461,6 +497,7 @@ bool TimeTab::GetDialogValues()
     // Each rule is normalised just before its values are handed over.
     wxSpinButton* const apSpins[] = {m_pSpinDSTStart, m_pSpinDSTStop};
     const long anTextIds[] = {ID_TEXT_DSTSTART, ID_TEXT_DSTSTOP};
+    const bool* const apbHeld[] = {&m_bStartHeld, &m_bStopHeld};
     wxChoice* const apChoices[][RULE_FIELDS - 1] = {
         {m_pChoiceStartWeek, m_pChoiceStartDay, m_pChoiceStartMonth},
         {m_pChoiceStopWeek, m_pChoiceStopDay, m_pChoiceStopMonth}};
@@ -470,6 +507,9 @@ bool TimeTab::GetDialogValues()
         for (size_t nField = 0; nField < RULE_FIELDS; ++nField)
         {
             const RuleKey& key = RULE_KEYS[nRule * RULE_FIELDS + nField];
+            // An empty time is refused like an empty choice.
+            if (nField == 0 && !*apbHeld[nRule])
+                return Refused(key.pszItem);
             const long nValue = (nField == 0) ? apSpins[nRule]->GetValue()
                                               : apChoices[nRule][nField - 1]->GetSelection();
             if (!(m_pDevice->*key.pSetter)(nValue))
@@ -483,8 +523,15 @@ void TimeTab::CompareControlValues(wxArrayString& aRows)
 {
     wxCHECK_RET(m_pDevice != nullptr, "TimeTab has no Device");
 
-    AddVerifyDifference(aRows, "Local Offset", SignedOffsetText(m_pSpinLocalOffset->GetValue()),
-                        SignedOffsetText(m_pDevice->m_i16LocalOffset), true);
+    // Only what the verify read is compared; the page's side of a value it
+    // holds none for is empty.
+    if (m_pDevice->m_bLocalOffsetValid)
+        AddVerifyDifference(aRows, "Local Offset",
+                            m_bOffsetHeld ? SignedOffsetText(m_pSpinLocalOffset->GetValue())
+                                          : wxString(),
+                            SignedOffsetText(m_pDevice->m_i16LocalOffset), true);
+    if (!m_pDevice->m_bDSTValid)
+        return;
 
     const DSTConfig& dst = m_pDevice->m_DST;
     const int nMode = m_pChoiceDSTMode->GetSelection();
@@ -527,11 +574,14 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
 
-    // An entry typed but not yet left is saved as leaving it would show it.
+    // An entry typed but not yet left is saved as leaving it would show it;
+    // a field without a value is saved empty, as a choice without a
+    // selection is.
     NormaliseTimeText(ID_TEXT_LOCALOFFSET);
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(MISC_GROUP);
-    writer.WriteString("LocalOffset", SignedOffsetText(m_pSpinLocalOffset->GetValue()),
+    writer.WriteString("LocalOffset",
+                       m_bOffsetHeld ? SignedOffsetText(m_pSpinLocalOffset->GetValue()) : wxString(),
                        "Local Offset");
 
     writer.SelectGroup(DST_GROUP);
@@ -550,11 +600,11 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     NormaliseTimeText(ID_TEXT_DSTSTART);
     NormaliseTimeText(ID_TEXT_DSTSTOP);
     const wxString astrValues[] = {
-        MinuteText(m_pSpinDSTStart->GetValue()),
+        m_bStartHeld ? MinuteText(m_pSpinDSTStart->GetValue()) : wxString(),
         WeekFileText(m_pChoiceStartWeek->GetSelection()),
         Device::GetDayOfWeekText(m_pChoiceStartDay->GetSelection()),
         Device::GetMonthText(m_pChoiceStartMonth->GetSelection()),
-        MinuteText(m_pSpinDSTStop->GetValue()),
+        m_bStopHeld ? MinuteText(m_pSpinDSTStop->GetValue()) : wxString(),
         WeekFileText(m_pChoiceStopWeek->GetSelection()),
         Device::GetDayOfWeekText(m_pChoiceStopDay->GetSelection()),
         Device::GetMonthText(m_pChoiceStopMonth->GetSelection())};

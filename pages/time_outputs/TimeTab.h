@@ -5,6 +5,12 @@
 // The page shows the Device's m_i16LocalOffset and m_DST and hands edits back
 // only through the Device's validating setters.  Its configuration-file keys
 // are "LocalOffset" in the shared group "Miscellaneous" and the group "DST".
+//
+// A field holds a value only once the clock or a file gave it one, or the
+// technician entered one; an empty field is never read as its spin button's
+// position.  What the page holds no value for is neither handed to the
+// Device (the record's valid flag is cleared, so a write leaves it out) nor
+// saved as a value.
 #pragma once
 
 #include <wx/panel.h>
@@ -69,12 +75,20 @@ private:
     void OnLocalOffsetSpinUp(wxSpinEvent& event);
     void OnLocalOffsetSpinDown(wxSpinEvent& event);
 
-    // Re-runs the mode handler as if the user had chosen the shown mode.
+    // Shows the rule rows while the shown mode is Auto, hides them otherwise.
     void RefreshRuleRows();
     // Normalises a time field as leaving it would.
     void NormaliseTimeText(long nId);
 
     Device* m_pDevice;
+
+    // Whether the offset field and the two rule time fields hold a value,
+    // and whether the page holds a daylight-saving rule (a mode read, opened
+    // or chosen).
+    bool m_bOffsetHeld;
+    bool m_bStartHeld;
+    bool m_bStopHeld;
+    bool m_bDSTHeld;
 
     wxStaticText* m_pLabelLocalOffset;
     wxTextCtrl* m_pTextLocalOffset;

@@ -344,8 +344,10 @@ TEST_F(ControlsTest, TimeTextThatDoesNotFitIsRefused)
         // Beyond 32 bits: refused instead of wrapped into a small time.
         {"42949673", 2, true, TIME_TEXT_OUT_OF_RANGE},
         {"49710:06:28:16", 3, true, TIME_TEXT_OUT_OF_RANGE},
-        {"-1", 1, true, TIME_TEXT_OUT_OF_RANGE},
-        {"-0.50", 1, false, TIME_TEXT_OUT_OF_RANGE},
+        // Negative: below every range, never above it.
+        {"-1", 1, true, 0},
+        {"-0.50", 1, false, 0},
+        {"1:-5", 3, true, 0},
         // A trigger time counts days from 1; without a day (or with day 0)
         // it names no time and reads as unreadable, not as a wrapped value.
         {"12:00:00", 4, true, 0},

@@ -231,6 +231,11 @@ TEST_F(OutputsTabTest, TimeAndWidthStayWithinTheModesLimits)
         {2, false, "600", "600.00", 2},
         {2, false, "1.5", "1.50", 1},
         {4, false, "5", "0.01", 2},
+        // A negative entry lies below the range, not above it.
+        {3, false, "-5", "0.01", 0},
+        {1, false, "-5", "0.01", 0},
+        {2, true, "-5", "0", 0},
+        {4, true, "1:-5", "001:00:00:00.00", 0},
     };
     for (const LimitCase& c : aCases)
     {
@@ -283,6 +288,7 @@ TEST_F(OutputsTabTest, ArrowsStepWithinTheLimits)
         {4, true, "366:23:59:59.98", true, "366:23:59:59.99", 2},
         {2, false, "0.02", false, "0.01", 0},
         {2, false, "1.00", true, "1.01", 1},
+        {3, false, "-5", true, "0.02", 1},
     };
     for (const StepCase& c : aCases)
     {
@@ -332,9 +338,32 @@ TEST_F(OutputsTabTest, ClearEmptiesThePage)
     EXPECT_FALSE(Box(OutputsTab::ID_CHECKBOX1)->GetValue());
     EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE1)->IsEnabled());
 
-    // Nothing selected: the first choice is refused.
+    // A cleared page holds no value: it hands nothing over and refuses
+    // nothing, and a write leaves the three records out.
+    m_Device.m_ui8RelayConfig = 0;
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ(0, m_Device.m_ui8RelayConfig);
+    EXPECT_FALSE(m_Device.m_abPulseOutputValid[PULSE]);
+    EXPECT_FALSE(m_Device.m_abPulseOutputValid[IRIGB]);
+    EXPECT_FALSE(m_Device.m_bRelayConfigValid);
+
+    // What the technician then enters is his, and handed over.
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE1), 1);
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE2), 0);
+    PageTest::Click(Box(OutputsTab::ID_CHECKBOX2), true);
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(m_Device.m_abPulseOutputValid[IRIGB]);
+    EXPECT_EQ(ePULSE_TIME_REFERENCE_BIT, m_Device.m_aPulseOutputs[IRIGB].ui8Mode &
+                                             (ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT));
+    EXPECT_TRUE(m_Device.m_bRelayConfigValid);
+    EXPECT_EQ(eRELAY_FAULT, m_Device.m_ui8RelayConfig);
+    EXPECT_FALSE(m_Device.m_abPulseOutputValid[PULSE]);
+
+    // So is a mode he picks; what it leaves unset is refused.
+    ChooseMode(3);
     EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Mode"}, Messages());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Polarity"}, Messages());
 }
 
 // ---------------------------------------------------------------------------
@@ -591,6 +620,9 @@ TEST_F(OutputsTabTest, PageWithoutModeWritesAFileItRefuses)
     pConfig->SetPath("/ProgrammablePulse");
     EXPECT_EQ(1u, pConfig->GetNumberOfEntries());
     EXPECT_EQ("", pConfig->Read("Mode", "missing"));
+    // Relay boxes nobody set say nothing, as choices without a selection.
+    EXPECT_EQ("", pConfig->Read("/Relay/OutOfLock", "missing"));
+    EXPECT_EQ("", pConfig->Read("/Relay/Stabilized", "missing"));
     EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     EXPECT_EQ(std::vector<wxString>{"Invalid 'Mode' value () in 'ProgrammablePulse' section"},
               Messages());

@@ -190,12 +190,33 @@ TEST_F(TimeTabTest, ClearEmptiesTheFieldsAndHidesTheRules)
     EXPECT_EQ(wxNOT_FOUND, Choice(TimeTab::ID_CHOICE7)->GetSelection());
     EXPECT_FALSE(RulesShown());
     EXPECT_TRUE(Text(TimeTab::ID_TEXT_LOCALOFFSET)->IsEnabled());
+    // Nor do the spin buttons keep the last clock's values.
+    EXPECT_EQ(0, Spin(TimeTab::ID_SPINBUTTON1)->GetValue());
+    EXPECT_EQ(0, Spin(TimeTab::ID_SPIN_DSTSTARTTIME)->GetValue());
 
-    // A cleared page hands over the offset, then refuses the missing mode.
+    // A cleared page holds no value: it hands nothing over and refuses
+    // nothing, and a write leaves both records out.
     m_Device.m_i16LocalOffset = 0;
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0, m_Device.m_i16LocalOffset);
+    EXPECT_FALSE(m_Device.m_bLocalOffsetValid);
+    EXPECT_FALSE(m_Device.m_bDSTValid);
+    EXPECT_EQ("", Text(TimeTab::ID_TEXT_LOCALOFFSET)->GetValue());
+    EXPECT_TRUE(Dialogs().empty());
+
+    // What the technician enters is his: it is handed over, and a rule he
+    // leaves without a time is refused.
+    Type(TimeTab::ID_TEXT_LOCALOFFSET, "1:00");
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
+    EXPECT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(60, m_Device.m_i16LocalOffset);
+    EXPECT_TRUE(m_Device.m_bLocalOffsetValid);
+    EXPECT_EQ(1, m_Device.m_DST.ui8Mode);
+    EXPECT_TRUE(m_Device.m_bDSTValid);
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
     EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(-330, m_Device.m_i16LocalOffset);
-    EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Mode"}, Messages());
+    EXPECT_EQ("", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+    EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Start Time"}, Messages());
 }
 
 // ---------------------------------------------------------------------------
@@ -462,12 +483,15 @@ TEST_F(TimeTabTest, ModeOffOrOnRemovesOldRuleKeys)
     EXPECT_EQ(1, m_Device.m_DST.ui8Mode);
     EXPECT_EQ(5, ByValue(m_Device.m_DST.Start.ui16Minute));
 
-    // A page never filled writes an empty mode, which reads back refused.
+    // A page never filled writes an empty offset and mode, which read back
+    // refused.
     m_pPage->ClearDialogValues();
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("", pConfig->Read("/Miscellaneous/LocalOffset", "missing"));
     EXPECT_EQ("", pConfig->Read("/DST/Mode", "missing"));
     EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
-    EXPECT_EQ(std::vector<wxString>{"Message: Invalid 'Mode' value () in 'DST' section"},
+    EXPECT_EQ(std::vector<wxString>{
+                  "Message: Invalid 'LocalOffset' value () in 'Miscellaneous' section"},
               Messages());
 }
 
