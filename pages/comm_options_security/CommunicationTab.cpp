@@ -554,8 +554,8 @@ bool CommunicationTab::GetDialogValues()
         const long nMode = SelectionValue(m_pBroadcastModeChoice);
         if (!device.SetBroadcastMode(nComPort, nMode))
             return refuse(_("%s Broadcast Mode"));
-        // Interrogate broadcasts nothing, so its time reference is kept as
-        // the clock or the file had it.
+        // Interrogate broadcasts nothing: its time reference is not passed
+        // and stays as the record has it.
         if (nMode != BROADCAST_MODE_INTERROGATE &&
             !device.SetBroadcastTimeReference(nComPort, SelectionValue(m_pTimeReferenceChoice)))
             return refuse(_("%s Broadcast Time Reference"));

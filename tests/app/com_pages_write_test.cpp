@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../pages/PageTestSupport.h"
 #include "CommunicationTab.h"
 #include "operations_fixture.h"
 
@@ -58,12 +59,7 @@ public:
 void Pick(wxChoice* pChoice, int n)
 {
     ASSERT_NE(nullptr, pChoice);
-    pChoice->SetSelection(n);
-    wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
-    event.SetEventObject(pChoice);
-    event.SetInt(n);
-    event.SetString(pChoice->GetString(n));
-    pChoice->GetEventHandler()->ProcessEvent(event);
+    PageTest::Choose(pChoice, n);
 }
 
 // The technician types the text into the field.
