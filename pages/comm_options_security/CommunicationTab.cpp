@@ -1,5 +1,6 @@
 #include "CommunicationTab.h"
 
+#include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/intl.h>
@@ -145,8 +146,11 @@ CommunicationTab::CommunicationTab(wxWindow* pParent, wxWindowID WXUNUSED(id),
 
     Connect(ID_CHOICE1, wxEVT_CHOICE, wxCommandEventHandler(CommunicationTab::OnBaudRateChoice));
     Connect(ID_CHOICE2, wxEVT_CHOICE, wxCommandEventHandler(CommunicationTab::OnDataBitsChoice));
+    Connect(ID_CHOICE3, wxEVT_CHOICE, wxCommandEventHandler(CommunicationTab::OnPortSettingChoice));
+    Connect(ID_CHOICE4, wxEVT_CHOICE, wxCommandEventHandler(CommunicationTab::OnPortSettingChoice));
     Connect(ID_CHOICE_BROADCASTMODE, wxEVT_CHOICE,
-            wxCommandEventHandler(CommunicationTab::OnBroadcastModeChoice));
+            wxCommandEventHandler(CommunicationTab::OnModeChoiceByUser));
+    Connect(ID_CHOICE6, wxEVT_CHOICE, wxCommandEventHandler(CommunicationTab::OnTimeReferenceChoice));
     Connect(ID_TEXTCTRL1, wxEVT_TEXT, wxCommandEventHandler(CommunicationTab::OnFormatStringText));
 
     if (m_pDevice != nullptr)
@@ -208,6 +212,14 @@ wxString CommunicationTab::GetDeviceFormatString() const
 
 void CommunicationTab::ClearDialogValues()
 {
+    m_bHasPortSettings = m_bHasBroadcast = m_bHasFormatString = false;
+    m_bSevenBitsConfirmed = false;
+    m_bFormatFilterPending = false;
+    if (m_bMonitorModeGiven)
+    {
+        m_bMonitorModeGiven = false;
+        FillModeList();
+    }
     m_pBaudRateChoice->SetSelection(wxNOT_FOUND);
     m_pDataBitsChoice->SetSelection(wxNOT_FOUND);
     m_pParityChoice->SetSelection(wxNOT_FOUND);
@@ -231,6 +243,9 @@ void CommunicationTab::EnableControls(bool bEnable)
 
 void CommunicationTab::SetDefaultValues()
 {
+    // Defaults are shown, not held: nobody gave them.
+    m_bHasPortSettings = m_bHasBroadcast = m_bHasFormatString = false;
+    m_bSevenBitsConfirmed = false;
     auto selectText = [](wxChoice* pChoice, const wxString& strText) {
         pChoice->SetSelection(pChoice->FindString(strText, true));
     };
@@ -249,7 +264,17 @@ void CommunicationTab::UpdateBroadcastModeChoice(bool bForce)
     const bool bAllowed = BoardAllowsMonitorMode(GetBoardType());
     if (!bForce && bAllowed == s_bMonitorModeAllowed)
         return;
+    FillModeList();
+    ApplyBroadcastMode();
+    s_bMonitorModeAllowed = bAllowed;
+}
 
+void CommunicationTab::FillModeList()
+{
+    // The mode the clock or the file gave stays on offer until the next
+    // Read, Open or clear, also once the technician picked another: the list
+    // does not shrink under the technician's hand.
+    const bool bOffered = m_bMonitorModeGiven || BoardAllowsMonitorMode(GetBoardType());
     const int nSelection = m_pBroadcastModeChoice->GetSelection();
     m_pBroadcastModeChoice->Clear();
     if (m_pDevice != nullptr)
@@ -257,7 +282,7 @@ void CommunicationTab::UpdateBroadcastModeChoice(bool bForce)
         for (int i = 0; i < m_pDevice->m_nSupportedBroadcastModes; ++i)
         {
             const int nMode = m_pDevice->GetSupportedBroadcastMode(i);
-            if (nMode != BROADCAST_MODE_MONITOR || bAllowed)
+            if (nMode != BROADCAST_MODE_MONITOR || bOffered)
                 m_pBroadcastModeChoice->Append(Device::GetBroadcastModeText(nMode));
         }
     }
@@ -266,9 +291,6 @@ void CommunicationTab::UpdateBroadcastModeChoice(bool bForce)
         m_pBroadcastModeChoice->SetSelection(nSelection);
     else if (m_pBroadcastModeChoice->GetCount() > 0)
         m_pBroadcastModeChoice->SetSelection(0);
-
-    ApplyBroadcastMode();
-    s_bMonitorModeAllowed = bAllowed;
 }
 
 void CommunicationTab::ApplyBroadcastMode()
@@ -286,7 +308,8 @@ void CommunicationTab::OnBroadcastModeChoice(wxCommandEvent& event)
         pChoice = m_pBroadcastModeChoice;
     int nMode = pChoice->GetSelection();
 
-    if (nMode == BROADCAST_MODE_MONITOR && !BoardAllowsMonitorMode(GetBoardType()))
+    if (nMode == BROADCAST_MODE_MONITOR && !m_bMonitorModeGiven &&
+        !BoardAllowsMonitorMode(GetBoardType()))
     {
         m_pBroadcastModeChoice->SetSelection(BROADCAST_MODE_INTERROGATE);
         nMode = BROADCAST_MODE_INTERROGATE;
@@ -319,8 +342,25 @@ void CommunicationTab::SendWarningPreference(bool bKeepWarning, long nWarning)
     pParent->GetEventHandler()->ProcessEvent(event);
 }
 
+void CommunicationTab::OnPortSettingChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_bHasPortSettings = true;
+}
+
+void CommunicationTab::OnModeChoiceByUser(wxCommandEvent& event)
+{
+    m_bHasBroadcast = true;
+    OnBroadcastModeChoice(event);
+}
+
+void CommunicationTab::OnTimeReferenceChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_bHasBroadcast = true;
+}
+
 void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
 {
+    m_bHasPortSettings = true;
     long nBaudRate = 0;
     if (!event.GetString().ToLong(&nBaudRate) || nBaudRate <= 115200 ||
         !IsWarningOn(eWARNING_HIGH_BAUD_RATE))
@@ -336,28 +376,65 @@ void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
 
 void CommunicationTab::OnDataBitsChoice(wxCommandEvent& event)
 {
+    m_bHasPortSettings = true;
+    m_bSevenBitsConfirmed = false;
     const int nSelection = event.GetInt();
     if (m_pDevice == nullptr || nSelection == 1 || nComPort != m_pDevice->m_nConnectedComPort ||
         !IsWarningOn(eWARNING_CONNECTED_DATA_BITS))
         return;
 
+    if (!ConfirmSevenDataBits())
+        m_pDataBitsChoice->SetSelection(1);
+}
+
+bool CommunicationTab::ConfirmSevenDataBits()
+{
     wxRichMessageDialog dlg(
         this,
         wxString::Format(_("Changing this COM Port's Data Bits setting to %s\nwill prevent this "
                            "application from communicating with\nthe device once this setting "
                            "is applied.\n\nAre you sure you want do this?"),
-                         SerialInterface::ConvertToDataBitsString(nSelection)),
+                         SerialInterface::ConvertToDataBitsString(0)),
         _("Warning"), wxYES_NO | wxCENTRE);
     dlg.ShowCheckBox(_("Don't show this warning again"), false);
-    if (dlg.ShowModal() == wxID_NO)
-        m_pDataBitsChoice->SetSelection(1);
+    m_bSevenBitsConfirmed = dlg.ShowModal() != wxID_NO;
     SendWarningPreference(!dlg.IsCheckBoxChecked(), eWARNING_CONNECTED_DATA_BITS);
+    return m_bSevenBitsConfirmed;
+}
+
+bool CommunicationTab::MayBeConnectedPort() const
+{
+    // Opening a file forgets the port (the model is reset), and only the
+    // next session learns it again: until then either port may be the one.
+    const int nConnected = m_pDevice->m_nConnectedComPort;
+    return nConnected == nComPort || nConnected < eUART_COM1 || nConnected >= eUART_END_LIST;
 }
 
 void CommunicationTab::OnFormatStringText(wxCommandEvent& WXUNUSED(event))
 {
-    // The clock broadcasts printable ASCII only; what the user types or
-    // pastes beyond that, or beyond the limit, is dropped at once.
+    // Text set by the program is shown as it is; only the technician's
+    // changes are the page's own and are filtered.
+    if (m_pFormatStringText->IsModified())
+    {
+        m_bHasFormatString = true;
+        if (!m_bFormatFilterPending)
+        {
+            m_bFormatFilterPending = true;
+            // Destroying the page drops the call.
+            CallAfter(&CommunicationTab::FilterFormatString);
+        }
+    }
+    UpdateFormatCounter();
+}
+
+void CommunicationTab::FilterFormatString()
+{
+    if (!m_bFormatFilterPending)
+        return;
+    m_bFormatFilterPending = false;
+    // The clock broadcasts printable ASCII only; what the user typed or
+    // pasted beyond that, or beyond the limit, is dropped.  Text the program
+    // set since then (which clears the modified flag) stays as it is.
     if (m_pFormatStringText->IsModified())
     {
         long nInsertion = m_pFormatStringText->GetInsertionPoint();
@@ -384,7 +461,11 @@ void CommunicationTab::OnFormatStringText(wxCommandEvent& WXUNUSED(event))
         m_pFormatStringText->ChangeValue(strFiltered);
         m_pFormatStringText->SetInsertionPoint(nInsertion);
     }
+    UpdateFormatCounter();
+}
 
+void CommunicationTab::UpdateFormatCounter()
+{
     m_pCounterLabel->SetLabel(wxString::Format(
         _("%d of 150 characters"), static_cast<int>(m_pFormatStringText->GetValue().length())));
     m_pFormatStringSizer->Layout();
@@ -400,9 +481,10 @@ void CommunicationTab::SetDialogValues()
     // The page is not frozen while it fills: GTK's multi-line text control,
     // once shown while frozen, crashes when its text is set before the event
     // loop has run again.
-    if (m_pDevice->m_abComPortSettingsValid[nComPort])
+    const Device& device = *m_pDevice;
+    if (device.m_abComPortSettingsValid[nComPort])
     {
-        const ComPortSettings& settings = m_pDevice->m_aComPortSettings[nComPort];
+        const ComPortSettings& settings = device.m_aComPortSettings[nComPort];
         SelectChoiceItem(m_pBaudRateChoice, settings.ui8BaudRate);
         SelectChoiceItem(m_pDataBitsChoice, settings.ui8DataBits);
         SelectChoiceItem(m_pParityChoice, settings.ui8Parity);
@@ -411,18 +493,30 @@ void CommunicationTab::SetDialogValues()
     else
         SetDefaultValues();
 
-    if (m_pDevice->m_abBroadcastValid[nComPort])
+    const bool bMonitorModeGiven = device.m_abBroadcastValid[nComPort] &&
+                                   device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_MONITOR;
+    if (bMonitorModeGiven != m_bMonitorModeGiven)
     {
-        const BroadcastConfig& broadcast = m_pDevice->m_aBroadcast[nComPort];
+        m_bMonitorModeGiven = bMonitorModeGiven;
+        FillModeList();
+    }
+    if (device.m_abBroadcastValid[nComPort])
+    {
+        const BroadcastConfig& broadcast = device.m_aBroadcast[nComPort];
         SelectChoiceItem(m_pBroadcastModeChoice, broadcast.ui8Mode);
         ApplyBroadcastMode();
         SelectChoiceItem(m_pTimeReferenceChoice, broadcast.ui8TimeReference);
     }
 
-    // Set with its change event, so the counter follows.
-    if (m_pDevice->m_abCustomBroadcastStringValid[nComPort])
+    // Set with its change event, so the counter follows.  The clock's text is
+    // held whatever the mode, also while the field is hidden.
+    if (device.m_abCustomBroadcastStringValid[nComPort])
         m_pFormatStringText->SetValue(GetDeviceFormatString());
 
+    m_bHasPortSettings = device.m_abComPortSettingsValid[nComPort];
+    m_bHasBroadcast = device.m_abBroadcastValid[nComPort];
+    m_bHasFormatString = device.m_abCustomBroadcastStringValid[nComPort];
+    m_bSevenBitsConfirmed = false;
     EnableControls(true);
 }
 
@@ -430,40 +524,77 @@ bool CommunicationTab::GetDialogValues()
 {
     if (m_pDevice == nullptr)
         return false;
+    FilterFormatString();
 
     auto refuse = [this](const wxString& strFormat) {
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), ItemName(strFormat)));
         return false;
     };
 
-    if (!m_pDevice->SetComPortBaudRate(nComPort, SelectionValue(m_pBaudRateChoice)))
-        return refuse(_("%s Baud Rate"));
-    if (!m_pDevice->SetComPortDataBits(nComPort, SelectionValue(m_pDataBitsChoice)))
-        return refuse(_("%s Data Bits"));
-    if (!m_pDevice->SetComPortParity(nComPort, SelectionValue(m_pParityChoice)))
-        return refuse(_("%s Parity"));
-    if (!m_pDevice->SetComPortStopBits(nComPort, SelectionValue(m_pStopBitsChoice)))
-        return refuse(_("%s Stop Bits"));
-    const long nMode = SelectionValue(m_pBroadcastModeChoice);
-    if (!m_pDevice->SetBroadcastMode(nComPort, nMode))
-        return refuse(_("%s Broadcast Mode"));
-    if (nMode == BROADCAST_MODE_INTERROGATE)
-        return true;
-
-    if (!m_pDevice->SetBroadcastTimeReference(nComPort, SelectionValue(m_pTimeReferenceChoice)))
-        return refuse(_("%s Broadcast Time Reference"));
-    if (nMode != BROADCAST_MODE_CUSTOM)
-        return true;
-
-    const wxString strFormat = m_pFormatStringText->GetValue();
-    if (strFormat.length() > static_cast<size_t>(MAX_FORMAT_STRING))
+    // A record the page holds no value for is left out of the write; its
+    // flag says so to the Device.
+    Device& device = *m_pDevice;
+    device.m_abComPortSettingsValid[nComPort] = false;
+    if (m_bHasPortSettings)
     {
-        ShowPageMessage(wxString::Format(
-            _("Custom Broadcast Format String must be less than %d characters"), MAX_FORMAT_STRING));
-        return false;
+        if (!device.SetComPortBaudRate(nComPort, SelectionValue(m_pBaudRateChoice)))
+            return refuse(_("%s Baud Rate"));
+        if (!device.SetComPortDataBits(nComPort, SelectionValue(m_pDataBitsChoice)))
+            return refuse(_("%s Data Bits"));
+        if (!device.SetComPortParity(nComPort, SelectionValue(m_pParityChoice)))
+            return refuse(_("%s Parity"));
+        if (!device.SetComPortStopBits(nComPort, SelectionValue(m_pStopBitsChoice)))
+            return refuse(_("%s Stop Bits"));
+        device.m_abComPortSettingsValid[nComPort] = true;
     }
-    if (!m_pDevice->SetCustomBroadcastString(nComPort, strFormat))
-        return refuse(_("%s Custom Broadcast Format String"));
+
+    device.m_abBroadcastValid[nComPort] = false;
+    if (m_bHasBroadcast)
+    {
+        const long nMode = SelectionValue(m_pBroadcastModeChoice);
+        if (!device.SetBroadcastMode(nComPort, nMode))
+            return refuse(_("%s Broadcast Mode"));
+        // Interrogate broadcasts nothing: its time reference is not passed
+        // and stays as the record has it.
+        if (nMode != BROADCAST_MODE_INTERROGATE &&
+            !device.SetBroadcastTimeReference(nComPort, SelectionValue(m_pTimeReferenceChoice)))
+            return refuse(_("%s Broadcast Time Reference"));
+        device.m_abBroadcastValid[nComPort] = true;
+    }
+
+    // Passed in every mode: what the page holds is what the clock keeps for
+    // the day it broadcasts in the custom mode again.
+    device.m_abCustomBroadcastStringValid[nComPort] = false;
+    if (m_bHasFormatString)
+    {
+        const wxString strFormat = m_pFormatStringText->GetValue();
+        if (strFormat.length() > static_cast<size_t>(MAX_FORMAT_STRING))
+        {
+            ShowPageMessage(wxString::Format(
+                _("Custom Broadcast Format String must be less than %d characters"), MAX_FORMAT_STRING));
+            return false;
+        }
+        if (!device.SetCustomBroadcastString(nComPort, strFormat))
+            return refuse(_("%s Custom Broadcast Format String"));
+        device.m_abCustomBroadcastStringValid[nComPort] = true;
+    }
+
+    // 7 data bits on the port the PC talks through cut it off from the
+    // clock, wherever the value came from; the technician's own pick was
+    // asked about already.  No writes nothing.
+    if (m_bHasPortSettings && m_pDataBitsChoice->GetSelection() == 0 && !m_bSevenBitsConfirmed &&
+        MayBeConnectedPort() && IsWarningOn(eWARNING_CONNECTED_DATA_BITS))
+    {
+        // The box speaks of "this COM Port": the page is in front while it asks.
+        if (wxBookCtrlBase* pBook = wxDynamicCast(GetParent(), wxBookCtrlBase))
+        {
+            const int nPage = pBook->FindPage(this);
+            if (nPage != wxNOT_FOUND)
+                pBook->SetSelection(static_cast<size_t>(nPage));
+        }
+        if (!ConfirmSevenDataBits())
+            return false;
+    }
     return true;
 }
 
@@ -472,37 +603,50 @@ void CommunicationTab::CompareControlValues(wxArrayString& aRows)
     if (m_pDevice == nullptr)
         return;
 
+    // A value is compared only when the verify read it and the page holds
+    // one: a Write would not have sent the others.
+    const Device& device = *m_pDevice;
+    const bool bPortSettings = m_bHasPortSettings && device.m_abComPortSettingsValid[nComPort];
+    const bool bBroadcast = m_bHasBroadcast && device.m_abBroadcastValid[nComPort];
+    const bool bFormatString = m_bHasFormatString && device.m_abCustomBroadcastStringValid[nComPort];
+
     const int nMode = m_pBroadcastModeChoice->GetSelection();
-    const ComPortSettings& settings = m_pDevice->m_aComPortSettings[nComPort];
-    const BroadcastConfig& broadcast = m_pDevice->m_aBroadcast[nComPort];
+    const ComPortSettings& settings = device.m_aComPortSettings[nComPort];
+    const BroadcastConfig& broadcast = device.m_aBroadcast[nComPort];
     const int nDeviceMode = broadcast.ui8Mode;
 
-    AddVerifyDifference(
-        aRows, ItemName(_("%s Baud Rate")),
-        SerialInterface::ConvertToBaudRateString(
-            m_pDevice->GetSupportedBaudRate(m_pBaudRateChoice->GetSelection())),
-        SerialInterface::ConvertToBaudRateString(
-            m_pDevice->GetSupportedBaudRate(settings.ui8BaudRate)),
-        true);
-    AddVerifyDifference(aRows, ItemName(_("%s Data Bits")),
-                        SerialInterface::ConvertToDataBitsString(m_pDataBitsChoice->GetSelection()),
-                        SerialInterface::ConvertToDataBitsString(settings.ui8DataBits), true);
-    AddVerifyDifference(aRows, ItemName(_("%s Parity")),
-                        SerialInterface::ConvertToParityString(m_pParityChoice->GetSelection()),
-                        SerialInterface::ConvertToParityString(settings.ui8Parity), true);
-    AddVerifyDifference(aRows, ItemName(_("%s Stop Bits")),
-                        SerialInterface::ConvertToStopBitsString(m_pStopBitsChoice->GetSelection()),
-                        SerialInterface::ConvertToStopBitsString(settings.ui8StopBits), true);
-    AddVerifyDifference(
-        aRows, ItemName(_("%s Broadcast Mode")),
-        Device::GetBroadcastModeText(m_pDevice->GetSupportedBroadcastMode(nMode)),
-        Device::GetBroadcastModeText(m_pDevice->GetSupportedBroadcastMode(nDeviceMode)), true);
-    if (nMode != BROADCAST_MODE_INTERROGATE && nDeviceMode != BROADCAST_MODE_INTERROGATE)
+    if (bPortSettings)
+    {
         AddVerifyDifference(
-            aRows, ItemName(_("%s Broadcast Time Reference")),
-            Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection()),
-            Device::GetTimeReferenceText(broadcast.ui8TimeReference), true);
-    if (nMode == BROADCAST_MODE_CUSTOM && nDeviceMode == BROADCAST_MODE_CUSTOM)
+            aRows, ItemName(_("%s Baud Rate")),
+            SerialInterface::ConvertToBaudRateString(
+                m_pDevice->GetSupportedBaudRate(m_pBaudRateChoice->GetSelection())),
+            SerialInterface::ConvertToBaudRateString(
+                m_pDevice->GetSupportedBaudRate(settings.ui8BaudRate)),
+            true);
+        AddVerifyDifference(aRows, ItemName(_("%s Data Bits")),
+                            SerialInterface::ConvertToDataBitsString(m_pDataBitsChoice->GetSelection()),
+                            SerialInterface::ConvertToDataBitsString(settings.ui8DataBits), true);
+        AddVerifyDifference(aRows, ItemName(_("%s Parity")),
+                            SerialInterface::ConvertToParityString(m_pParityChoice->GetSelection()),
+                            SerialInterface::ConvertToParityString(settings.ui8Parity), true);
+        AddVerifyDifference(aRows, ItemName(_("%s Stop Bits")),
+                            SerialInterface::ConvertToStopBitsString(m_pStopBitsChoice->GetSelection()),
+                            SerialInterface::ConvertToStopBitsString(settings.ui8StopBits), true);
+    }
+    if (bBroadcast)
+    {
+        AddVerifyDifference(
+            aRows, ItemName(_("%s Broadcast Mode")),
+            Device::GetBroadcastModeText(m_pDevice->GetSupportedBroadcastMode(nMode)),
+            Device::GetBroadcastModeText(m_pDevice->GetSupportedBroadcastMode(nDeviceMode)), true);
+        if (nMode != BROADCAST_MODE_INTERROGATE && nDeviceMode != BROADCAST_MODE_INTERROGATE)
+            AddVerifyDifference(
+                aRows, ItemName(_("%s Broadcast Time Reference")),
+                Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection()),
+                Device::GetTimeReferenceText(broadcast.ui8TimeReference), true);
+    }
+    if (bFormatString && nMode == BROADCAST_MODE_CUSTOM && nDeviceMode == BROADCAST_MODE_CUSTOM)
         AddVerifyDifference(aRows, ItemName(_("%s Broadcast Custom Format")),
                             m_pFormatStringText->GetValue(), GetDeviceFormatString(), true);
 }
@@ -514,6 +658,7 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
 {
     if (pConfig == nullptr)
         return false;
+    FilterFormatString();
 
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(GetPortName(false));

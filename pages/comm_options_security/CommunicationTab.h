@@ -7,6 +7,12 @@
 // supported baud-rate and broadcast-mode lists are 0..8 and 0..9 in order,
 // and only the last mode is ever left out), so selections go to the Device
 // setters as they are.
+//
+// The page writes a record of its port only when it holds a value for it:
+// one the clock reported or a file held (shown by SetDialogValues), or one
+// the technician entered on the page.  The defaults shown for a record
+// nobody gave, and the first mode a rebuilt list falls back to, are no such
+// value; the Write leaves the record out and names it.
 #pragma once
 
 #include <wx/panel.h>
@@ -43,10 +49,12 @@ public:
     void SetDefaultValues();
 
     // Refills the broadcast-mode choice for the board type selected on the
-    // Options page: "Time & Frequency Monitor 1PPS" is offered only for the
-    // "System Time & Frequency" board or while no board type is selected.
-    // Without bForce nothing happens when that did not change since the last
-    // refill of either page.
+    // Options page: "Time & Frequency Monitor 1PPS" is offered for the
+    // "System Time & Frequency" board, while no board type is selected, and
+    // whatever the board when the clock or the file gave this port that mode
+    // (so what it reported stays shown and is written back as it was).
+    // Without bForce nothing happens when the board's answer did not change
+    // since the last refill of either page.
     void UpdateBroadcastModeChoice(bool bForce);
 
     // "COM 1" / "COM 2", or COM1 / COM2 (configuration groups) without the
@@ -74,6 +82,25 @@ private:
     void OnBaudRateChoice(wxCommandEvent& event);
     void OnDataBitsChoice(wxCommandEvent& event);
     void OnFormatStringText(wxCommandEvent& event);
+    // The technician's own picks, which make the page hold the record.
+    void OnPortSettingChoice(wxCommandEvent& event);
+    void OnModeChoiceByUser(wxCommandEvent& event);
+    void OnTimeReferenceChoice(wxCommandEvent& event);
+
+    // Empties the Mode choice and appends the modes offered, then selects the
+    // item of the old index, or the first one when that is gone.
+    void FillModeList();
+    // Drops from the format string what the clock cannot broadcast and what
+    // goes beyond its length, once the change that brought it has ended (GTK
+    // must not see its text buffer change inside its own change signal).
+    void FilterFormatString();
+    void UpdateFormatCounter();
+    // The warning about 7 data bits on the port the PC talks through; true
+    // when the technician goes on.
+    bool ConfirmSevenDataBits();
+    // Whether writing 7 data bits to this port may cut the PC off: the port
+    // is the one the last session went through, or that is not known.
+    bool MayBeConnectedPort() const;
 
     // Runs the broadcast-mode handler as a selection by the user would.
     void ApplyBroadcastMode();
@@ -106,7 +133,20 @@ private:
     wxStaticText* m_pCounterLabel;
     wxBoxSizer* m_pFormatStringSizer;
 
-    // Whether the last refill of either page offered the monitor mode.
+    // Whether the page holds a value for each record of its port (see the
+    // top of this file).
+    bool m_bHasPortSettings = false;
+    bool m_bHasBroadcast = false;
+    bool m_bHasFormatString = false;
+    // The clock or the file gave this port the monitor mode.
+    bool m_bMonitorModeGiven = false;
+    // The technician said Yes to the data-bits warning for the 7 bits now
+    // selected, so the Write does not ask again.
+    bool m_bSevenBitsConfirmed = false;
+    bool m_bFormatFilterPending = false;
+
+    // Whether the last refill of either page found the board allowing the
+    // monitor mode.
     static bool s_bMonitorModeAllowed;
 
     wxDECLARE_EVENT_TABLE();

@@ -31,8 +31,6 @@ enum Leg
 
 // States the random clock leaves out, since no page can show them and a
 // Write then sends what the page shows instead:
-// - broadcast mode 9 without the monitor board (the list offers it only
-//   with that board, and falls back to Interrogate);
 // - Galileo on a receiver known to lack it (never asked for, on purpose);
 // - spoofing and re-lock enables other than 0 and 1, a spoofing threshold
 //   above 400, an automatic re-lock above 8553600 s (check boxes and spin
@@ -251,10 +249,18 @@ protected:
         return served.GetField(nPort == 0 ? "Broadcast.Com1Mode" : "Broadcast.Com2Mode") == 8;
     }
 
-    // The box of a Write and Verify after an Open: a custom format the file
-    // does not hold is left as the clock has it, and named.
-    static std::string OpenedWriteBox(const SimRecordStore& served)
+    // The boxes of a Write and Verify after an Open.  The Open forgot which
+    // port the PC is cabled to, so each port set to 7 data bits is warned
+    // about (and answered Yes).  A custom format the file does not hold is
+    // left as the clock has it, and named.
+    static std::vector<std::string> OpenedWriteBoxes(const SimRecordStore& served)
     {
+        std::vector<std::string> boxes;
+        for (int nPort = 0; nPort < 2; ++nPort)
+            if (served.GetField("ComPort[" + std::to_string(nPort) + "].DataBits") == 0)
+                boxes.push_back("Warning: Changing this COM Port's Data Bits setting to 7-Bits\nwill prevent this "
+                                "application from communicating with\nthe device once this setting is applied."
+                                "\n\nAre you sure you want do this?");
         std::string strBox = std::string("Message: ") + NO_DIFFERENCES;
         std::string strNotWritten;
         for (int nPort = 0; nPort < 2; ++nPort)
@@ -263,7 +269,8 @@ protected:
                                  ": Broadcast Custom Format (no value was read, opened or entered)";
         if (!strNotWritten.empty())
             strBox += "\n\nDevice Configuration was written, except for these settings:" + strNotWritten;
-        return strBox;
+        boxes.push_back(strBox);
+        return boxes;
     }
 
     // Write followed by Verify; returns the boxes shown.
@@ -305,7 +312,7 @@ TEST_P(RoundTripTest, WriteWithoutEditSendsWhatWasReadAndWhatTheFileHolds)
     ScriptAnswer(ChooseFile(strPath));
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
-    EXPECT_EQ(std::vector<std::string>{OpenedWriteBox(served)}, WriteAndVerify(pFrame)) << "seed " << seed;
+    EXPECT_EQ(OpenedWriteBoxes(served), WriteAndVerify(pFrame)) << "seed " << seed;
     EXPECT_EQ(std::vector<std::string>{}, Differences(served, AFTER_OPEN)) << "seed " << seed;
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/file.h>
@@ -15,7 +18,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,7 +50,8 @@ void UserSelect(wxChoice* pChoice, int n)
 }
 
 // The user edits the text field: its new text and cursor, marked as the
-// user's change, then the change event.
+// user's change, then the change event and what the page does once it has
+// returned.
 void UserEdit(wxTextCtrl* pText, const wxString& strText, long nInsertion)
 {
     pText->ChangeValue(strText);
@@ -55,6 +61,7 @@ void UserEdit(wxTextCtrl* pText, const wxString& strText, long nInsertion)
     event.SetEventObject(pText);
     event.SetString(strText);
     pText->GetEventHandler()->ProcessEvent(event);
+    wxTheApp->ProcessPendingEvents();
 }
 
 std::vector<wxString> Messages()
@@ -232,26 +239,84 @@ TEST_F(CommunicationTabTest, ProgramTextWithBytesBeyondAsciiIsShownUnfiltered)
 
 TEST_F(CommunicationTabTest, GetDialogValuesHandsTheSelectionsToTheDevice)
 {
-    Page(1)->SetDialogValues();  // defaults, Interrogate
-    TimeReference(1)->SetSelection(wxNOT_FOUND);
-    m_Device.m_aBroadcast[1].ui8TimeReference = 1;
+    FillDevice(1, 3, 1, 2, 1, 0, 1, "kept");
+    Page(1)->SetDialogValues();  // Interrogate
+    UserSelect(BaudRate(1), 5);
     EXPECT_TRUE(Page(1)->GetDialogValues());
-    EXPECT_EQ(7, m_Device.m_aComPortSettings[1].ui8BaudRate);
+    EXPECT_EQ(5, m_Device.m_aComPortSettings[1].ui8BaudRate);
     EXPECT_EQ(1, m_Device.m_aComPortSettings[1].ui8DataBits);
-    EXPECT_EQ(0, m_Device.m_aComPortSettings[1].ui8Parity);
-    EXPECT_EQ(0, m_Device.m_aComPortSettings[1].ui8StopBits);
+    EXPECT_EQ(2, m_Device.m_aComPortSettings[1].ui8Parity);
+    EXPECT_EQ(1, m_Device.m_aComPortSettings[1].ui8StopBits);
     EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8Mode);
-    // Interrogate passes neither time reference nor format string.
+    // Interrogate keeps the time reference the clock reported.
     EXPECT_EQ(1, m_Device.m_aBroadcast[1].ui8TimeReference);
+    EXPECT_STREQ("kept", m_Device.m_aszCustomBroadcastString[1]);
 
     // Custom with an empty format string.
-    std::strcpy(m_Device.m_aszCustomBroadcastString[1], "old");
     UserSelect(Mode(1), 8);
-    TimeReference(1)->SetSelection(0);
+    UserSelect(TimeReference(1), 0);
+    UserEdit(Format(1), "", 0);
     EXPECT_TRUE(Page(1)->GetDialogValues());
     EXPECT_EQ(8, m_Device.m_aBroadcast[1].ui8Mode);
     EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8TimeReference);
     EXPECT_STREQ("", m_Device.m_aszCustomBroadcastString[1]);
+    EXPECT_TRUE(m_Device.m_abComPortSettingsValid[1]);
+    EXPECT_TRUE(m_Device.m_abBroadcastValid[1]);
+    EXPECT_TRUE(m_Device.m_abCustomBroadcastStringValid[1]);
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+}
+
+// The defaults a page shows for records nobody gave are no values: they are
+// not passed on, and their flags tell the write to leave them out, until the
+// technician enters something in that record.
+TEST_F(CommunicationTabTest, GetDialogValuesPassesOnlyWhatThePageHolds)
+{
+    FillDevice(0, 3, 0, 2, 1, 4, 1, "clock");
+    const ComPortSettings givenSettings = m_Device.m_aComPortSettings[0];
+    m_Device.m_abComPortSettingsValid[0] = m_Device.m_abBroadcastValid[0] = false;
+    m_Device.m_abCustomBroadcastStringValid[0] = false;
+    Page()->SetDialogValues();
+    EXPECT_EQ("115200", BaudRate()->GetStringSelection());
+    EXPECT_TRUE(Page()->GetDialogValues());
+    EXPECT_FALSE(m_Device.m_abComPortSettingsValid[0] || m_Device.m_abBroadcastValid[0] ||
+                 m_Device.m_abCustomBroadcastStringValid[0]);
+    EXPECT_EQ(0, std::memcmp(&givenSettings, &m_Device.m_aComPortSettings[0], sizeof(ComPortSettings)));
+    EXPECT_EQ(4, m_Device.m_aBroadcast[0].ui8Mode);
+    EXPECT_STREQ("clock", m_Device.m_aszCustomBroadcastString[0]);
+    wxArrayString aRows;
+    Page()->CompareControlValues(aRows);
+    EXPECT_TRUE(aRows.empty());
+
+    struct Entry { const char* pszWhat; std::function<void()> enter; bool bPort, bBroadcast, bFormat; };
+    const Entry entries[] = {
+        {"parity", [this]() { UserSelect(Parity(), 1); }, true, false, false},
+        {"stop bits", [this]() { UserSelect(StopBits(), 1); }, true, false, false},
+        {"mode", [this]() { UserSelect(Mode(), 3); UserSelect(TimeReference(), 0); }, false, true, false},
+        {"time reference", [this]() { UserSelect(TimeReference(), 1); }, false, true, false},
+        {"format string", [this]() { UserEdit(Format(), "typed", 5); }, false, false, true},
+    };
+    const auto ShowNothingGiven = [this]() {
+        m_Device.m_abComPortSettingsValid[0] = m_Device.m_abBroadcastValid[0] = false;
+        m_Device.m_abCustomBroadcastStringValid[0] = false;
+        Page()->ClearDialogValues();
+        Page()->SetDialogValues();
+    };
+    for (const Entry& entry : entries)
+    {
+        ShowNothingGiven();
+        entry.enter();
+        EXPECT_TRUE(Page()->GetDialogValues()) << entry.pszWhat;
+        EXPECT_EQ(entry.bPort, m_Device.m_abComPortSettingsValid[0]) << entry.pszWhat;
+        EXPECT_EQ(entry.bBroadcast, m_Device.m_abBroadcastValid[0]) << entry.pszWhat;
+        EXPECT_EQ(entry.bFormat, m_Device.m_abCustomBroadcastStringValid[0]) << entry.pszWhat;
+    }
+    // What the page shows for the record becomes the technician's.
+    EXPECT_STREQ("typed", m_Device.m_aszCustomBroadcastString[0]);
+    ShowNothingGiven();
+    UserSelect(Parity(), 1);
+    ASSERT_TRUE(Page()->GetDialogValues());
+    EXPECT_EQ(7, m_Device.m_aComPortSettings[0].ui8BaudRate);
+    EXPECT_EQ(1, m_Device.m_aComPortSettings[0].ui8Parity);
     EXPECT_TRUE(GuiTest::Dialogs().empty());
 }
 
@@ -267,6 +332,7 @@ TEST_F(CommunicationTabTest, GetDialogValuesStopsAtTheFirstRefusal)
     for (const Case& c : cases)
     {
         GuiTest::ClearDialogs();
+        FillDevice(0, 7, 1, 0, 0, 0, 0, "");
         Page()->SetDialogValues();
         UserSelect(Mode(), 4);
         Find<wxChoice>(Page(), c.pszControl)->SetSelection(wxNOT_FOUND);
@@ -747,5 +813,68 @@ TEST_F(CommunicationTabFrameTest, WarningPreferencesAreSharedByBothPagesAndKept)
     std::map<wxString, wxString> settings = GuiTest::ReadSettings();
     EXPECT_EQ("0", settings["WarnHighBaudRate"]);
     EXPECT_EQ("0", settings["WarnConnectedCOMPortDataBits"]);
+}
+}
+
+namespace
+{
+// Text entered through the accessibility interface, as assistive technology
+// enters it: the text view's accessible object inserts into the buffer.
+template <class F> F ToolkitFunction(const char* pszName)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, pszName));
+}
+
+bool InsertAccessibly(wxTextCtrl* pText, const char* pszUtf8, int nPosition)
+{
+    static const auto pAccessible = ToolkitFunction<void* (*)(void*)>("gtk_widget_get_accessible");
+    static const auto pInsert =
+        ToolkitFunction<void (*)(void*, const char*, int, int*)>("atk_editable_text_insert_text");
+    if (pAccessible == nullptr || pInsert == nullptr)
+        return false;
+    void* pObject = pAccessible(pText->GetConnectWidget());
+    if (pObject == nullptr)
+        return false;
+    pInsert(pObject, pszUtf8, static_cast<int>(std::strlen(pszUtf8)), &nPosition);
+    return true;
+}
+
+// GTK still holds an iterator into the text while it reports the change, so
+// the filter must not touch the text before the report has returned.
+TEST_F(CommunicationTabTest, TextInsertedAccessiblyIsFilteredAndThePageKeepsItsEdits)
+{
+    struct Case { wxString strBefore; const char* pszInserted; int nPosition; wxString strKept; };
+    const wxString str145(145, 'a');
+    const Case cases[] = {
+        {"", "a\tb", 0, "ab"},
+        {"xy", "1\n2\x01" "3", 1, "x123y"},
+        {str145, "0123456789", 145, str145 + "01234"},
+        {str145, "\t0123456789\t", 0, ""},
+    };
+    FillDevice(0, 3, 1, 0, 0, 8, 0, "");
+    Page()->SetDialogValues();
+    UserSelect(BaudRate(), 5);
+    UserSelect(Parity(), 2);
+    for (const Case& c : cases)
+    {
+        Format()->ChangeValue(c.strBefore);
+        Format()->SetInsertionPoint(c.nPosition);
+        ASSERT_TRUE(InsertAccessibly(Format(), c.pszInserted, c.nPosition)) << "no accessible text";
+        GuiTest::PumpEvents(20);
+        const wxString strText = Format()->GetValue();
+        EXPECT_LE(strText.length(), 150u) << c.pszInserted;
+        EXPECT_TRUE(std::all_of(strText.begin(), strText.end(),
+                                [](wxUniChar ch) { return ch >= 0x20 && ch <= 0x7E; }))
+            << c.pszInserted;
+        if (!c.strKept.empty())
+        {
+            EXPECT_EQ(c.strKept, strText) << c.pszInserted;
+        }
+        EXPECT_EQ(wxString::Format("%d of 150 characters", int(strText.length())), Counter()->GetLabel());
+    }
+    EXPECT_EQ("38400", BaudRate()->GetStringSelection());
+    EXPECT_EQ("Odd", Parity()->GetStringSelection());
+    ASSERT_TRUE(Page()->GetDialogValues());
+    EXPECT_STREQ(Format()->GetValue().utf8_str(), m_Device.m_aszCustomBroadcastString[0]);
 }
 }

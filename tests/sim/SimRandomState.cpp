@@ -206,12 +206,13 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
     set.Num("PowerSupply", static_cast<double>(draw.Int(1, 3)));
 
     // Serial ports and broadcast output; broadcast mode 9 belongs to the
-    // time and frequency monitor board and is offered only with it.
+    // time and frequency monitor board, yet a clock may report it with any
+    // board.
     for (int port = 0; port < 2; ++port)
     {
         const std::string p = std::to_string(port + 1);
         set.Num("Broadcast.Com" + p + "TimeReference", static_cast<double>(draw.Int(0, 1)));
-        set.Num("Broadcast.Com" + p + "Mode", static_cast<double>(draw.Int(0, boardType == 4 ? 9 : 8)));
+        set.Num("Broadcast.Com" + p + "Mode", static_cast<double>(draw.Int(0, 9)));
         set.Num("Broadcast.Com" + p + "Reserved", static_cast<double>(draw.Int(0, 0xFFFF)));
         set.Text("CustomBroadcast[" + std::to_string(port) + "]", draw.Cp1252Text(150));
 

@@ -4,9 +4,9 @@
 //
 // "In range" means: the program accepts the response (its checks on reading),
 // the Device's validating setters accept the value, and a page can show it.
-// Combinations a page cannot show (broadcast mode 9 without the monitor
-// board, Galileo on a receiver without it, ...) are left out here; the
-// round-trip test lists what may still differ and why.
+// Combinations a page cannot show (Galileo on a receiver without it, ...)
+// are left out here; the round-trip test lists what may still differ and
+// why.
 //
 // The clock port the PC is cabled to keeps the link's own settings (as a real
 // clock's must, or the PC could not be talking to it).

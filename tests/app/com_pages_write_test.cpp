@@ -1,0 +1,311 @@
+// The COM pages in the real window against the clock simulator: a Write
+// sends for the two clock ports only what the clock reported, a file held or
+// the technician entered; a broadcast mode the clock reported stays what the
+// page shows; and 7 data bits for the port the PC is cabled to are asked
+// about before anything is written, wherever they came from.
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/fileconf.h>
+#include <wx/richmsgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/wfstream.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../pages/PageTestSupport.h"
+#include "CommunicationTab.h"
+#include "operations_fixture.h"
+
+namespace
+{
+const char* const NOT_GIVEN = " (no value was read, opened or entered)";
+const char* const SEVEN_BITS_WARNING =
+    "Warning: Changing this COM Port's Data Bits setting to 7-Bits\nwill prevent this application from "
+    "communicating with\nthe device once this setting is applied.\n\nAre you sure you want do this?";
+
+class ComFrame : public OpsFrame
+{
+public:
+    wxChoice* Choice(int nPort, const char* pszName) const
+    {
+        return wxDynamicCast(wxWindow::FindWindowByName(pszName, m_pCommunicationTab[nPort]), wxChoice);
+    }
+    wxTextCtrl* Format(int nPort) const
+    {
+        return wxDynamicCast(wxWindow::FindWindowByName("ID_TEXTCTRL1", m_pCommunicationTab[nPort]), wxTextCtrl);
+    }
+    // The Options page's board type: the choice that offers the monitor board.
+    wxChoice* BoardType()
+    {
+        std::vector<wxWindow*> apWindows{this};
+        for (size_t i = 0; i < apWindows.size(); ++i)
+        {
+            wxChoice* pChoice = wxDynamicCast(apWindows[i], wxChoice);
+            if (pChoice != nullptr && pChoice->FindString("System Time & Frequency") != wxNOT_FOUND)
+                return pChoice;
+            for (wxWindow* pChild : apWindows[i]->GetChildren())
+                apWindows.push_back(pChild);
+        }
+        return nullptr;
+    }
+};
+
+// The technician picks item n.
+void Pick(wxChoice* pChoice, int n)
+{
+    ASSERT_NE(nullptr, pChoice);
+    PageTest::Choose(pChoice, n);
+}
+
+// The technician types the text into the field.
+void Enter(wxTextCtrl* pText, const wxString& strText)
+{
+    ASSERT_NE(nullptr, pText);
+    pText->ChangeValue(strText);
+    pText->MarkDirty();
+    wxCommandEvent event(wxEVT_TEXT, pText->GetId());
+    event.SetEventObject(pText);
+    pText->GetEventHandler()->ProcessEvent(event);
+    wxTheApp->ProcessPendingEvents();
+}
+
+// A Yes/No warning box answered as given.
+DialogAnswer Answer(int nId)
+{
+    DialogAnswer answer;
+    answer.nId = nId;
+    answer.configure = [](wxDialog* pDialog) { ASSERT_NE(nullptr, dynamic_cast<wxRichMessageDialog*>(pDialog)); };
+    return answer;
+}
+
+class ComPagesWriteTest : public OperationsTest
+{
+protected:
+    ComFrame* StartQuiet()
+    {
+        ComFrame* pFrame = Start<ComFrame>();
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        return pFrame;
+    }
+
+    // Reads the clock; answers from requests listed in aUnanswered are
+    // refused, and forgiven by the preference.
+    void Read(ComFrame* pFrame, const std::vector<uint16_t>& aUnanswered = {})
+    {
+        m_pSim->ClearFaults();
+        for (uint16_t ui16Request : aUnanswered)
+            m_pSim->AddFault(ui16Request, 0, SimFault::NakCode(2));
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = !aUnanswered.empty();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        ClearDialogs();
+    }
+
+    // Writes with nothing after it; the boxes shown.
+    std::vector<std::string> Write(ComFrame* pFrame, uint8_t ui8After = 0)
+    {
+        m_pSim->ClearLog();
+        pFrame->m_nAfterWriteDeviceOperation = ui8After;
+        ClearDialogs();
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        return Shown();
+    }
+
+    // Clock A (the simulator's defaults) or clock B, with other values in
+    // the COM records (the link's own port aside).
+    void BecomeClock(char cClock)
+    {
+        const bool bB = cClock == 'B';
+        m_pSim->SetField("ComPort[1].BaudRate", bB ? 2 : 4);
+        m_pSim->SetField("Broadcast.Com1Mode", bB ? 8 : 3);
+        m_pSim->SetField("Broadcast.Com2TimeReference", bB ? 1 : 0);
+        m_pSim->SetText("CustomBroadcast[0]", bB ? "second clock" : "COM1 custom <1>");
+    }
+};
+
+// Clock A is read in full; clock B answers some requests with a refusal that
+// the preference forgives.  What B did not report is compared with nothing
+// by a Verify (which cannot read it either), and a Write leaves B's value as
+// it is, neither A's nor what the page shows in its place, and names it.
+TEST_F(ComPagesWriteTest, ForgivenReadLeavesTheUnreportedRecordsAsTheClockHasThem)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        uint16_t ui16Request;
+        std::vector<uint16_t> aUnsent;
+        std::vector<const char*> aNamed;
+    };
+    const Case cases[] = {
+        {"port settings", 9, {515}, {"COM 2: Port Setting", "COM 1: Port Setting"}},
+        {"broadcast", 19, {528}, {"COM 1 and COM 2: Broadcast"}},
+        {"COM 1 custom format", 23, {531}, {"COM 1: Broadcast Custom Format"}},
+    };
+    ComFrame* pFrame = StartQuiet();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        BecomeClock('A');
+        Read(pFrame);
+        BecomeClock('B');
+        Read(pFrame, {c.ui16Request});
+        const SimRecordStore before = m_pSim->Records();
+
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        ASSERT_EQ(1u, Shown().size());
+        EXPECT_EQ(0u, Shown()[0].find(std::string("Message: ") + NO_DIFFERENCES)) << Shown()[0];
+
+        std::string strBox = "Message: Device Configuration was written, except for these settings:";
+        for (const char* pszNamed : c.aNamed)
+            strBox += std::string("\n") + pszNamed + NOT_GIVEN;
+        EXPECT_EQ(std::vector<std::string>{strBox}, Write(pFrame));
+        for (uint16_t ui16Id : c.aUnsent)
+            EXPECT_EQ(0u, Count(ui16Id)) << ui16Id;
+        for (const char* pszRecord : {"ComPort[0]", "ComPort[1]", "Broadcast", "CustomBroadcast[0]"})
+            EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
+    }
+}
+
+// What the technician enters into a record the clock did not report is the
+// technician's value, and is written.
+TEST_F(ComPagesWriteTest, EntriesIntoUnreportedRecordsAreWritten)
+{
+    ComFrame* pFrame = StartQuiet();
+    Read(pFrame);
+    BecomeClock('B');
+    Read(pFrame, {9, 19, 23});
+
+    Pick(pFrame->Choice(1, "ID_CHOICE3"), 1);   // COM 2 parity Even; the rest as shown
+    for (int nPort = 0; nPort < 2; ++nPort)     // one message carries both ports' broadcast
+    {
+        Pick(pFrame->Choice(nPort, "ID_CHOICE_BROADCASTMODE"), 8 - nPort);
+        Pick(pFrame->Choice(nPort, "ID_CHOICE6"), nPort);
+    }
+    Enter(pFrame->Format(0), "typed /h");
+
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: Device Configuration was written, except for these "
+                                                   "settings:\nCOM 1: Port Setting") + NOT_GIVEN},
+              Write(pFrame));
+    ASSERT_EQ(1u, Count(515));
+    EXPECT_EQ((std::vector<uint8_t>{1, 7, 1, 0, 1}), m_pSim->FramesWithId(515)[0].data);
+    EXPECT_EQ(8, m_pSim->GetField("Broadcast.Com1Mode"));
+    EXPECT_EQ(0, m_pSim->GetField("Broadcast.Com1TimeReference"));
+    EXPECT_EQ(7, m_pSim->GetField("Broadcast.Com2Mode"));
+    EXPECT_EQ(1, m_pSim->GetField("Broadcast.Com2TimeReference"));
+    EXPECT_EQ("typed /h", m_pSim->GetText("CustomBroadcast[0]"));
+}
+
+// Broadcast mode 9 belongs to the monitor board, yet the clock reported it
+// with another board: the page shows it, a Verify agrees, a Write leaves it,
+// and the Options page's board type does not take it away.
+TEST_F(ComPagesWriteTest, ReportedMonitorModeStaysWhatThePageHolds)
+{
+    m_pSim->SetField("AuxBoard.Type", 2);
+    m_pSim->SetField("Broadcast.Com1Mode", 9);
+    ComFrame* pFrame = StartQuiet();
+    Read(pFrame);
+    wxChoice* pMode = pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE");
+    ASSERT_NE(nullptr, pMode);
+    EXPECT_EQ("Time & Frequency Monitor 1PPS", pMode->GetStringSelection());
+    EXPECT_EQ(9u, pFrame->Choice(1, "ID_CHOICE_BROADCASTMODE")->GetCount());
+
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
+
+    wxChoice* pBoard = pFrame->BoardType();
+    ASSERT_NE(nullptr, pBoard);
+    Pick(pBoard, 4);
+    Pick(pBoard, 1);
+    EXPECT_EQ("Time & Frequency Monitor 1PPS", pMode->GetStringSelection());
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: Successfully Wrote Device Configuration")},
+              Write(pFrame));
+    ASSERT_EQ(1u, Count(528));
+    EXPECT_EQ(9, m_pSim->GetField("Broadcast.Com1Mode"));
+
+    // Once the technician picks another mode, the reported one stays on offer.
+    Pick(pMode, 2);
+    EXPECT_EQ(10u, pMode->GetCount());
+}
+
+// 7 data bits for the port the PC is cabled to cut it off from the clock.
+// Whatever they came from, the Write asks first, under the same preference as
+// the page's own warning; No writes nothing.  A pick the technician confirmed
+// on the page is not asked about again.
+TEST_F(ComPagesWriteTest, SevenDataBitsOnTheConnectedPortAreAskedAboutBeforeTheWrite)
+{
+    enum Source { FILE_OPENED, PICKED_ON_THE_PAGE };
+    struct Case
+    {
+        const char* pszWhat;
+        Source eSource;
+        bool bWarningOn;
+        std::vector<int> aAnswers;   // the boxes' answers, in order
+        bool bWritten;
+    };
+    const Case cases[] = {
+        {"file, No", FILE_OPENED, true, {wxID_NO}, false},
+        {"file, Yes", FILE_OPENED, true, {wxID_YES}, true},
+        {"file, warning switched off", FILE_OPENED, false, {}, true},
+        {"picked and confirmed on the page", PICKED_ON_THE_PAGE, true, {wxID_YES}, true},
+    };
+    const wxString strPath = m_strDir + "/seven.5293";
+    ComFrame* pFrame = StartQuiet();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        m_pSim->SetClockLineSettings(std::nullopt);
+        m_pSim->SetField("ComPort[0].DataBits", 1);
+        Read(pFrame);
+        ASSERT_EQ(0, pFrame->m_Device.m_nConnectedComPort);
+        pFrame->m_bWarnConnectedCOMPortDataBits = c.bWarningOn;
+        const auto ScriptAnswers = [&c]() {
+            for (int nAnswer : c.aAnswers)
+                ScriptAnswer(Answer(nAnswer));
+        };
+        if (c.eSource == FILE_OPENED)
+        {
+            ScriptAnswer(ChooseFile(strPath));
+            SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+            {
+                wxFileInputStream in(strPath);
+                wxFileConfig config(in);
+                config.Write("/COM1/DataBits", 7L);
+                wxFileOutputStream out(strPath);
+                ASSERT_TRUE(config.Save(out));
+            }
+            ScriptAnswer(ChooseFile(strPath));
+            SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+            ScriptAnswers();
+        }
+        else
+        {
+            ScriptAnswers();
+            Pick(pFrame->Choice(0, "ID_CHOICE2"), 0);
+        }
+
+        m_pSim->ClearLog();
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
+        ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
+        EXPECT_EQ(0u, PendingAnswers());
+        size_t nWarnings = 0;
+        for (const std::string& strShown : Shown())
+            nWarnings += strShown == SEVEN_BITS_WARNING ? 1 : 0;
+        EXPECT_EQ(c.aAnswers.size(), nWarnings);
+        if (!c.bWritten)
+        {
+            EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+            continue;
+        }
+        std::vector<uint8_t> com1;
+        for (const SimRequest& frame : m_pSim->FramesWithId(515))
+            if (frame.data[0] == 0)
+                com1 = frame.data;
+        EXPECT_EQ((std::vector<uint8_t>{0, 7, 0, 0, 0}), com1);
+    }
+}
+}
