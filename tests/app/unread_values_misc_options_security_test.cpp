@@ -63,7 +63,7 @@ struct UnreadRecord
     const char* pszControl;
     const char* pszTyped;   // TYPE
     int nEntry;             // SPIN, CHOOSE
-    double dEntered;        // the field's value once the entry is written
+    double dEntered;        // the field's value once the entry is written (not for LEFT_EMPTY)
 };
 
 // In the order the read asks for them.  The monitor board stays answered,
@@ -77,8 +77,8 @@ const UnreadRecord RECORDS[] = {
      nullptr, 0, 1},
     {17, 526, "Misc: System Delay", "CableDelay.Nanoseconds", 250000, 245, MISC, SPIN, "ID_SPINCTRL1", nullptr, 300,
      300},
-    {18, 527, "Misc: Event Input", "EventInput.EventMode", 0, 1, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 1},
-    {31, 521, "Misc: C-Display Format", "CDisplayFormat", 2, 1, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 1},
+    {18, 527, "Misc: Event Input", "EventInput.EventMode", 0, 1, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},
+    {31, 521, "Misc: C-Display Format", "CDisplayFormat", 2, 1, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},
     {34, 537, "Misc: Antenna Voltage", "AntennaVoltage.Volts", 3.30, 4.50, MISC, TYPE, "ID_TEXT_ANTENNA_VOLTAGE",
      "4.1", 0, 4.10},
     {48, 544, "Options: Power Supply", "PowerSupply", 3, 2, OPTIONS, CHOOSE, "ID_CHOICE_POWERSUPPLY_CONFIG",
@@ -88,7 +88,7 @@ const UnreadRecord RECORDS[] = {
     {84, 569, "Security: Spoof Detection", "SpoofDetection.Threshold", 80, 120, SECURITY, TICK, "ID_ANTI_SPOOF",
      nullptr, 0, 75},
     {85, 570, "Security: Spoof Auto Terminate", "SpoofAutoRelock", 900, 60, SECURITY, LEFT_EMPTY, nullptr, nullptr,
-     0, 60},
+     0, 0},
     {86, 571, "Security: Spoof Re-lock", "SpoofRelock", 1, 0, SECURITY, LEFT_EMPTY, nullptr, nullptr, 0, 0},
 };
 
@@ -185,34 +185,27 @@ TEST_F(UnreadValuesTest, AForgivenReadLeavesTheSecondClocksOwnValuesAndNamesThem
                                            unread, "Communication Receive Error")},
               Shown());
 
-    ClearDialogs();
-    m_pSim->ClearLog();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{Box("Device Configuration was written, except for these settings:",
-                                           LeftOut(false), "no value was read, opened or entered")},
-              Shown());
-    for (const UnreadRecord& record : RECORDS)
-    {
-        EXPECT_EQ(0u, Count(record.writeId)) << record.pszName;
-        EXPECT_FLOAT_EQ(static_cast<float>(record.dClockB), static_cast<float>(m_pSim->GetField(record.pszField)))
-            << record.pszName;
-    }
-
-    // The technician fills some of the emptied fields: those are written.
+    // A Write sends none of them and names them; after the technician has
+    // filled some of the emptied fields, it sends those and names the rest.
+    auto write = [this, pFrame](bool bAfterEntries) {
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{Box("Device Configuration was written, except for these settings:",
+                                               LeftOut(bAfterEntries), "no value was read, opened or entered")},
+                  Shown());
+        for (const UnreadRecord& record : RECORDS)
+        {
+            const bool bSent = bAfterEntries && record.eEntry != LEFT_EMPTY;
+            EXPECT_EQ(bSent ? 1u : 0u, Count(record.writeId)) << record.pszName;
+            EXPECT_FLOAT_EQ(static_cast<float>(bSent ? record.dEntered : record.dClockB),
+                            static_cast<float>(m_pSim->GetField(record.pszField)))
+                << record.pszName;
+        }
+    };
+    write(false);
     for (const UnreadRecord& record : RECORDS)
         Enter(pFrame, record);
-    ClearDialogs();
-    m_pSim->ClearLog();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{Box("Device Configuration was written, except for these settings:",
-                                           LeftOut(true), "no value was read, opened or entered")},
-              Shown());
-    for (const UnreadRecord& record : RECORDS)
-    {
-        EXPECT_EQ(record.eEntry == LEFT_EMPTY ? 0u : 1u, Count(record.writeId))
-            << record.pszName;
-        EXPECT_FLOAT_EQ(static_cast<float>(record.dEntered), static_cast<float>(m_pSim->GetField(record.pszField)))
-            << record.pszName;
-    }
+    write(true);
 }
 }
