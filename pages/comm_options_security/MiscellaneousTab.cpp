@@ -69,7 +69,8 @@ void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 
 MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, Device* pDevice)
-    : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bFileNamesGalileo(false)
+    : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bAntennaVoltageHeld(false),
+      m_bOutOfLockHeld(false), m_bGnssSourceHeld(false), m_bFileNamesGalileo(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -202,6 +203,10 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     Bind(wxEVT_CHECKBOX, &MiscellaneousTab::OnOutOfLockOrGnssCheckBox, this,
          ID_CHECKBOX_BEIDOUENABLE);
     m_pAntennaVoltage->Bind(wxEVT_KILL_FOCUS, &MiscellaneousTab::OnAntennaVoltageKillFocus, this);
+    // Bound on the boxes themselves, so that only a click reaches it: the
+    // page runs its own handler directly when it shows or clears a record.
+    for (wxCheckBox* pBox : {m_pOutOfLockEnable, m_pGPS, m_pGLONASS, m_pBeiDou, m_pGalileo})
+        pBox->Bind(wxEVT_CHECKBOX, &MiscellaneousTab::OnBoxEntered, this);
 
     wxASSERT_MSG(pDevice != nullptr, "MiscellaneousTab needs the Device");
     m_pDevice = pDevice;
@@ -258,6 +263,21 @@ uint16_t MiscellaneousTab::GetOutOfLockDelaySeconds() const
     return static_cast<uint16_t>(std::min(nMinutes * 60, MAX_OUT_OF_LOCK_SECONDS));
 }
 
+bool MiscellaneousTab::HoldsSystemDelay() const
+{
+    // The control's number is 0 for an empty field; that is no delay.
+    return !m_pSystemDelay->GetTextValue().empty();
+}
+
+void MiscellaneousTab::OnBoxEntered(wxCommandEvent& event)
+{
+    if (event.GetId() == ID_CHECKBOX_OUTOFLOCKENABLE)
+        m_bOutOfLockHeld = true;
+    else
+        m_bGnssSourceHeld = true;
+    event.Skip();
+}
+
 void MiscellaneousTab::RefreshOutOfLockControls()
 {
     wxCommandEvent event(wxEVT_CHECKBOX, ID_CHECKBOX_OUTOFLOCKENABLE);
@@ -307,9 +327,12 @@ void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
         // between two hundredths goes up even when its binary form lies just
         // below the half.
         m_fAntennaVoltage = static_cast<float>(std::floor(dVolts * 100.0 + 0.5 + 1e-6) / 100.0);
+        m_bAntennaVoltageHeld = true;
     }
-    // Not a number: the last accepted voltage comes back.
-    m_pAntennaVoltage->ChangeValue(wxString::Format(_("%0.2f"), m_fAntennaVoltage));
+    // Not a number: the last accepted voltage comes back.  A page cleared
+    // since then holds none, and a voltage of another clock must not return.
+    m_pAntennaVoltage->ChangeValue(m_bAntennaVoltageHeld ? wxString::Format(_("%0.2f"), m_fAntennaVoltage)
+                                                         : wxString());
     event.Skip();
 }
 
@@ -372,6 +395,9 @@ void MiscellaneousTab::ClearDialogValues()
     m_pGLONASS->SetValue(false);
     m_pBeiDou->SetValue(false);
     m_pGalileo->SetValue(false);
+    m_bAntennaVoltageHeld = false;
+    m_bOutOfLockHeld = false;
+    m_bGnssSourceHeld = false;
 }
 
 void MiscellaneousTab::SetDialogValues()
@@ -391,6 +417,7 @@ void MiscellaneousTab::SetDialogValues()
     if (device.m_bAntennaVoltageValid)
     {
         m_fAntennaVoltage = device.m_AntennaVoltage.fVoltage;
+        m_bAntennaVoltageHeld = true;
         m_pAntennaVoltage->ChangeValue(wxString::Format(_("%0.2f"), m_fAntennaVoltage));
     }
     if (device.m_bCableDelayValid)
@@ -409,6 +436,7 @@ void MiscellaneousTab::SetDialogValues()
     {
         m_pOutOfLockEnable->SetValue(device.m_ui16OutOfLockTime != 0);
         RefreshOutOfLockControls();
+        m_bOutOfLockHeld = true;
     }
     if (device.m_bGNSSSourceValid)
     {
@@ -418,6 +446,7 @@ void MiscellaneousTab::SetDialogValues()
         m_pBeiDou->SetValue((ui8Mask & eGNSS_BEIDOU) != 0);
         if (m_pGalileo->IsShown())
             m_pGalileo->SetValue((ui8Mask & eGNSS_GALILEO) != 0);
+        m_bGnssSourceHeld = true;
     }
     EnableControls(true);
     Thaw();
@@ -442,12 +471,23 @@ bool MiscellaneousTab::GetDialogValues()
         device.m_bAntennaVoltageValid &&
         m_pAntennaVoltage->GetValue() == wxString::Format(_("%0.2f"), clockVoltage.fVoltage);
 
-    bool bFrontPanelOk = m_pDevice->SetLCDBacklightMode(m_pLCDBacklight->GetSelection());
-    if (bFrontPanelOk && bClockBacklight)
-        device.m_ui8LCDBacklight = ui8ClockBacklight;
-    if (!bFrontPanelOk)
-        ShowInvalidValue("LCD Backlight");
-    else if (!m_pDevice->SetCDisplayFormat(m_pCDisplayFormat->GetSelection()))
+    // A record the page holds no value for (nothing read from this clock,
+    // opened or entered) is left out of the write, never sent as whatever
+    // the model or an empty control would give; the write names it.  A
+    // choice holds a value once something is selected, as the technician
+    // cannot take a selection back.
+    const bool bBacklight = m_pLCDBacklight->GetSelection() != wxNOT_FOUND;
+    const bool bCDisplay = m_pCDisplayFormat->GetSelection() != wxNOT_FOUND;
+    bool bFrontPanelOk = true;
+    if (bBacklight)
+    {
+        bFrontPanelOk = m_pDevice->SetLCDBacklightMode(m_pLCDBacklight->GetSelection());
+        if (!bFrontPanelOk)
+            ShowInvalidValue("LCD Backlight");
+        else if (bClockBacklight)
+            device.m_ui8LCDBacklight = ui8ClockBacklight;
+    }
+    if (bFrontPanelOk && bCDisplay && !m_pDevice->SetCDisplayFormat(m_pCDisplayFormat->GetSelection()))
     {
         ShowInvalidValue("C-Display Format");
         bFrontPanelOk = false;
@@ -456,35 +496,57 @@ bool MiscellaneousTab::GetDialogValues()
     NormaliseAntennaVoltage();
     if (!bFrontPanelOk)
         return false;
+    device.m_bLCDBacklightValid = bBacklight;
+    device.m_bCDisplayFormatValid = bCDisplay;
 
-    if (!m_pDevice->SetAntennaVoltage(m_fAntennaVoltage))
+    if (m_bAntennaVoltageHeld)
     {
-        ShowInvalidValue("Antenna Voltage");
-        return false;
+        if (!m_pDevice->SetAntennaVoltage(m_fAntennaVoltage))
+        {
+            ShowInvalidValue("Antenna Voltage");
+            return false;
+        }
+        if (bClockVoltage)
+            device.m_AntennaVoltage = clockVoltage;
     }
-    if (bClockVoltage)
-        device.m_AntennaVoltage = clockVoltage;
-    if (!m_pDevice->SetCableDelay(m_pSystemDelay->GetValue()))
+    device.m_bAntennaVoltageValid = m_bAntennaVoltageHeld;
+
+    const bool bDelay = HoldsSystemDelay();
+    if (bDelay && !m_pDevice->SetCableDelay(m_pSystemDelay->GetValue()))
     {
         ShowInvalidValue("System Delay");
         return false;
     }
-    if (!m_pDevice->SetEventInputMode(m_pEventInputMode->GetSelection()))
+    device.m_bCableDelayValid = bDelay;
+
+    // Mode and time reference are one record: with one of them chosen, the
+    // other is asked for rather than sent as a value nobody gave.
+    const bool bEventInput = m_pEventInputMode->GetSelection() != wxNOT_FOUND ||
+                             m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
+    if (bEventInput && !m_pDevice->SetEventInputMode(m_pEventInputMode->GetSelection()))
     {
         ShowInvalidValue("Event Input Mode");
         return false;
     }
-    if (!m_pDevice->SetEventInputTimeReference(m_pEventInputTimeReference->GetSelection()))
+    if (bEventInput && !m_pDevice->SetEventInputTimeReference(m_pEventInputTimeReference->GetSelection()))
     {
         ShowInvalidValue("Event Input Time Reference");
         return false;
     }
-    if (!m_pDevice->SetOutOfLockTime(GetOutOfLockDelaySeconds()))
+    device.m_bEventInputValid = bEventInput;
+
+    if (m_bOutOfLockHeld && !m_pDevice->SetOutOfLockTime(GetOutOfLockDelaySeconds()))
     {
         ShowInvalidValue("Out of Lock Detection");
         return false;
     }
+    device.m_bOutOfLockTimeValid = m_bOutOfLockHeld;
 
+    if (!m_bGnssSourceHeld)
+    {
+        device.m_bGNSSSourceValid = false;
+        return true;
+    }
     long nMask = 0;
     if (m_pGPS->GetValue())
         nMask |= eGNSS_GPS;
@@ -523,6 +585,7 @@ bool MiscellaneousTab::GetDialogValues()
     if (device.m_bGNSSSourceValid && device.m_bGNSSReceiverInfoValid &&
         (nMask & ui8Boxes) == (clockSource.ui8Mask & ui8Boxes))
         device.m_GNSSSource = clockSource;
+    device.m_bGNSSSourceValid = true;
     return true;
 }
 
@@ -533,36 +596,51 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
     const Device& device = *m_pDevice;
     NormaliseAntennaVoltage();
 
-    AddVerifyDifference(aRows, "LCD Backlight", SelectedChoiceText(m_pLCDBacklight),
-                        ChoiceItemText(m_pLCDBacklight,
-                                     Device::LCDBacklightValueToMode(device.m_ui8LCDBacklight)),
-                        true);
-    AddVerifyDifference(aRows, "C-Display Format", SelectedChoiceText(m_pCDisplayFormat),
-                        ChoiceItemText(m_pCDisplayFormat, device.m_ui8CDisplayFormat), true);
-    AddVerifyDifference(aRows, "Antenna Voltage",
-                        wxString::Format(_("%sV"), m_pAntennaVoltage->GetValue()),
-                        wxString::Format(_("%0.2fV"), device.m_AntennaVoltage.fVoltage), true);
-    AddVerifyDifference(aRows, "System Delay",
-                        wxString::Format(_("%dns"), m_pSystemDelay->GetValue()),
-                        wxString::Format(_("%dns"), static_cast<int>(device.m_CableDelay.ui32Delay)),
-                        true);
-    AddVerifyDifference(aRows, "Event Input Mode", SelectedChoiceText(m_pEventInputMode),
-                        ChoiceItemText(m_pEventInputMode, device.m_EventInput.ui8Mode), true);
-    AddVerifyDifference(aRows, "Event Input Time Reference",
-                        SelectedChoiceText(m_pEventInputTimeReference),
-                        ChoiceItemText(m_pEventInputTimeReference,
-                                     device.m_EventInput.ui8TimeReference),
-                        true);
-    const bool bProgramDetection = m_pOutOfLockEnable->GetValue();
-    const bool bDeviceDetection = device.m_ui16OutOfLockTime != 0;
-    AddVerifyDifference(aRows, "Out of Lock Detection", EnabledText(bProgramDetection),
-                        EnabledText(bDeviceDetection), true);
-    if (bProgramDetection && bDeviceDetection)
-        AddVerifyDifference(
-            aRows, "Out of Lock Delay",
-            wxString::Format(_("%d minutes"), m_pOutOfLockDelay->GetValue()),
-            wxString::Format(_("%d minutes"), OutOfLockDelayToMinutes(device.m_ui16OutOfLockTime)),
-            true);
+    // Only what the verify read is compared; what it could not read the
+    // verify names on its own.
+    if (device.m_bLCDBacklightValid)
+        AddVerifyDifference(aRows, "LCD Backlight", SelectedChoiceText(m_pLCDBacklight),
+                            ChoiceItemText(m_pLCDBacklight,
+                                           Device::LCDBacklightValueToMode(device.m_ui8LCDBacklight)),
+                            true);
+    if (device.m_bCDisplayFormatValid)
+        AddVerifyDifference(aRows, "C-Display Format", SelectedChoiceText(m_pCDisplayFormat),
+                            ChoiceItemText(m_pCDisplayFormat, device.m_ui8CDisplayFormat), true);
+    if (device.m_bAntennaVoltageValid)
+        AddVerifyDifference(aRows, "Antenna Voltage",
+                            wxString::Format(_("%sV"), m_pAntennaVoltage->GetValue()),
+                            wxString::Format(_("%0.2fV"), device.m_AntennaVoltage.fVoltage), true);
+    if (device.m_bCableDelayValid)
+        AddVerifyDifference(aRows, "System Delay",
+                            HoldsSystemDelay() ? wxString::Format(_("%dns"), m_pSystemDelay->GetValue())
+                                               : wxString(),
+                            wxString::Format(_("%dns"), static_cast<int>(device.m_CableDelay.ui32Delay)),
+                            true);
+    if (device.m_bEventInputValid)
+    {
+        AddVerifyDifference(aRows, "Event Input Mode", SelectedChoiceText(m_pEventInputMode),
+                            ChoiceItemText(m_pEventInputMode, device.m_EventInput.ui8Mode), true);
+        AddVerifyDifference(aRows, "Event Input Time Reference",
+                            SelectedChoiceText(m_pEventInputTimeReference),
+                            ChoiceItemText(m_pEventInputTimeReference,
+                                           device.m_EventInput.ui8TimeReference),
+                            true);
+    }
+    if (device.m_bOutOfLockTimeValid)
+    {
+        const bool bProgramDetection = m_pOutOfLockEnable->GetValue();
+        const bool bDeviceDetection = device.m_ui16OutOfLockTime != 0;
+        AddVerifyDifference(aRows, "Out of Lock Detection", EnabledText(bProgramDetection),
+                            EnabledText(bDeviceDetection), true);
+        if (bProgramDetection && bDeviceDetection)
+            AddVerifyDifference(
+                aRows, "Out of Lock Delay",
+                wxString::Format(_("%d minutes"), m_pOutOfLockDelay->GetValue()),
+                wxString::Format(_("%d minutes"), OutOfLockDelayToMinutes(device.m_ui16OutOfLockTime)),
+                true);
+    }
+    if (!device.m_bGNSSSourceValid)
+        return;
     const uint8_t ui8Mask = device.m_GNSSSource.ui8Mask;
     AddVerifyDifference(aRows, "GNSS Source - GPS Enable", EnabledText(m_pGPS->GetValue()),
                         EnabledText((ui8Mask & eGNSS_GPS) != 0), true);
@@ -582,10 +660,15 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
         return false;
     ConfigGroupWriter writer(pConfig);
 
+    // A setting the page holds no value for is saved empty, as a choice
+    // without a selection is: the file must not give another clock a value
+    // nobody gave, and opening it says which value it lacks.
     writer.SelectGroup("FrontPanel");
     writer.WriteString("LCDBacklightMode",
-                       Device::GetLCDBacklightText(
-                           Device::LCDBacklightModeToValue(m_pLCDBacklight->GetSelection())),
+                       m_pLCDBacklight->GetSelection() == wxNOT_FOUND
+                           ? wxString()
+                           : Device::GetLCDBacklightText(
+                                 Device::LCDBacklightModeToValue(m_pLCDBacklight->GetSelection())),
                        "LCD Backlight");
     writer.WriteChoice("CDisplayFormat", Device::GetCDisplayFormatText(m_pCDisplayFormat->GetSelection()),
                        "C-Display Format");
@@ -593,10 +676,14 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.SelectGroup("Antenna");
     NormaliseAntennaVoltage();
     // "Power" is the voltage's former key; it goes once the new one is saved.
-    if (writer.WriteString("Voltage", wxString::Format("%0.2f", m_fAntennaVoltage),
+    if (writer.WriteString("Voltage",
+                           m_bAntennaVoltageHeld ? wxString::Format("%0.2f", m_fAntennaVoltage) : wxString(),
                            "Antenna Voltage"))
         writer.DeleteEntry("Power");
-    writer.WriteLong("SystemDelay", m_pSystemDelay->GetValue(), "System Delay");
+    if (HoldsSystemDelay())
+        writer.WriteLong("SystemDelay", m_pSystemDelay->GetValue(), "System Delay");
+    else
+        writer.WriteString("SystemDelay", wxString(), "System Delay");
 
     writer.SelectGroup("EventInput");
     writer.WriteChoice("Mode", Device::GetEventInputModeText(m_pEventInputMode->GetSelection()),
@@ -605,9 +692,15 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
                        Device::GetTimeReferenceText(m_pEventInputTimeReference->GetSelection()),
                        "Event Input Time Reference");
 
+    auto writeBox = [&writer](const wxString& strKey, bool bHeld, const wxCheckBox* pBox,
+                              const wxString& strLabel) {
+        if (bHeld)
+            writer.WriteEnable(strKey, pBox->GetValue(), strLabel);
+        else
+            writer.WriteString(strKey, wxString(), strLabel);
+    };
     writer.SelectGroup("Miscellaneous");
-    writer.WriteEnable("OutOfLockDetection", m_pOutOfLockEnable->GetValue(),
-                       "Out of Lock Detection");
+    writeBox("OutOfLockDetection", m_bOutOfLockHeld, m_pOutOfLockEnable, "Out of Lock Detection");
     if (m_pOutOfLockEnable->GetValue())
         writer.WriteLong("OutOfLockDelay",
                          std::max(0, std::min(m_pOutOfLockDelay->GetValue(), MAX_OUT_OF_LOCK_MINUTES)),
@@ -616,11 +709,11 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.DeleteEntry("OutOfLockDelay");
 
     writer.SelectGroup("GNSSSource");
-    writer.WriteEnable("GPS", m_pGPS->GetValue(), "GPS");
-    writer.WriteEnable("GLONASS", m_pGLONASS->GetValue(), "GLONASS");
-    writer.WriteEnable("BeiDou", m_pBeiDou->GetValue(), "BeiDou");
+    writeBox("GPS", m_bGnssSourceHeld, m_pGPS, "GPS");
+    writeBox("GLONASS", m_bGnssSourceHeld, m_pGLONASS, "GLONASS");
+    writeBox("BeiDou", m_bGnssSourceHeld, m_pBeiDou, "BeiDou");
     if (m_pGalileo->IsShown())
-        writer.WriteEnable("Galileo", m_pGalileo->GetValue(), "Galileo");
+        writeBox("Galileo", m_bGnssSourceHeld, m_pGalileo, "Galileo");
     return writer.IsOk();
 }
 

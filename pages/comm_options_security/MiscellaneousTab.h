@@ -63,6 +63,9 @@ public:
 
 private:
     void OnOutOfLockOrGnssCheckBox(wxCommandEvent& event);
+    // A click on a box of the out-of-lock or GNSS-source record: from then on
+    // the page holds that record, a box left unticked included.
+    void OnBoxEntered(wxCommandEvent& event);
     void OnAntennaVoltageKillFocus(wxFocusEvent& event);
     // Runs the focus-loss handler, so that a voltage typed but not yet left
     // counts as entered for a Write, a Verify or a Save.
@@ -73,6 +76,9 @@ private:
     void ShowGalileoSource();
     // The out-of-lock time in seconds the Enable box and the Delay stand for.
     uint16_t GetOutOfLockDelaySeconds() const;
+    // Whether the System Delay field holds a delay: it is empty until a
+    // record shows one or the technician enters one.
+    bool HoldsSystemDelay() const;
 
     bool ReadFrontPanel(wxConfigBase* pConfig);
     bool ReadAntenna(wxConfigBase* pConfig);
@@ -84,6 +90,13 @@ private:
     // The last accepted antenna voltage; the field shows it with two decimals.
     // An entry is kept as those hundredths, a clock's record as it came.
     float m_fAntennaVoltage;
+    // Whether m_fAntennaVoltage is a voltage of the record now shown (read,
+    // opened or entered), not one left from before the page was cleared.
+    bool m_bAntennaVoltageHeld;
+    // Whether the page holds the out-of-lock and GNSS-source records: their
+    // unticked boxes are no value until a record or the technician set them.
+    bool m_bOutOfLockHeld;
+    bool m_bGnssSourceHeld;
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;
     // The last configuration file read named Galileo among the sources.

@@ -187,8 +187,16 @@ void OptionTab::OnTimeDeviationSpin(wxSpinEvent& WXUNUSED(event))
     ShowTimeDeviation();
 }
 
+bool OptionTab::HoldsTimeDeviation() const
+{
+    return !m_pTimeDeviation->GetValue().empty();
+}
+
 void OptionTab::NormaliseTimeDeviation()
 {
+    // An empty field is no deviation, not one of 0 ms.
+    if (!HoldsTimeDeviation())
+        return;
     bool bPositive = true;
     uint32_t ui32Seconds = 0;
     uint16_t ui16Thousandths = 0;
@@ -270,16 +278,22 @@ bool OptionTab::GetDialogValues()
 {
     if (m_pDevice == nullptr)
         return false;
+    Device& device = *m_pDevice;
     auto refuse = [](const char* pszItem) {
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszItem));
         return false;
     };
 
+    // A setting the page holds no value for (nothing read from this clock,
+    // opened or entered) is left out of the write, which names it; a choice
+    // holds one once something is selected.
+    const bool bPowerSupply = m_pPowerSupply->GetSelection() != wxNOT_FOUND;
+    const bool bBoardType = m_pBoardType->GetSelection() != wxNOT_FOUND;
     bool bResult = true;
-    // Entry index = value - 1, so no selection gives 0, which is refused.
-    if (!m_pDevice->SetPowerSupply(m_pPowerSupply->GetSelection() + 1))
+    // Entry index = value - 1.
+    if (bPowerSupply && !device.SetPowerSupply(m_pPowerSupply->GetSelection() + 1))
         bResult = refuse("Power Supply Configuration");
-    else if (!m_pDevice->SetAuxBoardType(m_pBoardType->GetSelection()))
+    else if (bBoardType && !device.SetAuxBoardType(m_pBoardType->GetSelection()))
         bResult = refuse("Auxiliary Board Type");
 
     // A deviation typed but not yet left counts as entered.
@@ -287,13 +301,27 @@ bool OptionTab::GetDialogValues()
 
     if (bResult && IsTimeMonitorSelected())
     {
-        if (!m_pDevice->SetAuxBoardTimeDeviation(m_pTimeDeviationSpin->GetValue()))
+        const bool bDeviation = HoldsTimeDeviation();
+        // The monitor's time reference shares its record with the Misc page's
+        // event input, and its input frequency the board's record: either
+        // goes with a value the technician gave or is asked for, never sent
+        // as one nobody gave.  Without the Misc page's part the record is
+        // left out whole.
+        const bool bReference =
+            m_pTimeReference->GetSelection() != wxNOT_FOUND || device.m_bEventInputValid;
+        if (bDeviation && !device.SetAuxBoardTimeDeviation(m_pTimeDeviationSpin->GetValue()))
             bResult = refuse("Time & Frequency Monitor Time Deviation");
-        else if (!m_pDevice->SetAuxBoardTimeReference(m_pTimeReference->GetSelection()))
+        else if (bReference && !device.SetAuxBoardTimeReference(m_pTimeReference->GetSelection()))
             bResult = refuse("Time & Frequency Monitor Time Refernce");
-        else if (!m_pDevice->SetAuxBoardInputFrequency(m_pInputFrequency->GetSelection()))
+        else if (!device.SetAuxBoardInputFrequency(m_pInputFrequency->GetSelection()))
             bResult = refuse("Time & Frequency Monitor Input Frequency");
+        device.m_bAuxBoardTimeDeviationValid = bDeviation;
     }
+    device.m_bPowerSupplyValid = bPowerSupply;
+    device.m_bAuxBoardValid = bBoardType;
+    // Without a board type the page cannot say the monitor is there.
+    if (!bBoardType)
+        device.m_bAuxBoardTimeDeviationValid = false;
     return bResult;
 }
 
@@ -303,19 +331,27 @@ void OptionTab::CompareControlValues(wxArrayString& aRows)
         return;
     const Device& device = *m_pDevice;
 
-    AddVerifyDifference(aRows, "Power Supply", SelectedChoiceText(m_pPowerSupply),
-                        ChoiceItemText(m_pPowerSupply, device.m_ui8PowerSupply - 1), true);
+    // Only what the verify read is compared; what it could not read the
+    // verify names on its own.
+    if (device.m_bPowerSupplyValid)
+        AddVerifyDifference(aRows, "Power Supply", SelectedChoiceText(m_pPowerSupply),
+                            ChoiceItemText(m_pPowerSupply, device.m_ui8PowerSupply - 1), true);
+    if (!device.m_bAuxBoardValid)
+        return;
     AddVerifyDifference(aRows, "Auxiliary Board Type", SelectedChoiceText(m_pBoardType),
                         ChoiceItemText(m_pBoardType, device.m_AuxBoard.ui8Type), true);
     if (device.m_AuxBoard.ui8Type != TIME_MONITOR_BOARD || !IsTimeMonitorSelected())
         return;
-    AddVerifyDifference(aRows, "Time & Frequency Monitor Time Deviation",
-                        FormatTimeDeviation(m_pTimeDeviationSpin->GetValue()),
-                        FormatTimeDeviation(device.m_i32AuxBoardTimeDeviation), true);
-    AddVerifyDifference(aRows, "Time & Frequency Monitor Time Reference",
-                        SelectedChoiceText(m_pTimeReference),
-                        ChoiceItemText(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference),
-                        true);
+    if (device.m_bAuxBoardTimeDeviationValid)
+        AddVerifyDifference(aRows, "Time & Frequency Monitor Time Deviation",
+                            HoldsTimeDeviation() ? FormatTimeDeviation(m_pTimeDeviationSpin->GetValue())
+                                                 : wxString(),
+                            FormatTimeDeviation(device.m_i32AuxBoardTimeDeviation), true);
+    if (device.m_bEventInputValid)
+        AddVerifyDifference(aRows, "Time & Frequency Monitor Time Reference",
+                            SelectedChoiceText(m_pTimeReference),
+                            ChoiceItemText(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference),
+                            true);
     AddVerifyDifference(aRows, "Time & Frequency Monitor Input Frequency",
                         SelectedChoiceText(m_pInputFrequency),
                         ChoiceItemText(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard)),
@@ -341,8 +377,13 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
         // A deviation typed but not yet left is saved as leaving it would
         // show it.
         NormaliseTimeDeviation();
+        // Saved empty when the page holds none, as a choice without a
+        // selection is: the file must not give another clock a deviation
+        // nobody gave.
         writer.WriteString("TimeDeviation",
-                           wxString::Format(_("%3.3f"), m_pTimeDeviationSpin->GetValue() / 1000.0),
+                           HoldsTimeDeviation()
+                               ? wxString::Format(_("%3.3f"), m_pTimeDeviationSpin->GetValue() / 1000.0)
+                               : wxString(),
                            "Auxiliary Board Time Deviation");
         writer.WriteString("InputFrequency",
                            Device::GetInputFrequencyText(m_pInputFrequency->GetSelection()),

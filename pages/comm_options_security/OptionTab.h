@@ -60,8 +60,11 @@ private:
     // Runs the board-type handler as a selection by the user would.
     void RefreshBoardType();
     // Reads the time-deviation text into the spin button and shows the
-    // spin button's value in the text.
+    // spin button's value in the text; an empty text stays empty.
     void NormaliseTimeDeviation();
+    // Whether the page holds a time deviation: the field is empty until a
+    // record shows one or the technician enters one.
+    bool HoldsTimeDeviation() const;
     void ShowTimeDeviation();
     bool IsTimeMonitorSelected() const;
 

@@ -239,6 +239,10 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
                      ID_OPERATOR_PASSWORD_CHECKBOX, ID_ANTI_SPOOF, ID_ANTI_SPOOF_RELOCK,
                      ID_ANTI_SPOOF_AUTO_RELOCK})
         Bind(wxEVT_CHECKBOX, &SecurityTab::OnSecurityCheckBox, this, nId);
+    // Bound on the boxes themselves, so that only a click reaches it: the
+    // page runs its own handler directly when it clears itself.
+    for (wxCheckBox* pBox : {m_pSpoofBox, m_pRelockBox, m_pAutoRelockBox})
+        pBox->Bind(wxEVT_CHECKBOX, &SecurityTab::OnSpoofBoxEntered, this);
 
     m_strPasswordMask = wxString('0', PASSWORD_DIALOG_MAX_LENGTH);
 
@@ -363,6 +367,20 @@ void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
     }
 }
 
+void SecurityTab::OnSpoofBoxEntered(wxCommandEvent& event)
+{
+    // The threshold and the seconds can be changed only after their box was
+    // ticked, so the boxes stand for their records.
+    const int nId = event.GetId();
+    if (nId == ID_ANTI_SPOOF)
+        m_bSpoofDetectionHeld = true;
+    else if (nId == ID_ANTI_SPOOF_RELOCK)
+        m_bSpoofRelockHeld = true;
+    else
+        m_bSpoofAutoRelockHeld = true;
+    event.Skip();
+}
+
 void SecurityTab::DropNewPassword(wxCheckBox* pBox, wxTextCtrl* pText,
                                   bool (Device::*pSetter)(const wxString&))
 {
@@ -477,6 +495,9 @@ void SecurityTab::ClearDialogValues()
     m_pStatusText->ChangeValue(wxEmptyString);
     m_pReceiverStatusText->ChangeValue(wxEmptyString);
     m_pCompositeText->ChangeValue(wxEmptyString);
+    m_bSpoofDetectionHeld = false;
+    m_bSpoofAutoRelockHeld = false;
+    m_bSpoofRelockHeld = false;
 }
 
 void SecurityTab::SetDialogValues()
@@ -497,6 +518,7 @@ void SecurityTab::SetDialogValues()
     {
         m_pSpoofBox->SetValue(device.m_SpoofDetection.ui8Enable == 1);
         m_pThreshold->SetValue(device.m_SpoofDetection.ui16Threshold);
+        m_bSpoofDetectionHeld = true;
     }
     const bool bDetection = device.m_bSpoofDetectionValid && device.m_SpoofDetection.ui8Enable == 1;
     if (device.m_bSpoofAutoRelockValid)
@@ -506,9 +528,13 @@ void SecurityTab::SetDialogValues()
         m_pAutoRelockSeconds->SetRange(ui32Seconds != 0 ? 1 : 0, MAX_AUTO_RELOCK_SECONDS);
         m_pAutoRelockSeconds->SetValue(
             static_cast<int>(std::min<uint32_t>(ui32Seconds, MAX_AUTO_RELOCK_SECONDS)));
+        m_bSpoofAutoRelockHeld = true;
     }
     if (device.m_bSpoofRelockValid)
+    {
         m_pRelockBox->SetValue(device.m_ui8SpoofRelock == 1);
+        m_bSpoofRelockHeld = true;
+    }
 
     const bool bStatus = device.m_bSpoofStatusValid && bDetection;
     m_pReceiverStatusText->ChangeValue(
@@ -544,10 +570,18 @@ bool SecurityTab::GetDialogValues()
     else
         device.m_bWriteSecurityLevel = false;
 
-    // The spoofing settings are kept even when the level was refused.
-    device.SetSpoofDetection(m_pSpoofBox->GetValue() ? 1 : 0, m_pThreshold->GetValue());
-    device.SetSpoofAutoRelock(m_pAutoRelockSeconds->GetValue());
-    device.SetSpoofRelock(m_pRelockBox->GetValue() ? 1 : 0);
+    // The spoofing settings are kept even when the level was refused.  A
+    // record the page holds no value for (nothing read from this clock,
+    // opened or entered) is left out of the write, which names it.
+    if (m_bSpoofDetectionHeld)
+        device.SetSpoofDetection(m_pSpoofBox->GetValue() ? 1 : 0, m_pThreshold->GetValue());
+    device.m_bSpoofDetectionValid = m_bSpoofDetectionHeld;
+    if (m_bSpoofAutoRelockHeld)
+        device.SetSpoofAutoRelock(m_pAutoRelockSeconds->GetValue());
+    device.m_bSpoofAutoRelockValid = m_bSpoofAutoRelockHeld;
+    if (m_bSpoofRelockHeld)
+        device.SetSpoofRelock(m_pRelockBox->GetValue() ? 1 : 0);
+    device.m_bSpoofRelockValid = m_bSpoofRelockHeld;
     return bResult;
 }
 
@@ -557,7 +591,9 @@ void SecurityTab::CompareControlValues(wxArrayString& aRows)
         return;
     const Device& device = *m_pDevice;
 
-    if (m_pLevelBox->GetValue())
+    // Only what the verify read is compared; what it could not read the
+    // verify names on its own.
+    if (m_pLevelBox->GetValue() && device.m_bSecurityLevelValid)
     {
         const int nLevel = device.m_ui8SecurityLevel;
         const int nSelection = m_pLevel->GetSelection();
@@ -568,16 +604,21 @@ void SecurityTab::CompareControlValues(wxArrayString& aRows)
                                 : wxString(),
                             true);
     }
-    AddVerifyDifference(aRows, "Spoof Detection", EnabledText(m_pSpoofBox->GetValue()),
-                        EnabledText(device.m_SpoofDetection.ui8Enable == 1), true);
-    AddVerifyDifference(aRows, "Spoof Limit", wxString::Format("%d", m_pThreshold->GetValue()),
-                        wxString::Format("%d", static_cast<int>(device.m_SpoofDetection.ui16Threshold)),
-                        true);
-    AddVerifyDifference(aRows, "Spoof Auto Terminate",
-                        wxString::Format("%d", m_pAutoRelockSeconds->GetValue()),
-                        wxString::Format("%u", device.m_ui32SpoofAutoRelock), true);
-    AddVerifyDifference(aRows, "Spoof Re-lock", EnabledText(m_pRelockBox->GetValue()),
-                        EnabledText(device.m_ui8SpoofRelock != 0), true);
+    if (device.m_bSpoofDetectionValid)
+    {
+        AddVerifyDifference(aRows, "Spoof Detection", EnabledText(m_pSpoofBox->GetValue()),
+                            EnabledText(device.m_SpoofDetection.ui8Enable == 1), true);
+        AddVerifyDifference(aRows, "Spoof Limit", wxString::Format("%d", m_pThreshold->GetValue()),
+                            wxString::Format("%d", static_cast<int>(device.m_SpoofDetection.ui16Threshold)),
+                            true);
+    }
+    if (device.m_bSpoofAutoRelockValid)
+        AddVerifyDifference(aRows, "Spoof Auto Terminate",
+                            wxString::Format("%d", m_pAutoRelockSeconds->GetValue()),
+                            wxString::Format("%u", device.m_ui32SpoofAutoRelock), true);
+    if (device.m_bSpoofRelockValid)
+        AddVerifyDifference(aRows, "Spoof Re-lock", EnabledText(m_pRelockBox->GetValue()),
+                            EnabledText(device.m_ui8SpoofRelock != 0), true);
 }
 
 bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
@@ -586,15 +627,27 @@ bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
         return false;
     ConfigGroupWriter writer(pConfig);
 
+    // A setting the page holds no value for is saved empty: the file must
+    // not give another clock a value nobody gave, and opening it says which
+    // value it lacks.
+    auto writeIf = [&writer](bool bHeld, const wxString& strKey, const wxString& strValue,
+                             const wxString& strLabel) {
+        writer.WriteString(strKey, bHeld ? strValue : wxString(), strLabel);
+    };
+    auto enable = [](const wxCheckBox* pBox) { return pBox->GetValue() ? "Enable" : "Disable"; };
+
     // New passwords are never written: they go to the clock only.
     writer.SelectGroup("Miscellaneous");
-    writer.WriteLong("SecurityLevel", std::max(0, std::min(m_pLevel->GetSelection(), MAX_SECURITY_LEVEL)),
-                     "Security Level");
+    const int nLevel = m_pLevel->GetSelection();
+    writeIf(nLevel != wxNOT_FOUND, "SecurityLevel", wxString::Format("%d", std::min(nLevel, MAX_SECURITY_LEVEL)),
+            "Security Level");
     writer.SelectGroup("Spoof");
-    writer.WriteEnable("Enable", m_pSpoofBox->GetValue(), "Spoof Detection");
-    writer.WriteLong("Threshold", m_pThreshold->GetValue(), "Spoof Threshold");
-    writer.WriteLong("AutoRelock", m_pAutoRelockSeconds->GetValue(), "Spoof Auto Re-lock");
-    writer.WriteEnable("Relock", m_pRelockBox->GetValue(), "Spoof Re-lock");
+    writeIf(m_bSpoofDetectionHeld, "Enable", enable(m_pSpoofBox), "Spoof Detection");
+    writeIf(m_bSpoofDetectionHeld, "Threshold", wxString::Format("%d", m_pThreshold->GetValue()),
+            "Spoof Threshold");
+    writeIf(m_bSpoofAutoRelockHeld, "AutoRelock", wxString::Format("%d", m_pAutoRelockSeconds->GetValue()),
+            "Spoof Auto Re-lock");
+    writeIf(m_bSpoofRelockHeld, "Relock", enable(m_pRelockBox), "Spoof Re-lock");
     return writer.IsOk();
 }
 

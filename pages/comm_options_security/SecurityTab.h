@@ -65,6 +65,9 @@ public:
 private:
     void OnSecurityLevelChoice(wxCommandEvent& event);
     void OnSecurityCheckBox(wxCommandEvent& event);
+    // A click on a box of a spoofing record: from then on the page holds
+    // that record, a box left unticked included.
+    void OnSpoofBoxEntered(wxCommandEvent& event);
     // What the level leaves usable; empty for no level.
     void ShowLevelDescriptions(int nLevel);
     // Runs the check-box handler for a box as a click to nChecked would.
@@ -79,6 +82,11 @@ private:
     // What a password field shows once a new password was accepted, whatever
     // its length; also the sample that sizes those fields.
     wxString m_strPasswordMask;
+    // Whether the page holds the three spoofing records (read, opened or
+    // entered): the values a cleared page shows are no one's.
+    bool m_bSpoofDetectionHeld = false;
+    bool m_bSpoofAutoRelockHeld = false;
+    bool m_bSpoofRelockHeld = false;
 
     wxCheckBox* m_pLevelBox;
     wxChoice* m_pLevel;

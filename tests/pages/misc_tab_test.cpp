@@ -307,21 +307,50 @@ TEST_F(MiscTabTest, VoltageStillBeingTypedCounts)
     EXPECT_EQ("2.00", Voltage()->GetValue());
 }
 
-TEST_F(MiscTabTest, ClearKeepsTheLastVoltageForTheNextWrite)
+// A cleared page (a read that could not get these records) holds no value:
+// a Write leaves every record out, a Save keeps every key empty, and a
+// voltage of the clock shown before does not come back.  What the
+// technician then enters is held again, an unticked box included.
+TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
 {
     FillDevice(*m_pDevice);
     m_pPage->SetDialogValues();
     m_pPage->ClearDialogValues();
+    TypeVoltage("abc");
     EXPECT_EQ("", Voltage()->GetValue());
-    EXPECT_EQ(wxNOT_FOUND, LCD()->GetSelection());
-    EXPECT_FALSE(OutOfLock()->GetValue());
-    EXPECT_FALSE(Delay()->IsEnabled());
-    EXPECT_FALSE(GPS()->GetValue());
 
-    // Choices are refused first, but the field is normalised all the same.
-    EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{"Invalid value for LCD Backlight"}, Messages());
-    EXPECT_EQ("4.50", Voltage()->GetValue());
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("", Voltage()->GetValue());
+    const Device& d = *m_pDevice;
+    auto flags = [&d]() {
+        return std::vector<bool>{d.m_bLCDBacklightValid, d.m_bCDisplayFormatValid, d.m_bAntennaVoltageValid,
+                                 d.m_bCableDelayValid,   d.m_bEventInputValid,     d.m_bOutOfLockTimeValid,
+                                 d.m_bGNSSSourceValid};
+    };
+    EXPECT_EQ(std::vector<bool>(7, false), flags());
+
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    for (const char* pszKey : {"/FrontPanel/LCDBacklightMode", "/FrontPanel/CDisplayFormat", "/Antenna/Voltage",
+                               "/Antenna/SystemDelay", "/EventInput/Mode", "/EventInput/TimeReference",
+                               "/Miscellaneous/OutOfLockDetection", "/GNSSSource/GPS", "/GNSSSource/GLONASS",
+                               "/GNSSSource/BeiDou"})
+        EXPECT_EQ("", pConfig->Read(pszKey, "(missing)")) << pszKey;
+
+    m_pPage->EnableControls(true);
+    PageTest::Choose(LCD(), 1);
+    TypeVoltage("3.3");
+    SystemDelay()->SetValue(250);
+    Click(OutOfLock(), false);
+    Click(GPS(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ((std::vector<bool>{true, false, true, true, false, true, true}), flags());
+    EXPECT_EQ(254, d.m_ui8LCDBacklight);
+    EXPECT_FLOAT_EQ(3.3f, ByValue(d.m_AntennaVoltage.fVoltage));
+    EXPECT_EQ(250u, ByValue(d.m_CableDelay.ui32Delay));
+    EXPECT_EQ(0, d.m_ui16OutOfLockTime);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GPS_COMPANION, d.m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
@@ -332,8 +361,6 @@ TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
         const char* message;
     };
     const Case cases[] = {
-        {[](MiscTabTest& t) { t.CDisplay()->SetSelection(wxNOT_FOUND); },
-         "Invalid value for C-Display Format"},
         {[](MiscTabTest& t) { t.TypeVoltage("0.50"); }, "Invalid value for Antenna Voltage"},
         {[](MiscTabTest& t) { t.TypeVoltage("0.994"); }, "Invalid value for Antenna Voltage"},
         {[](MiscTabTest& t) { t.EventMode()->SetSelection(wxNOT_FOUND); },
@@ -585,6 +612,14 @@ TEST_F(MiscTabTest, VerifyRows)
          {}},
         {[](MiscTabTest& t, Device&) { t.LCD()->SetSelection(wxNOT_FOUND); },
          {"LCD Backlight\t \tAuto"}},
+        // What the verify could not read is not compared.
+        {[](MiscTabTest&, Device& d) {
+             d.m_CableDelay.ui32Delay = 7;
+             d.m_bCableDelayValid = false;
+             d.m_GNSSSource.ui8Mask = eGNSS_GLONASS;
+             d.m_bGNSSSourceValid = false;
+         },
+         {}},
     };
     for (const Case& c : cases)
     {

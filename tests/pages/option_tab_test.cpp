@@ -142,7 +142,9 @@ TEST_F(OptionTabTest, TimeDeviationTextIsNormalised)
         {".5", 500, " +0.500"},         {"-0.25", -250, " -0.250"},
         {"1.23456", 1234, " +1.234"},   {"+1000.000", 999000, "+999.000"},
         {"1000.9999", 999999, "+999.999"}, {".", 0, " +0.000"},
-        {"+-", 0, " +0.000"},           {"", 0, " +0.000"},
+        {"+-", 0, " +0.000"},
+        // An empty field holds no deviation; the spin button is left alone.
+        {"", 123, ""},
         {"-999.999", -999999, "-999.999"},
     };
     for (const Case& c : cases)
@@ -172,16 +174,10 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
         const char* message;
     };
     const Case cases[] = {
-        {[](OptionTabTest& t) { t.PowerSupply()->SetSelection(wxNOT_FOUND); },
-         "Invalid value for Power Supply Configuration"},
-        {[](OptionTabTest& t) { t.BoardType()->SetSelection(wxNOT_FOUND); },
-         "Invalid value for Auxiliary Board Type"},
         {[](OptionTabTest& t) { t.TimeReference()->SetSelection(wxNOT_FOUND); },
          "Invalid value for Time & Frequency Monitor Time Refernce"},
         {[](OptionTabTest& t) { t.InputFrequency()->SetSelection(wxNOT_FOUND); },
          "Invalid value for Time & Frequency Monitor Input Frequency"},
-        {[](OptionTabTest& t) { t.Page()->ClearDialogValues(); },
-         "Invalid value for Power Supply Configuration"},
     };
     for (const Case& c : cases)
     {
@@ -192,6 +188,53 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
         EXPECT_FALSE(m_pPage->GetDialogValues()) << c.message;
         EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
     }
+}
+
+// A cleared page (a read that could not get these records) holds no value:
+// a Write leaves the records out and a Save keeps the keys empty.  What the
+// technician then enters is held again; a monitor board chosen without an
+// input frequency, or with the event input of the Misc page but no time
+// reference, is asked for rather than completed with a value nobody gave.
+TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    m_pPage->ClearDialogValues();
+    m_pDevice->m_bEventInputValid = false;   // the Misc page holds none either
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(m_pDevice->m_bPowerSupplyValid);
+    EXPECT_FALSE(m_pDevice->m_bAuxBoardValid);
+    EXPECT_FALSE(m_pDevice->m_bAuxBoardTimeDeviationValid);
+
+    m_pPage->EnableControls(true);
+    SelectBoard(4);
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("", pConfig->Read("/AuxBoard/TimeDeviation", "(missing)"));
+    EXPECT_EQ("", Deviation()->GetValue());
+
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Time & Frequency Monitor Input Frequency"}, Messages());
+    PageTest::Choose(InputFrequency(), 0);
+    GuiTest::ClearDialogs();
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(m_pDevice->m_bAuxBoardValid);
+    EXPECT_FALSE(m_pDevice->m_bAuxBoardTimeDeviationValid);
+    EXPECT_FALSE(m_pDevice->m_bEventInputValid);
+
+    m_pDevice->m_bEventInputValid = true;   // entered on the Misc page
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Time & Frequency Monitor Time Refernce"}, Messages());
+    TypeDeviation("0.25");
+    PageTest::Choose(TimeReference(), 0);
+    PageTest::Choose(PowerSupply(), 0);
+    GuiTest::ClearDialogs();
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(m_pDevice->m_bPowerSupplyValid);
+    EXPECT_TRUE(m_pDevice->m_bAuxBoardTimeDeviationValid);
+    EXPECT_EQ(250, m_pDevice->m_i32AuxBoardTimeDeviation);
+    EXPECT_EQ(0, m_pDevice->m_EventInput.ui8AuxBoardTimeReference);
 }
 
 TEST_F(OptionTabTest, VerifyRows)
@@ -224,6 +267,21 @@ TEST_F(OptionTabTest, VerifyRows)
              d.m_AuxBoard.ui8Flags = 0;
          },
          {"Auxiliary Board Type\tNone\tSystem Time & Frequency"}},
+        // What the verify could not read is not compared.
+        {[](OptionTabTest&, Device& d) {
+             d.m_ui8PowerSupply = 1;
+             d.m_bPowerSupplyValid = false;
+             d.m_i32AuxBoardTimeDeviation = -250;
+             d.m_bAuxBoardTimeDeviationValid = false;
+             d.m_EventInput.ui8AuxBoardTimeReference = 0;
+             d.m_bEventInputValid = false;
+         },
+         {}},
+        {[](OptionTabTest&, Device& d) {
+             d.m_AuxBoard = AuxBoardConfig{1, 0};
+             d.m_bAuxBoardValid = false;
+         },
+         {}},
     };
     for (const Case& c : cases)
     {

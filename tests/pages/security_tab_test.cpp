@@ -375,6 +375,19 @@ TEST_F(SecurityTabTest, VerifyRows)
          {"Spoof Auto Terminate\t60\t8553600"}},
         {[](SecurityTabTest&, Device& d) { d.m_ui8SpoofRelock = 0; },
          {"Spoof Re-lock\tEnabled\tDisabled"}},
+        // What the verify could not read is not compared.
+        {[](SecurityTabTest& t, Device& d) {
+             t.Click(t.LevelBox(), true);
+             t.ChooseLevel(4);
+             d.m_bSecurityLevelValid = false;
+             d.m_SpoofDetection = SpoofDetectionConfig{0, 400};
+             d.m_bSpoofDetectionValid = false;
+             d.m_ui32SpoofAutoRelock = 8553600;
+             d.m_bSpoofAutoRelockValid = false;
+             d.m_ui8SpoofRelock = 0;
+             d.m_bSpoofRelockValid = false;
+         },
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -425,14 +438,52 @@ TEST_F(SecurityTabTest, ConfigurationRoundTripNeverHoldsAPassword)
     EXPECT_EQ(0, read.m_aui8NewAdministratorPassword[0]);
 }
 
-TEST_F(SecurityTabTest, WritesLevelZeroWithoutSelection)
+// A page cleared after a read that could not get these records holds no
+// value: a Write sends no level and leaves the spoofing records out, a Save
+// keeps every key empty.  A ticked level box without a level is refused; a
+// spoofing box the technician clicks is held again, with the threshold it
+// shows.
+TEST_F(SecurityTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
 {
-    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ(0, pConfig->ReadLong("/Miscellaneous/SecurityLevel", -1));
-    EXPECT_EQ(0, pConfig->ReadLong("/Spoof/AutoRelock", -1));
-    EXPECT_EQ(75, pConfig->ReadLong("/Spoof/Threshold", -1));
-    EXPECT_EQ("Disable", pConfig->Read("/Spoof/Enable", ""));
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    m_pDevice->m_bSecurityLevelValid = false;
+    m_pDevice->m_bSpoofDetectionValid = false;
+    m_pDevice->m_bSpoofAutoRelockValid = false;
+    m_pDevice->m_bSpoofRelockValid = false;
+    m_pPage->ClearDialogValues();
+    m_pPage->EnableControls(true);
+    EXPECT_EQ(wxNOT_FOUND, Level()->GetSelection());
+
+    auto saved = [this]() {
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+        EXPECT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        std::vector<wxString> values;
+        for (const char* pszKey : {"/Miscellaneous/SecurityLevel", "/Spoof/Enable", "/Spoof/Threshold",
+                                   "/Spoof/AutoRelock", "/Spoof/Relock"})
+            values.push_back(pConfig->Read(pszKey, "(missing)"));
+        return values;
+    };
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_FALSE(m_pDevice->m_bWriteSecurityLevel);
+    EXPECT_FALSE(m_pDevice->m_bSpoofDetectionValid || m_pDevice->m_bSpoofAutoRelockValid ||
+                 m_pDevice->m_bSpoofRelockValid);
+    EXPECT_EQ(std::vector<wxString>(5, ""), saved());
+
+    Click(LevelBox(), true);
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Security Level"}, Messages());
+    EXPECT_FALSE(m_pDevice->m_bWriteSecurityLevel);
+
+    Click(Spoof(), true);
+    GuiTest::ClearDialogs();
+    Click(LevelBox(), false);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_TRUE(m_pDevice->m_bSpoofDetectionValid);
+    EXPECT_EQ(1, m_pDevice->m_SpoofDetection.ui8Enable);
+    EXPECT_EQ(75, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold));
+    EXPECT_FALSE(m_pDevice->m_bSpoofAutoRelockValid || m_pDevice->m_bSpoofRelockValid);
+    EXPECT_EQ((std::vector<wxString>{"", "Enable", "75", "", ""}), saved());
 }
 
 TEST_F(SecurityTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
