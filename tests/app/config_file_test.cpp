@@ -571,18 +571,13 @@ TEST_F(ConfigFileTest, FilesShapedAsNoConfigurationFileAreRefusedUnparsed)
         return text;
     };
     const std::string DEEP = "Groups nested more than 8 levels deep";
-    // The header of the file that crashed the program: 500 KB, 250,000 levels.
-    std::string deepHeader = "[a";
-    for (int i = 1; i < 250000; ++i)
-        deepHeader += "/a";
-    deepHeader += "]\n";
     const struct
     {
         const char* pszName;
         std::string text;
         std::string reason;
     } aCases[] = {
-        {"nested-250000", good + deepHeader, DEEP},
+        {"nested-250000", good + DeeplyNestedGroupHeader(), DEEP},
         {"nested-9", good + "[a/b/c/d/e/f/g/h/i]\nk=1\n", DEEP},
         {"nested-escaped", good + "  [a\\/b\\/c\\/d\\/e\\/f\\/g\\/h\\/i] ; note\n", DEEP},
         {"groups", Repeated(good, "[Note", 300), "More than 256 groups"},

@@ -1,9 +1,10 @@
-// Faults of the file system that the tests bring about on purpose: a full
-// disk, and a folder or file whose permissions the process must respect even
-// when it runs as root.
+// Faults that the tests bring about on purpose: a full disk, a folder or
+// file whose permissions the process must respect even when it runs as root,
+// and a file shaped to bring down the toolkit's parser.
 #pragma once
 
 #include <csignal>
+#include <string>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -59,3 +60,13 @@ private:
     struct rlimit m_Saved;
     void (*m_pOldHandler)(int);
 };
+
+// A group header 250,000 levels deep, 500 KB: the toolkit's parser took it
+// apart again by recursion, about 130,000 frames deep, and crashed.
+inline std::string DeeplyNestedGroupHeader()
+{
+    std::string header = "[a";
+    for (int i = 1; i < 250000; ++i)
+        header += "/a";
+    return header + "]\n";
+}

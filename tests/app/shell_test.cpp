@@ -777,11 +777,6 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
     const wxString strFolder = wxFileName(strPath).GetPath();
     const std::string settings =
         "BaudRate=9600\nFileSavePath=/home/tech/clocks\nKeyFixedPart=00112233445566778899\n";
-    // The header that took the toolkit 130,000 frames deep to take apart.
-    std::string nested = settings + "[a";
-    for (int i = 1; i < 250000; ++i)
-        nested += "/a";
-    nested += "]\n";
     const struct
     {
         const char* pszName;
@@ -792,7 +787,7 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
     } cases[] = {
         {"file not readable", settings, 0000, 0700, std::strerror(EACCES)},
         {"folder not searchable", settings, 0600, 0000, std::strerror(EACCES)},
-        {"groups nested deeply", nested, 0600, 0700, "Groups nested more than 8 levels deep"},
+        {"groups nested deeply", settings + DeeplyNestedGroupHeader(), 0600, 0700, "Groups nested more than 8 levels deep"},
         {"too large", settings + std::string(2 * 1024 * 1024, '\n'), 0600, 0700,
          "Larger than 1024 KB"},
     };
@@ -810,7 +805,13 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
             FolderPermissionsHold hold;
             EXPECT_TRUE(hold.IsHeld());
             ShellFrame* pFrame = Start();
+            // Defaults throughout, the window's place included.
             EXPECT_EQ(wxString(), pFrame->m_strFileSavePath);
+            int nScreenWidth = 0, nScreenHeight = 0;
+            wxDisplaySize(&nScreenWidth, &nScreenHeight);
+            const wxRect rect = pFrame->GetRect();
+            EXPECT_NEAR(nScreenWidth, 2 * rect.x + rect.width, 2);
+            EXPECT_NEAR(nScreenHeight, 2 * rect.y + rect.height, 2);
             pFrame->m_strFileSavePath = "/srv/clocks";
             EXPECT_TRUE(CloseWindow(pFrame));
         }
