@@ -71,6 +71,11 @@ wxString GetSettingsFilePath(const wxString& strApplication)
     return fn.GetFullPath();
 }
 
+namespace
+{
+// What in a store's text the program does not take in, worded as a reason
+// for a message; empty when the text may be parsed.  The text ends at its
+// first NUL, as it does for the toolkit.
 wxString StoreTextProblem(const wxString& strText)
 {
     int nLines = 0;
@@ -119,10 +124,8 @@ wxString StoreTextProblem(const wxString& strText)
     return wxString();
 }
 
-namespace
-{
-// Reads the whole file behind fd, at most nLimit + 1 bytes; false with errno
-// set when a read fails.
+// Reads the file behind fd to its end, or until more than nLimit bytes are
+// in; false with errno set when a read fails.
 bool ReadAll(int fd, std::string& strBytes, size_t nLimit)
 {
     char aBuffer[16384];
@@ -194,9 +197,8 @@ std::unique_ptr<wxFileConfig> ReadStoreFile(const wxString& strPath, StoreFileSt
     {
         // Checked as the toolkit will see it: the same converter on the same
         // bytes, with the terminating NUL it reads them with.
-        size_t nChars = 0;
         const wxWCharBuffer text =
-            wxConvAuto().cMB2WC(strBytes.c_str(), strBytes.size() + 1, &nChars);
+            wxConvAuto().cMB2WC(strBytes.c_str(), strBytes.size() + 1, nullptr);
         strProblem = StoreTextProblem(text.data() ? wxString(text.data()) : wxString());
         if (!strProblem.empty())
             eState = StoreFileState::eREFUSED;

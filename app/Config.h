@@ -28,17 +28,14 @@ wxString GetSettingsFilePath(const wxString& strApplication = APPLICATION_NAME);
 // arrays that grow by insertion: a file nested deeper, or far more crowded,
 // than any file of this program could crash it or keep it busy for long.
 // Such a file is refused before the toolkit sees it.  The program's own
-// files use one level, a few dozen groups and a few hundred keys.
+// files use one level, a few dozen groups and a few hundred keys, and take a
+// few kilobytes: a file far larger (an archive or an image chosen with "All
+// Files") is not even read into memory.
 constexpr long STORE_FILE_SIZE_LIMIT = 1024 * 1024;   // bytes
 constexpr int STORE_MAX_GROUP_DEPTH = 8;   // levels of one group path
 constexpr int STORE_MAX_GROUPS = 256;      // group headers
 constexpr int STORE_MAX_KEYS = 4096;       // key lines
 constexpr int STORE_MAX_LINES = 65536;     // lines of any kind
-
-// What in a store's text the program does not take in, worded as a reason
-// for a message; empty when the text may be parsed.  The text ends at its
-// first NUL, as it does for the toolkit.
-wxString StoreTextProblem(const wxString& strText);
 
 enum class StoreFileState
 {

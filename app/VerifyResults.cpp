@@ -153,7 +153,8 @@ bool VerifyResults::WriteCsvFile(const wxString& strPath, wxString& strError) co
     // Written the way configuration files are, so that a failure part-way
     // leaves an earlier file of that name as it was.
     wxString strReason;
-    const bool bOk = Config::WriteFileReplacing(strPath, utf8.data(), utf8.length(), false, strReason);
+    const bool bOk =
+        Config::WriteFileReplacing(strPath, utf8.data(), utf8.length(), false, strReason);
     if (!bOk)
         strError = wxString::Format(_("Unable to save the verify results to %s"), strPath);
     return bOk;

@@ -787,7 +787,8 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
     } cases[] = {
         {"file not readable", settings, 0000, 0700, std::strerror(EACCES)},
         {"folder not searchable", settings, 0600, 0000, std::strerror(EACCES)},
-        {"groups nested deeply", settings + DeeplyNestedGroupHeader(), 0600, 0700, "Groups nested more than 8 levels deep"},
+        {"groups nested deeply", settings + DeeplyNestedGroupHeader(), 0600, 0700,
+         "Groups nested more than 8 levels deep"},
         {"too large", settings + std::string(2 * 1024 * 1024, '\n'), 0600, 0700,
          "Larger than 1024 KB"},
     };
