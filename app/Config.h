@@ -4,7 +4,9 @@
 #pragma once
 
 #include <wx/string.h>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class wxConfigBase;
 class wxFileConfig;
@@ -20,18 +22,59 @@ extern const char* const APPLICATION_NAME;   // "5293Utility"
 wxString GetConfigFolder();
 wxString GetSettingsFilePath(const wxString& strApplication = APPLICATION_NAME);
 
-// Opens the settings store of an application (creating its folder when
-// needed).  The caller owns it; deleting it writes the file unless
-// WriteStore has written it since the last change.  Never null.
-wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME);
+// What the program takes in from a settings or configuration file.  The
+// toolkit's parser makes one object per level of a group's path and takes
+// them apart again by recursion, and it keeps groups and keys in sorted
+// arrays that grow by insertion: a file nested deeper, or far more crowded,
+// than any file of this program could crash it or keep it busy for long.
+// Such a file is refused before the toolkit sees it.  The program's own
+// files use one level, a few dozen groups and a few hundred keys, and take a
+// few kilobytes: a file far larger (an archive or an image chosen with "All
+// Files") is not even read into memory.
+constexpr long STORE_FILE_SIZE_LIMIT = 1024 * 1024;   // bytes
+constexpr int STORE_MAX_GROUP_DEPTH = 8;   // levels of one group path
+constexpr int STORE_MAX_GROUPS = 256;      // group headers
+constexpr int STORE_MAX_KEYS = 4096;       // key lines
+constexpr int STORE_MAX_LINES = 65536;     // lines of any kind
 
-// Writes the store's whole content to strPath through a temporary file
-// beside it, readable by its owner only, that takes strPath's place once it
-// is complete.  On failure strPath is left as it was, the temporary file is
-// removed, and strReason holds the system's reason.  Once its content has
-// been taken the store counts as written, even when the file could not be,
-// so deleting it does not try again.  An existing file keeps its
-// permissions; a new one is its owner's alone unless bOwnerOnly is false.
+enum class StoreFileState
+{
+    eREAD,         // the file's content was taken in
+    eMISSING,      // no file of that name (or a folder, or a device)
+    eTOO_LARGE,    // larger than STORE_FILE_SIZE_LIMIT
+    eUNREADABLE,   // the system refused to read it
+    eREFUSED       // its text is shaped as no file of this program is
+};
+
+// A settings or configuration file's content as a store of its own: empty
+// unless the file was read, and bound to no file, so that nothing reaches
+// the disk but through WriteStore.  Values are taken as written: a "$NAME"
+// in a text is never replaced by an environment variable.  *pstrProblem, when
+// given, says why an existing file was not taken in.  Never null.
+std::unique_ptr<wxFileConfig> ReadStoreFile(const wxString& strPath, StoreFileState* peState,
+                                            wxString* pstrProblem = nullptr);
+
+// Opens the settings store of an application (creating its folder when
+// needed).  The caller owns it; nothing is written until WriteStore.  Null
+// when a settings file exists but cannot be taken in: its content would be
+// lost if it were replaced, so this run has no store, and *pstrProblem says
+// why.
+wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME,
+                          wxString* pstrProblem = nullptr);
+
+// Writes nLength bytes to strPath through a temporary file beside the file
+// (beside its final target when strPath is a symbolic link, which stays as it
+// was) that takes the file's place once it is complete.  On failure the file
+// is left as it was, the temporary file is removed, and strReason holds the
+// reason.  A link to nothing, a folder or a device is not replaced.  An
+// existing file keeps its permissions; a new one is its owner's alone, or
+// gets what the user's mask gives new files when bOwnerOnly is false.
+bool WriteFileReplacing(const wxString& strPath, const char* pData, size_t nLength,
+                        bool bOwnerOnly, wxString& strReason);
+
+// Writes the store's whole content to strPath with WriteFileReplacing.  Once
+// its content has been taken the store counts as written, even when the file
+// could not be.
 bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason,
                 bool bOwnerOnly = true);
 

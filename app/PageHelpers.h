@@ -162,6 +162,8 @@ constexpr size_t QUOTED_VALUE_MAX_CHARS = 60;
 // by "..."; a character is never parted from the accents that follow it.
 // Control characters are shown as escapes, so the value stays on the
 // message's line: CR, LF and tab as "\r", "\n" and "\t" (as configuration
-// files write them), any other as "\xHH".  An escape counts with all of its
+// files write them), any other as "\xHH".  So are the line and paragraph
+// separators and the bidirectional marks, embeddings, overrides and
+// isolates, as "\x2028" and the like.  An escape counts with all of its
 // characters and is never cut.
 wxString QuotedValue(const wxString& strValue);

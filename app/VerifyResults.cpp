@@ -2,16 +2,16 @@
 
 #include <wx/button.h>
 #include <wx/datetime.h>
-#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
+
+#include "Config.h"
 
 namespace
 {
@@ -150,19 +150,11 @@ bool VerifyResults::WriteCsvFile(const wxString& strPath, wxString& strError) co
     strError.clear();
     const wxString strText = BuildCsvText();
     const wxScopedCharBuffer utf8 = strText.utf8_str();
-
-    // The file is written afresh: an existing file is truncated, never read.
-    wxLogNull noLog;
-    wxFile file;
-    bool bOk = file.Create(strPath, true, wxS_DEFAULT);
-    if (bOk)
-        bOk = file.Write(utf8.data(), utf8.length()) == utf8.length();
-    if (file.IsOpened())
-    {
-        const bool bFlushed = file.Flush();
-        const bool bClosed = file.Close();
-        bOk = bOk && bFlushed && bClosed;
-    }
+    // Written the way configuration files are, so that a failure part-way
+    // leaves an earlier file of that name as it was.
+    wxString strReason;
+    const bool bOk =
+        Config::WriteFileReplacing(strPath, utf8.data(), utf8.length(), false, strReason);
     if (!bOk)
         strError = wxString::Format(_("Unable to save the verify results to %s"), strPath);
     return bOk;

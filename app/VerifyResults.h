@@ -29,8 +29,9 @@ public:
     wxString BuildCsvText() const;
 
     // Writes the CSV text to strPath as UTF-8 without a byte-order mark,
-    // replacing whatever the file held.  False, with the reason in strError,
-    // when the file could not be created or written completely.
+    // replacing whatever the file held once the new text is complete.  False,
+    // with the message in strError, when it could not be written; an earlier
+    // file of that name is then as it was.
     bool WriteCsvFile(const wxString& strPath, wxString& strError) const;
 
     // The proposed name of an export made at the given local time.

@@ -7,9 +7,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/mstream.h>
 #include <wx/msgdlg.h>
-#include <wx/wfstream.h>
 
 #include <memory>
 
@@ -33,51 +31,11 @@ wxString ConfigFileWildcard()
                             MODEL_NUMBER, ConfigFileExtension());
 }
 
-// A configuration file takes a few kilobytes.  A file far larger than that
-// (an archive or an image chosen with "All Files") is not read into memory.
-const wxFileOffset CONFIG_FILE_SIZE_LIMIT = 1024 * 1024;
-
-// The content of a configuration file, read from it when it exists and can
-// be read (else empty; *pbLeftOut then tells whether an existing file was
-// too large or unreadable).  The object has no file of its own, so nothing
-// reaches the disk unless StoreConfigurationFile is called.  Values are taken
-// as written: a "$NAME" in a text (a broadcast format string, say) is never
-// replaced by an environment variable.
-std::unique_ptr<wxFileConfig> LoadConfigurationFile(const wxString& strPath,
-                                                    bool* pbLeftOut = nullptr)
-{
-    std::unique_ptr<wxInputStream> pStream;
-    const bool bExists = wxFileName::FileExists(strPath);
-    if (bExists)
-    {
-        pStream.reset(new wxFileInputStream(strPath));
-        if (pStream->IsOk() && pStream->GetLength() > CONFIG_FILE_SIZE_LIMIT)
-            pStream.reset();
-    }
-    const bool bLoaded = pStream && pStream->IsOk();
-    if (pbLeftOut != nullptr)
-        *pbLeftOut = bExists && !bLoaded;
-    if (!bLoaded)
-        pStream.reset(new wxMemoryInputStream("", 0));
-    std::unique_ptr<wxFileConfig> pConfig(new wxFileConfig(*pStream, wxConvAuto()));
-    pConfig->SetExpandEnvVars(false);
-    return pConfig;
-}
-
 // Every group that the frame or a page writes, or may write for some values.
 const char* const OWNED_GROUPS[] = {
     "General", "Faults", "DeviceInfo", "Receiver", "COM1", "COM2", "Miscellaneous", "DST",
     "ProgrammablePulse", "IRIG-B", "Relay", "FrontPanel", "Antenna", "EventInput", "GNSSSource",
     "AuxBoard", "Spoof"};
-
-// Writes the whole content to a temporary file beside strPath and only then
-// puts it in strPath's place, so that a failure leaves any earlier file of
-// that name as it was, and nothing beside it.
-bool StoreConfigurationFile(wxFileConfig& config, const wxString& strPath)
-{
-    wxString strReason;
-    return Config::WriteStore(config, strPath, strReason, false);
-}
 }
 
 bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
@@ -110,7 +68,17 @@ void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
 
 bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)
 {
-    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath);
+    // A file too large or unreadable leaves the store empty, which the check
+    // of its header below reports.
+    Config::StoreFileState eState = Config::StoreFileState::eMISSING;
+    wxString strProblem;
+    std::unique_ptr<wxFileConfig> pConfig = Config::ReadStoreFile(strPath, &eState, &strProblem);
+    if (eState == Config::StoreFileState::eREFUSED)
+    {
+        ShowPageMessage(wxString::Format(_("The configuration file '%s' cannot be read: %s"),
+                                         strPath, strProblem));
+        return false;
+    }
 
     // The file's header is checked before anything is cleared: a file that
     // is not a configuration file, one of a newer format, or an older one the
@@ -204,10 +172,17 @@ bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxStr
     // When that file cannot be taken in, saving would drop them: the user
     // decides first.  That question asks about replacing the file as well,
     // so one answer is enough and No to it keeps the file.
-    bool bLeftOut = false;
-    std::unique_ptr<wxFileConfig> pConfig = LoadConfigurationFile(strPath, &bLeftOut);
+    Config::StoreFileState eState = Config::StoreFileState::eMISSING;
+    wxString strProblem;
+    std::unique_ptr<wxFileConfig> pConfig = Config::ReadStoreFile(strPath, &eState, &strProblem);
     wxString strQuestion;
-    if (bLeftOut)
+    if (eState == Config::StoreFileState::eREFUSED)
+        strQuestion = wxString::Format(_("The file '%s' cannot be read (%s), so what it holds "
+                                         "cannot be kept.\n\nReplace it with this "
+                                         "configuration?"),
+                                       strPath, strProblem);
+    else if (eState == Config::StoreFileState::eTOO_LARGE ||
+             eState == Config::StoreFileState::eUNREADABLE)
         strQuestion = wxString::Format(_("The file '%s' is too large or cannot be read, so what "
                                          "it holds cannot be kept.\n\nReplace it with this "
                                          "configuration?"),
@@ -235,10 +210,13 @@ bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxStr
     if (!writer.IsOk() || WriteConfiguration(pConfig.get()) == eTAB_NONE)
         return false;
 
-    if (!StoreConfigurationFile(*pConfig, strPath))
+    // Written through a temporary file beside it, so that a failure leaves
+    // any earlier file of that name as it was, and nothing beside it.
+    wxString strReason;
+    if (!Config::WriteStore(*pConfig, strPath, strReason, false))
     {
-        ShowPageMessage(
-            wxString::Format(_("The configuration file '%s' could not be written."), strPath));
+        ShowPageMessage(wxString::Format(_("The configuration file '%s' could not be written: %s"),
+                                         strPath, strReason));
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -187,8 +188,17 @@ wxUtilityFrame::wxUtilityFrame(wxWindow* pParent, wxWindowID /*id*/, const wxStr
     m_bRelayoutPending = false;
 
     const wxString strApplication = ApplicationNameFromTitle(m_strTitle);
-    m_pConfig = Config::CreateStore(strApplication);
     m_strSettingsPath = Config::GetSettingsFilePath(strApplication);
+    wxString strSettingsProblem;
+    m_pConfig = Config::CreateStore(strApplication, &strSettingsProblem);
+    // Settings that cannot be read would be lost if the file were written at
+    // close: this run goes without a store, and the user learns why.
+    if (!m_pConfig)
+        wxMessageBox(wxString::Format(_("The settings file '%s' cannot be read: %s\n\nThe program "
+                                        "starts with its default settings and leaves the file as "
+                                        "it is."),
+                                      m_strSettingsPath, strSettingsProblem),
+                     _("Message"), wxOK | wxCENTRE | wxICON_ERROR);
 
     m_pProgressDialog = nullptr;
     m_strFileSavePath.clear();

@@ -18,7 +18,13 @@
 bool wxUtilityFrame::LoadConfig()
 {
     if (!m_pConfig)
+    {
+        // Nothing is known of the window either: it is placed as at a first
+        // start.
+        m_nWindowWidth = m_nWindowHeight = Config::GEOMETRY_MISSING;
+        m_nWindowXPosition = m_nWindowYPosition = Config::GEOMETRY_MISSING;
         return false;
+    }
     wxConfigBase* pConfig = m_pConfig;
     pConfig->SetPath("/");
 

@@ -12,12 +12,27 @@
 #include <wx/spinctrl.h>
 #include <wx/wfstream.h>
 
+#include <atomic>
+#include <cstring>
 #include <set>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_faults.h"
 #include "operations_fixture.h"
+
+// Every change of the process's file mode mask, whoever makes it: the mask
+// is shared by all threads, so changing it even for a moment can give a file
+// another thread creates the wrong permissions.
+static std::atomic<int> g_nUmaskCalls{0};
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++g_nUmaskCalls;
+    typedef mode_t (*UmaskFunction)(mode_t);
+    static const UmaskFunction pReal = reinterpret_cast<UmaskFunction>(dlsym(RTLD_NEXT, "umask"));
+    return pReal(mask);
+}
 
 namespace
 {
@@ -535,6 +550,91 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing)
     EXPECT_EQ(Comparable(strGoodText), Comparable(FileText(m_strDir + "/after.5293")));
 }
 
+// Files shaped as no configuration file is (groups nested deeply, far too
+// many groups, keys or lines) are refused before the toolkit parses them: its
+// parser takes nested groups apart by recursion and crashed on a header 250,000
+// levels deep.  Opened from the menu or the command line, such a file gets one
+// box naming it and what is wrong, and changes nothing; saved over, it is
+// replaced only when the user agrees.
+TEST_F(ConfigFileTest, FilesShapedAsNoConfigurationFileAreRefusedUnparsed)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strGood = m_strDir + "/good.5293";
+    Save(pFrame, strGood);
+    const wxString strGoodText = FileText(strGood);
+    const std::string good(strGoodText.utf8_str());
+
+    auto Repeated = [](const std::string& first, const std::string& each, int n) {
+        std::string text = first;
+        for (int i = 0; i < n; ++i)
+            text += each + std::to_string(i) + "\n";
+        return text;
+    };
+    const std::string DEEP = "Groups nested more than 8 levels deep";
+    const struct
+    {
+        const char* pszName;
+        std::string text;
+        std::string reason;
+    } aCases[] = {
+        {"nested-250000", good + DeeplyNestedGroupHeader(), DEEP},
+        {"nested-9", good + "[a/b/c/d/e/f/g/h/i]\nk=1\n", DEEP},
+        {"nested-escaped", good + "  [a\\/b\\/c\\/d\\/e\\/f\\/g\\/h\\/i] ; note\n", DEEP},
+        {"groups", Repeated(good, "[Note", 300), "More than 256 groups"},
+        {"keys", Repeated(good + "[Notes]\n", "Line", 5000), "More than 4096 keys"},
+        {"lines", Repeated(good, "# ", 70000), "More than 65536 lines"},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const wxString strPath = m_strDir + "/" + c.pszName + ".5293";
+        WriteText(strPath, c.text);
+        ClearDialogs();
+        Open(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
+                                           std::string(strPath.utf8_str()) +
+                                           "' cannot be read: " + c.reason},
+                  Boxes());
+        EXPECT_TRUE(pFrame->m_Device.m_bPositionLockValid);
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
+        EXPECT_EQ("good.5293", pFrame->m_strFileSaveName);
+        EXPECT_TRUE(c.text == FileBytes(strPath));
+    }
+
+    // Nesting up to the limit, and the program's own files, are read.
+    const wxString strEight = m_strDir + "/nested-8.5293";
+    WriteText(strEight, good + "[a/b/c/d/e/f/g/h]\nk=1\n");
+    ClearDialogs();
+    Open(pFrame, strEight);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    EXPECT_EQ("nested-8.5293", pFrame->m_strFileSaveName);
+
+    // The same file given on the command line.
+    const wxString strNested = m_strDir + "/nested-250000.5293";
+    ClearDialogs();
+    EXPECT_FALSE(pFrame->OpenConfigurationFile(strNested));
+    EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
+                                       std::string(strNested.utf8_str()) + "' cannot be read: " +
+                                       DEEP},
+              Boxes());
+
+    // Saved over: what it holds cannot be kept, so the user decides.
+    const std::string nestedBytes = FileBytes(strNested);
+    const std::string question = "Message: The file '" + std::string(strNested.utf8_str()) +
+                                 "' cannot be read (" + DEEP +
+                                 "), so what it holds cannot be kept.\n\nReplace it with this "
+                                 "configuration?";
+    ClearDialogs();
+    SaveAnswering(pFrame, strNested, wxID_NO);
+    EXPECT_EQ(std::vector<std::string>{question}, Boxes());
+    EXPECT_TRUE(nestedBytes == FileBytes(strNested));
+    ClearDialogs();
+    SaveAnswering(pFrame, strNested, wxID_YES);
+    EXPECT_EQ(std::vector<std::string>{question}, Boxes());
+    EXPECT_EQ(3, ReadFile(strNested)->ReadLong("/General/ConfigFileVersion", 0));
+    EXPECT_EQ(0u, Groups(strNested).count("a"));
+}
+
 TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndAFileAPageRefusesChangesNothing)
 {
     OpsFrame* pFrame = StartWithClockRead();
@@ -575,11 +675,17 @@ TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndAFileAPageRefusesChangesNoth
         {"AuxBoard", "BoardType", "Sundial",
          "Message: Invalid 'BoardType' value (Sundial) in 'AuxBoard' section"},
     };
+    // The broken files differ from the model in a group read before the
+    // refused one, so a trial read that reached the model would show.
+    const int16_t i16LocalOffset = pFrame->m_Device.m_i16LocalOffset;
+    const wxString strFileOffset = ReadFile(strPath)->Read("/Miscellaneous/LocalOffset", "");
+    const wxString strOtherOffset = strFileOffset == "-11:30" ? "+11:30" : "-11:30";
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(c.pszGroup);
         const wxString strBroken = m_strDir + "/broken-" + c.pszGroup + ".5293";
         ASSERT_TRUE(wxCopyFile(strPath, strBroken));
+        EditFile(strBroken, "Miscellaneous", "LocalOffset", strOtherOffset);
         EditFile(strBroken, c.pszGroup, c.pszKey, c.pszValue);
         const wxString strSaveName = pFrame->m_strFileSaveName;
         ClearDialogs();
@@ -588,6 +694,7 @@ TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndAFileAPageRefusesChangesNoth
         EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_SAVE));
         EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
         EXPECT_TRUE(pFrame->m_Device.m_bSpoofDetectionValid);
+        EXPECT_EQ(i16LocalOffset, pFrame->m_Device.m_i16LocalOffset);
         EXPECT_TRUE(pDelay->IsEnabled());
         EXPECT_EQ(4321, pDelay->GetValue());
         EXPECT_EQ(strSaveName, pFrame->m_strFileSaveName);
@@ -644,12 +751,34 @@ TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
     EXPECT_EQ(1u, aFiles.size());   // no temporary file left behind
     CloseWindow(pFrame);
 
-    // A folder that cannot take the file is reported.
+    // The disk fills up while the file is written over an earlier one: that
+    // one keeps every byte, and nothing is left beside it.
     OpsFrame* pOther = Start();
+    const wxString strFull = m_strDir + "/full-disk.5293";
+    std::string earlier = "[General]\nConfigFileVersion=3\n[Notes]\n";
+    for (int i = 0; i < 20; ++i)
+        earlier += "Site" + std::to_string(i) + "=North\n";
+    WriteText(strFull, earlier);
+    ClearDialogs();
+    {
+        FileSizeLimit limit;
+        Save(pOther, strFull);
+    }
+    EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
+                                       std::string(strFull.utf8_str()) +
+                                       "' could not be written: " + std::strerror(EFBIG)},
+              Boxes());
+    EXPECT_EQ(earlier, FileBytes(strFull));
+    aFiles.clear();
+    wxDir::GetAllFiles(m_strDir, &aFiles);
+    EXPECT_EQ(2u, aFiles.size());
+
+    // A folder that cannot take the file is reported.
     ClearDialogs();
     Save(pOther, "/proc/cfg-test.5293");
     EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '/proc/cfg-test.5293' "
-                                       "could not be written."},
+                                       "could not be written: " +
+                                       std::string(std::strerror(ENOENT))},
               Boxes());
 
     // So is a name that a folder holds, and nothing is left beside it.
@@ -659,7 +788,8 @@ TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
     Save(pOther, strFolder + "/site.5293");
     EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
                                        std::string(strFolder.utf8_str()) +
-                                       "/site.5293' could not be written."},
+                                       "/site.5293' could not be written: " +
+                                       std::strerror(EISDIR)},
               Boxes());
     wxArrayString aLeft;
     wxDir::GetAllFiles(strFolder, &aLeft, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
@@ -677,6 +807,103 @@ TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
     ASSERT_EQ(0, ::chmod(strFresh.fn_str(), 0640));
     Save(pOther, strFresh);
     ASSERT_EQ(0, ::stat(strFresh.fn_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+}
+
+// A configuration file linked into place (from a folder kept under version
+// control, say) is written where the link leads, with its permissions, and
+// the link stays; a link that leads nowhere is reported and left alone.
+TEST_F(ConfigFileTest, SavingOverALinkWritesWhereItLeads)
+{
+    OpsFrame* pFrame = Start();
+    const wxString strShared = m_strDir + "/shared";
+    ASSERT_TRUE(wxFileName::Mkdir(strShared, 0700));
+    WriteText(strShared + "/site.5293", "[Notes]\nSite=North\n");
+    ASSERT_EQ(0, ::chmod((strShared + "/site.5293").fn_str(), 0640));
+    ASSERT_EQ(0, ::symlink("shared/site.5293", (m_strDir + "/linked.5293").fn_str()));
+    ASSERT_EQ(0, ::symlink("linked.5293", (m_strDir + "/chained.5293").fn_str()));
+    ASSERT_EQ(0, ::symlink("shared/gone.5293", (m_strDir + "/dangling.5293").fn_str()));
+
+    const struct
+    {
+        const char* pszName;
+        const char* pszLink;
+        std::string box;
+    } aCases[] = {
+        {"linked.5293", "shared/site.5293", ""},
+        {"chained.5293", "linked.5293", ""},
+        {"dangling.5293", "shared/gone.5293",
+         "Message: The configuration file '" + std::string(m_strDir.utf8_str()) +
+             "/dangling.5293' could not be written: Symbolic link to 'shared/gone.5293', which "
+             "does not exist"},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const wxString strPath = m_strDir + "/" + c.pszName;
+        WriteText(strShared + "/site.5293", "[Notes]\nSite=North\n");
+        ClearDialogs();
+        Save(pFrame, strPath);
+        EXPECT_EQ(c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box},
+                  Boxes());
+        char aLink[256] = {};
+        ASSERT_LT(0, ::readlink(strPath.fn_str(), aLink, sizeof(aLink) - 1));
+        EXPECT_STREQ(c.pszLink, aLink);
+        if (c.box.empty())
+        {
+            std::unique_ptr<wxFileConfig> pConfig = ReadFile(strShared + "/site.5293");
+            EXPECT_EQ(3, pConfig->ReadLong("/General/ConfigFileVersion", 0));
+            EXPECT_EQ("North", pConfig->Read("/Notes/Site", ""));
+            struct stat st;
+            ASSERT_EQ(0, ::stat((strShared + "/site.5293").fn_str(), &st));
+            EXPECT_EQ(0640u, st.st_mode & 07777);
+        }
+        // Nothing new anywhere: no file where the dangling link leads, and
+        // no temporary file beside a target.
+        wxArrayString aShared;
+        wxDir::GetAllFiles(strShared, &aShared);
+        EXPECT_EQ(1u, aShared.size());
+        wxArrayString aTop;
+        wxDir::GetAllFiles(m_strDir, &aTop, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_EQ(3u, aTop.size());
+    }
+}
+
+// A name as long as the system allows (83 CJK characters take 249 bytes,
+// and the extension 5 more) is saved like any other: the temporary file
+// beside it has a short name of its own.
+TEST_F(ConfigFileTest, ANameAsLongAsTheSystemAllowsIsSaved)
+{
+    OpsFrame* pFrame = Start();
+    wxString strName;
+    for (int i = 0; i < 83; ++i)
+        strName += wxUniChar(0x6642);
+    strName += ".5293";
+    ASSERT_EQ(254u, strlen(strName.utf8_str()));
+    const wxString strPath = m_strDir + "/" + strName;
+    Save(pFrame, strPath);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    EXPECT_EQ(3, ReadFile(strPath)->ReadLong("/General/ConfigFileVersion", 0));
+    wxArrayString aFiles;
+    wxDir::GetAllFiles(m_strDir, &aFiles);
+    EXPECT_EQ(1u, aFiles.size());
+}
+
+// A new file gets what the user's mask gives new files, without the
+// program changing the mask: other threads may be creating files meanwhile.
+TEST_F(ConfigFileTest, SavingLeavesTheFileModeMaskAlone)
+{
+    OpsFrame* pFrame = Start();
+    const mode_t mask = ::umask(0027);
+    const wxString strPath = m_strDir + "/fresh.5293";
+    const int nCallsBefore = g_nUmaskCalls;
+    Save(pFrame, strPath);
+    Save(pFrame, strPath);
+    EXPECT_EQ(nCallsBefore, g_nUmaskCalls);
+    ::umask(mask);
+    EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    struct stat st;
+    ASSERT_EQ(0, ::stat(strPath.fn_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 07777);
 }
 
@@ -748,6 +975,8 @@ TEST_F(ConfigFileTest, QuotedFileValuesAreShortAndOnOneLine)
         {"Spoof", "Enable", strLong, "Spoof", strShort},
         {"AuxBoard", "TimeDeviation", "1e300", "AuxBoard", strHuge.Left(60) + "..."},
         {"COM1", "Parity", "Even\r\nOdd\t1", "COM1", "Even\\r\\nOdd\\t1"},
+        {"COM1", "Parity", "Even" + wxString(wxUniChar(0x2028)) + "Odd" + wxUniChar(0x202E) + "1",
+         "COM1", "Even\\x2028Odd\\x202E1"},
     };
     int nCase = 0;
     for (const auto& c : aCases)

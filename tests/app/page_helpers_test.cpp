@@ -246,6 +246,14 @@ TEST(AddVerifyDifference, AppendsInCallOrder)
 // ---------------------------------------------------------------------------
 // Values quoted in messages
 
+wxString Chars(std::initializer_list<int> codes)
+{
+    wxString strText;
+    for (int code : codes)
+        strText += wxUniChar(code);
+    return strText;
+}
+
 TEST(QuotedValue, KeepsSixtyCharactersAndShowsControlCharactersAsEscapes)
 {
     const wxString a59(wxUniChar('a'), 59);
@@ -275,6 +283,14 @@ TEST(QuotedValue, KeepsSixtyCharactersAndShowsControlCharactersAsEscapes)
         {"other controls", wxString("a") + wxUniChar(0x01) + wxUniChar(0x7F) + wxUniChar(0x85),
          "a\\x01\\x7F\\x85"},
         {"NUL", wxString("a\0b", 3), "a\\x00b"},
+        // Separators that break the line as LF does, and the marks and
+        // overrides that reorder what follows them; their neighbours are
+        // ordinary punctuation and spaces.
+        {"separators and direction controls", Chars({0x2028, 0x2029, 0x200E, 0x200F, 0x202A,
+                                                      0x202E, 0x2066, 0x2069}),
+         "\\x2028\\x2029\\x200E\\x200F\\x202A\\x202E\\x2066\\x2069"},
+        {"their neighbours", Chars({0x200D, 0x2027, 0x202F, 0x206A}),
+         Chars({0x200D, 0x2027, 0x202F, 0x206A})},
         // An escape counts with all its characters and is never cut.
         {"escape at the cut", a59 + "\n", a59 + "..."},
         {"escape fits", a59.Left(58) + "\n", a59.Left(58) + "\\n"},

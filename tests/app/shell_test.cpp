@@ -20,17 +20,14 @@
 #include <wx/toolbar.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstring>
-#include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <memory>
 
 #include "Config.h"
 #include "GuiTestSupport.h"
+#include "file_faults.h"
 #include "wx5293UtilityFrame.h"
 
 using namespace GuiTest;
@@ -658,57 +655,6 @@ TEST_F(ShellTest, QuitFromTheMenuClosesAndSaves)
 // ---------------------------------------------------------------------------
 // Settings that cannot be written at close
 
-// Root writes into a read-only folder anyway, and CI runs as root.  For as
-// long as it lives this gives up, on the calling thread only, the
-// capabilities that let it, so root meets a folder's permissions as any
-// user does; it stays in the permitted set and comes back at the end.
-class FolderPermissionsHold
-{
-public:
-    FolderPermissionsHold()
-    {
-        m_bHeld = ::syscall(SYS_capget, &m_Header, m_aSaved) == 0;
-        __user_cap_data_struct aReduced[2] = {m_aSaved[0], m_aSaved[1]};
-        aReduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_bHeld = m_bHeld && ::syscall(SYS_capset, &m_Header, aReduced) == 0;
-    }
-    ~FolderPermissionsHold()
-    {
-        if (m_bHeld)
-            ::syscall(SYS_capset, &m_Header, m_aSaved);
-    }
-    bool IsHeld() const { return m_bHeld; }
-
-private:
-    __user_cap_header_struct m_Header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_aSaved[2]{};
-    bool m_bHeld;
-};
-
-// Stands for a full disk: files of this process cannot grow beyond a few
-// bytes, and writing further fails instead of ending the process.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_Saved);
-        struct rlimit limit = m_Saved;
-        limit.rlim_cur = 64;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_Saved);
-        std::signal(SIGXFSZ, m_pOldHandler);
-    }
-
-private:
-    struct rlimit m_Saved;
-    void (*m_pOldHandler)(int);
-};
-
 // Everything under a folder: each file's content by its relative name, and
 // each folder by its name followed by "/".
 std::map<wxString, wxString> FolderContent(const wxString& strFolder,
@@ -809,6 +755,162 @@ TEST_F(ShellTest, SettingsThatCannotBeWrittenAtCloseAreReportedAndLeaveNoTrace)
         if (c.eCause == eFOLDER_AT_THE_PATH)
             wxFileName::Rmdir(strPath, wxPATH_RMDIR_RECURSIVE);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Settings that cannot be read at start
+
+void WriteBytes(const wxString& strPath, const std::string& bytes)
+{
+    wxFFile file(strPath, "wb");
+    ASSERT_TRUE(file.IsOpened());
+    ASSERT_EQ(bytes.size(), file.Write(bytes.data(), bytes.size()));
+}
+
+// Settings the program cannot take in (the user may not read them, or they
+// are shaped as no settings file of the program is) would be lost if the
+// file were written at close: the user is told once, with the file and the
+// reason, the program runs on its defaults, and the file stays as it was.
+TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
+{
+    const wxString strPath = SettingsFilePath();
+    const wxString strFolder = wxFileName(strPath).GetPath();
+    const std::string settings =
+        "BaudRate=9600\nFileSavePath=/home/tech/clocks\nKeyFixedPart=00112233445566778899\n";
+    const struct
+    {
+        const char* pszName;
+        std::string text;
+        mode_t fileMode;
+        mode_t folderMode;
+        std::string reason;
+    } cases[] = {
+        {"file not readable", settings, 0000, 0700, std::strerror(EACCES)},
+        {"folder not searchable", settings, 0600, 0000, std::strerror(EACCES)},
+        {"groups nested deeply", settings + DeeplyNestedGroupHeader(), 0600, 0700,
+         "Groups nested more than 8 levels deep"},
+        {"too large", settings + std::string(2 * 1024 * 1024, '\n'), 0600, 0700,
+         "Larger than 1024 KB"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        RemoveSettings();
+        ClearDialogs();
+        ASSERT_TRUE(wxFileName::Mkdir(strFolder, 0700, wxPATH_MKDIR_FULL));
+        WriteBytes(strPath, c.text);
+        ASSERT_EQ(0, ::chmod(strPath.fn_str(), c.fileMode));
+        const std::map<wxString, wxString> before = FolderContent(strFolder);
+        ASSERT_EQ(0, ::chmod(strFolder.fn_str(), c.folderMode));
+        {
+            FolderPermissionsHold hold;
+            EXPECT_TRUE(hold.IsHeld());
+            ShellFrame* pFrame = Start();
+            // Defaults throughout, the window's place included.
+            EXPECT_EQ(wxString(), pFrame->m_strFileSavePath);
+            int nScreenWidth = 0, nScreenHeight = 0;
+            wxDisplaySize(&nScreenWidth, &nScreenHeight);
+            const wxRect rect = pFrame->GetRect();
+            EXPECT_NEAR(nScreenWidth, 2 * rect.x + rect.width, 2);
+            EXPECT_NEAR(nScreenHeight, 2 * rect.y + rect.height, 2);
+            pFrame->m_strFileSavePath = "/srv/clocks";
+            EXPECT_TRUE(CloseWindow(pFrame));
+        }
+        ::chmod(strFolder.fn_str(), 0700);
+
+        std::vector<std::string> boxes;
+        for (const DialogRecord& record : Dialogs())
+            boxes.push_back((record.strCaption + ": " + record.strMessage).utf8_string());
+        EXPECT_EQ(std::vector<std::string>{"Message: The settings file '" + strPath.utf8_string() +
+                                           "' cannot be read: " + c.reason +
+                                           "\n\nThe program starts with its default settings "
+                                           "and leaves the file as it is."},
+                  boxes);
+        EXPECT_TRUE(before == FolderContent(strFolder));
+        ::chmod(strPath.fn_str(), 0600);
+    }
+}
+
+// A settings file kept elsewhere (a folder of dotfiles, say) and linked into
+// place is written where the link leads, and the link stays; a link that
+// leads nowhere is reported and left alone.
+TEST_F(ShellTest, LinkedSettingsFileIsWrittenWhereTheLinkLeads)
+{
+    const wxString strPath = SettingsFilePath();
+    const wxString strFolder = wxFileName(strPath).GetPath();
+    const wxString strDotfiles = wxFileName(strFolder).GetPath() + "/dotfiles";
+    const struct
+    {
+        const char* pszName;
+        const char* pszLink;         // what the settings path links to
+        const char* pszSecondLink;   // dotfiles/second links to this, when not null
+        bool bDangling;
+    } cases[] = {
+        {"link", "../dotfiles/settings", nullptr, false},
+        {"chain of links", "../dotfiles/second", "settings", false},
+        {"link to nothing", "../dotfiles/missing", nullptr, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ClearDialogs();
+        wxFileName::Rmdir(strFolder, wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Rmdir(strDotfiles, wxPATH_RMDIR_RECURSIVE);
+        ASSERT_TRUE(wxFileName::Mkdir(strFolder, 0700, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxFileName::Mkdir(strDotfiles, 0700, wxPATH_MKDIR_FULL));
+        WriteBytes(strDotfiles + "/settings", "KeyFixedPart=00112233445566778899\n");
+        ASSERT_EQ(0, ::chmod((strDotfiles + "/settings").fn_str(), 0640));
+        ASSERT_EQ(0, ::symlink(c.pszLink, strPath.fn_str()));
+        if (c.pszSecondLink)
+        {
+            ASSERT_EQ(0, ::symlink(c.pszSecondLink, (strDotfiles + "/second").fn_str()));
+        }
+        const std::map<wxString, wxString> dotfilesBefore = FolderContent(strDotfiles);
+
+        ShellFrame* pFrame = Start();
+        pFrame->m_strFileSavePath = "/srv/clocks";
+        EXPECT_TRUE(CloseWindow(pFrame));
+
+        char aLink[256] = {};
+        ASSERT_LT(0, ::readlink(strPath.fn_str(), aLink, sizeof(aLink) - 1));
+        EXPECT_STREQ(c.pszLink, aLink);
+        // Nothing but the link in the settings folder.
+        wxArrayString aEntries;
+        wxDir::GetAllFiles(strFolder, &aEntries, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_EQ(1u, aEntries.size());
+        std::vector<std::string> boxes;
+        for (const DialogRecord& record : Dialogs())
+            boxes.push_back((record.strCaption + ": " + record.strMessage).utf8_string());
+        if (c.bDangling)
+        {
+            EXPECT_EQ(std::vector<std::string>{"Message: The settings file '" +
+                                               strPath.utf8_string() +
+                                               "' could not be written: Symbolic link to "
+                                               "'../dotfiles/missing', which does not exist"},
+                      boxes);
+            EXPECT_TRUE(dotfilesBefore == FolderContent(strDotfiles));
+            continue;
+        }
+        EXPECT_EQ(std::vector<std::string>{}, boxes);
+        const std::map<wxString, wxString> settings = ReadSettings();
+        EXPECT_EQ("/srv/clocks", settings.count("FileSavePath") ? settings.at("FileSavePath") : "");
+        EXPECT_EQ("00112233445566778899",
+                  settings.count("KeyFixedPart") ? settings.at("KeyFixedPart") : "");
+        struct stat st;
+        ASSERT_EQ(0, ::lstat((strDotfiles + "/settings").fn_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(0640u, st.st_mode & 07777);
+        // No temporary file left beside the target either.
+        std::vector<wxString> names;
+        for (const auto& entry : FolderContent(strDotfiles))
+            names.push_back(entry.first);
+        std::vector<wxString> expected;
+        for (const auto& entry : dotfilesBefore)
+            expected.push_back(entry.first);
+        EXPECT_EQ(expected, names);
+    }
+    wxFileName::Rmdir(strDotfiles, wxPATH_RMDIR_RECURSIVE);
+    wxRemoveFile(strPath);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include "GuiTestSupport.h"
 #include "PageHelpers.h"
+#include "file_faults.h"
 #include "VerifyResults.h"
 
 using namespace GuiTest;
@@ -217,6 +218,35 @@ TEST_F(VerifyResultsTest, AFileThatCannotBeWrittenIsReported)
         EXPECT_FALSE(dlg.WriteCsvFile("/dev/full", strError));
         EXPECT_EQ("Unable to save the verify results to /dev/full", strError);
     }
+}
+
+// The disk fills up while the report is saved over an earlier one: the box
+// says so, the earlier report keeps every byte, and nothing is left beside it.
+TEST_F(VerifyResultsTest, FailedSaveKeepsTheEarlierFile)
+{
+    wxArrayString aRows;
+    for (int i = 0; i < 30; ++i)
+        aRows.Add(Row(wxString::Format("Setting %d", i), "1", "2"));
+    VerifyResults dlg(m_pParent);
+    dlg.SetGridText(aRows);
+    const wxString strPath = m_strDir + "/verify.csv";
+    Save(dlg, strPath);
+    const std::string earlier = FileBytes(strPath);
+    ASSERT_GT(earlier.size(), 64u);
+
+    aRows.Add(Row("Setting 30", "1", "2"));
+    VerifyResults second(m_pParent);
+    second.SetGridText(aRows);
+    ClearDialogs();
+    {
+        FileSizeLimit limit;
+        Save(second, strPath);
+    }
+    ASSERT_EQ(2u, Dialogs().size());
+    EXPECT_EQ("Unable to save the verify results to " + strPath, Dialogs()[1].strMessage);
+    EXPECT_TRUE(earlier == FileBytes(strPath));
+    wxArrayString aFiles;
+    EXPECT_EQ(1u, wxDir::GetAllFiles(m_strDir, &aFiles));
 }
 
 TEST_F(VerifyResultsTest, ProposedNameCarriesTheModelAndTheTime)
