@@ -367,8 +367,8 @@ void StatusTab::SetDialogValues()
     if (device.m_bAntennaStatusValid)
         m_pAntennaStatusText->SetLabel(Device::GetAntennaStatusText(device.m_AntennaStatus.ui8Status));
 
-    // The figures are the antenna status record's; its configured voltage
-    // decides whether they are shown.
+    // The figures come from the antenna status record, and are shown only
+    // with the antenna voltage setting as well.
     if (device.m_bAntennaVoltageValid && device.m_bAntennaStatusValid)
     {
         m_pAntennaPowerText->SetLabel(
