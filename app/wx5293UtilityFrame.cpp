@@ -215,6 +215,21 @@ void wx5293UtilityFrame::SetDialogValues(TabMask eTabs)
         m_pSecurityTab->SetDialogValues();
 }
 
+void wx5293UtilityFrame::SetStatusValues()
+{
+    // The read-only pages show nothing but the clock's state; the Faults
+    // page shows it beside settings of its own.
+    const wxString strOp = "SetStatusValues";
+    if (Calls(eTAB_ALL, eTAB_STATUS, strOp))
+        m_pStatusTab->SetDialogValues();
+    if (Calls(eTAB_ALL, eTAB_VERSION, strOp))
+        m_pVersionTab->SetDialogValues();
+    if (Calls(eTAB_ALL, eTAB_FAULTS, strOp))
+        m_pFaultsTab->SetStatusValues();
+    if (Calls(eTAB_ALL, eTAB_PERFORMANCE, strOp))
+        m_pPerformanceTab->SetDialogValues();
+}
+
 void wx5293UtilityFrame::EnableControls(bool bEnable, TabMask eTabs)
 {
     const wxString strOp = "EnableControls";

@@ -28,6 +28,7 @@ public:
     void UpdateConnectionIcons() override;
     void ClearDialogValues(TabMask eTabs) override;
     void SetDialogValues(TabMask eTabs) override;
+    void SetStatusValues() override;
     bool GetDialogValues(TabMask eTabs) override;
     void CompareControlValues(wxArrayString& aRows) override;
     void EnableControls(bool bEnable, TabMask eTabs) override;

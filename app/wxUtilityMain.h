@@ -86,6 +86,9 @@ public:
     virtual void UpdateConnectionIcons() = 0;
     virtual void ClearDialogValues(TabMask eTabs) = 0;
     virtual void SetDialogValues(TabMask eTabs) = 0;
+    // Shows on every page what the clock last reported about its state,
+    // leaving the settings under edit as they are (after a Verify).
+    virtual void SetStatusValues() = 0;
     virtual bool GetDialogValues(TabMask eTabs) = 0;
     virtual void CompareControlValues(wxArrayString& aRows) = 0;
     virtual void EnableControls(bool bEnable, TabMask eTabs) = 0;

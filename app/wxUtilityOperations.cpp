@@ -707,7 +707,7 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
     {
         wxArrayString aRows;
         CompareControlValues(aRows);
-        SetDialogValues(eTAB_STATUS | eTAB_VERSION);
+        SetStatusValues();
         if (!aRows.empty())
         {
             VerifyResults dialog(this, -1, wxDefaultPosition, wxDefaultSize);

@@ -89,7 +89,11 @@ const char* const ROW_WINDOW_NAMES[FaultsTab::FAULT_ROWS][4] = {
 
 FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                      const wxSize& WXUNUSED(size), Device* pDevice)
-    : m_pDevice(nullptr)
+    : m_pDevice(nullptr),
+      m_bMaskHeld(false),
+      m_bLatchHeld(false),
+      m_ui16MaskOtherBits(0),
+      m_ui16LatchOtherBits(0)
 {
     wxASSERT(pDevice != nullptr);
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
@@ -168,6 +172,8 @@ FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
         m_apLatchCheckBox[nRow] = apBoxes[nRow][2];
         for (wxCheckBox* pBox : apBoxes[nRow])
             pBox->SetCanFocus(false);
+        m_apMaskCheckBox[nRow]->Bind(wxEVT_CHECKBOX, &FaultsTab::OnMaskCheckBox, this);
+        m_apLatchCheckBox[nRow]->Bind(wxEVT_CHECKBOX, &FaultsTab::OnLatchCheckBox, this);
     }
 
     ClearDialogValues();
@@ -194,13 +200,9 @@ wxString FaultsTab::KeyOf(const wxString& strName)
     return ConfigGroupWriter::ChoiceText(strName);
 }
 
-void FaultsTab::SetDialogValues()
+void FaultsTab::ShowFaultStates()
 {
-    wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
     const Device& device = *m_pDevice;
-
-    Freeze();
-    ClearDialogValues();
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const uint16_t ui16Bit = RowBit(nRow);
@@ -209,7 +211,9 @@ void FaultsTab::SetDialogValues()
         wxString strState;
         if (device.m_bFaultStatusValid)
             strState = (device.m_ui16FaultStatus & ui16Bit) != 0 ? "Fault Detected" : "No Fault";
-        if (device.m_bFaultStatusValid && nRow == DETAILED_FAULT_ROW &&
+        // The detail comes with the clock's time; a time the read did not
+        // bring may hold another clock's detail.
+        if (device.m_bFaultStatusValid && device.m_bDeviceTimeValid && nRow == DETAILED_FAULT_ROW &&
             (device.m_ui16FaultStatus & ui16Bit) != 0)
         {
             for (int nDetail = 0; nDetail < FAULT_DETAILS; ++nDetail)
@@ -222,53 +226,118 @@ void FaultsTab::SetDialogValues()
             }
         }
         m_apStateText[nRow]->SetLabelText(strState);
-        m_apMaskCheckBox[nRow]->SetValue((device.m_ui16FaultMask & ui16Bit) != 0);
-        m_apLatchCheckBox[nRow]->SetValue((device.m_ui16FaultLatch & ui16Bit) != 0);
+    }
+}
+
+bool FaultsTab::ShowsFault(int nRow) const
+{
+    return m_apStateText[nRow]->GetLabelText().StartsWith("Fault");
+}
+
+void FaultsTab::SetDialogValues()
+{
+    wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
+    const Device& device = *m_pDevice;
+
+    Freeze();
+    ClearDialogValues();
+    ShowFaultStates();
+    // A word the clock did not report (or the file did not hold) leaves its
+    // boxes unticked and holding nothing.
+    m_bMaskHeld = device.m_bFaultMaskValid;
+    m_bLatchHeld = device.m_bFaultLatchValid;
+    uint16_t ui16Rows = 0;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        const uint16_t ui16Bit = RowBit(nRow);
+        ui16Rows |= ui16Bit;
+        m_apMaskCheckBox[nRow]->SetValue(m_bMaskHeld && (device.m_ui16FaultMask & ui16Bit) != 0);
+        m_apLatchCheckBox[nRow]->SetValue(m_bLatchHeld && (device.m_ui16FaultLatch & ui16Bit) != 0);
+    }
+    // The clock's words carry bits that no row shows; a Write must hand
+    // those back as they came.
+    m_ui16MaskOtherBits = m_bMaskHeld ? device.m_ui16FaultMask & ~ui16Rows : 0;
+    m_ui16LatchOtherBits = m_bLatchHeld ? device.m_ui16FaultLatch & ~ui16Rows : 0;
+    EnableControls(true);
+    Thaw();
+}
+
+void FaultsTab::SetStatusValues()
+{
+    wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
+
+    Freeze();
+    ShowFaultStates();
+    // A clear asked for a fault the clock no longer reports would reach a
+    // clock that has nothing to clear.
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        if (!ShowsFault(nRow))
+            m_apClearCheckBox[nRow]->SetValue(false);
     }
     EnableControls(true);
     Thaw();
+}
+
+uint16_t FaultsTab::BoxWord(wxCheckBox* const apBoxes[], uint16_t ui16OtherBits) const
+{
+    uint16_t ui16Word = ui16OtherBits;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+        ui16Word = apBoxes[nRow]->GetValue() ? (ui16Word | RowBit(nRow)) : (ui16Word & ~RowBit(nRow));
+    return ui16Word;
 }
 
 bool FaultsTab::GetDialogValues()
 {
     wxCHECK_MSG(m_pDevice != nullptr, false, "page without a Device");
 
-    // The clock's words carry bits that no row shows; a Write must hand
-    // those back as the clock reported them, so only the rows' bits change.
     // The clear word asks for an action and starts empty every time.
     uint16_t ui16Clear = 0;
-    uint16_t ui16Mask = m_pDevice->m_ui16FaultMask;
-    uint16_t ui16Latch = m_pDevice->m_ui16FaultLatch;
     uint16_t ui16Rows = 0;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
-        const uint16_t ui16Bit = RowBit(nRow);
-        ui16Rows |= ui16Bit;
+        ui16Rows |= RowBit(nRow);
         if (m_apClearCheckBox[nRow]->GetValue())
-            ui16Clear |= ui16Bit;
-        ui16Mask = m_apMaskCheckBox[nRow]->GetValue() ? (ui16Mask | ui16Bit) : (ui16Mask & ~ui16Bit);
-        ui16Latch = m_apLatchCheckBox[nRow]->GetValue() ? (ui16Latch | ui16Bit) : (ui16Latch & ~ui16Bit);
+            ui16Clear |= RowBit(nRow);
     }
     m_pDevice->SetFaultClearMask(ui16Clear);
-    // Every row ticked over every other bit set would be 0xFFFF, which the
-    // clock reads as "no word"; the ticked rows then win over the other bits.
-    if (!m_pDevice->SetFaultMask(ui16Mask))
-        m_pDevice->SetFaultMask(ui16Mask & ui16Rows);
-    if (!m_pDevice->SetFaultLatch(ui16Latch))
-        m_pDevice->SetFaultLatch(ui16Latch & ui16Rows);
+
+    // A word the page holds nothing for is left out of the Write.  Every
+    // row ticked over every other bit set would be 0xFFFF, which the clock
+    // reads as "no word"; the ticked rows then win over the other bits.
+    if (m_bMaskHeld)
+    {
+        const uint16_t ui16Mask = BoxWord(m_apMaskCheckBox, m_ui16MaskOtherBits);
+        if (!m_pDevice->SetFaultMask(ui16Mask))
+            m_pDevice->SetFaultMask(ui16Mask & ui16Rows);
+    }
+    m_pDevice->m_bFaultMaskValid = m_bMaskHeld;
+    if (m_bLatchHeld)
+    {
+        const uint16_t ui16Latch = BoxWord(m_apLatchCheckBox, m_ui16LatchOtherBits);
+        if (!m_pDevice->SetFaultLatch(ui16Latch))
+            m_pDevice->SetFaultLatch(ui16Latch & ui16Rows);
+    }
+    m_pDevice->m_bFaultLatchValid = m_bLatchHeld;
     return true;
 }
 
 void FaultsTab::CompareControlValues(wxArrayString& aRows)
 {
     wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
+    // A word is compared only when the verify read it and the page holds
+    // one; the Write leaves a word the page holds nothing for alone.
+    const bool bMask = m_bMaskHeld && m_pDevice->m_bFaultMaskValid;
+    const bool bLatch = m_bLatchHeld && m_pDevice->m_bFaultLatchValid;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const uint16_t ui16Bit = RowBit(nRow);
-        AddVerifyDifference(aRows, MaskName(nRow), EnabledText(m_apMaskCheckBox[nRow]->GetValue()),
-                            EnabledText((m_pDevice->m_ui16FaultMask & ui16Bit) != 0), true);
-        AddVerifyDifference(aRows, LatchName(nRow), EnabledText(m_apLatchCheckBox[nRow]->GetValue()),
-                            EnabledText((m_pDevice->m_ui16FaultLatch & ui16Bit) != 0), true);
+        if (bMask)
+            AddVerifyDifference(aRows, MaskName(nRow), EnabledText(m_apMaskCheckBox[nRow]->GetValue()),
+                                EnabledText((m_pDevice->m_ui16FaultMask & ui16Bit) != 0), true);
+        if (bLatch)
+            AddVerifyDifference(aRows, LatchName(nRow), EnabledText(m_apLatchCheckBox[nRow]->GetValue()),
+                                EnabledText((m_pDevice->m_ui16FaultLatch & ui16Bit) != 0), true);
     }
 }
 
@@ -281,8 +350,7 @@ void FaultsTab::EnableControls(bool bEnable)
         m_apMaskCheckBox[nRow]->Enable(bEnable);
         m_apLatchCheckBox[nRow]->Enable(bEnable);
         // Only a fault that is there can be cleared.
-        m_apClearCheckBox[nRow]->Enable(bEnable &&
-                                        m_apStateText[nRow]->GetLabelText().StartsWith("Fault"));
+        m_apClearCheckBox[nRow]->Enable(bEnable && ShowsFault(nRow));
     }
 }
 
@@ -296,6 +364,22 @@ void FaultsTab::ClearDialogValues()
         m_apMaskCheckBox[nRow]->SetValue(false);
         m_apLatchCheckBox[nRow]->SetValue(false);
     }
+    m_bMaskHeld = false;
+    m_bLatchHeld = false;
+    m_ui16MaskOtherBits = 0;
+    m_ui16LatchOtherBits = 0;
+}
+
+void FaultsTab::OnMaskCheckBox(wxCommandEvent& event)
+{
+    m_bMaskHeld = true;
+    event.Skip();
+}
+
+void FaultsTab::OnLatchCheckBox(wxCommandEvent& event)
+{
+    m_bLatchHeld = true;
+    event.Skip();
 }
 
 bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)

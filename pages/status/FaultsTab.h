@@ -13,6 +13,7 @@
 class Device;
 class wxConfigBase;
 class wxCheckBox;
+class wxCommandEvent;
 class wxStaticText;
 class ConfigGroupReader;
 
@@ -24,6 +25,10 @@ public:
 
     void ClearDialogValues();
     void SetDialogValues();
+    // Shows the fault states the clock last reported and leaves the settings
+    // under edit as they are, but for a ticked Clear box of a fault the
+    // clock no longer reports, which is unticked.
+    void SetStatusValues();
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
@@ -92,8 +97,24 @@ private:
     // Reads the nine keys of one pass (Mask or Latch names) into a word.
     // False, after one message box, on a missing or unreadable key.
     bool ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word);
+    // Writes each row's state text from the clock's fault word.
+    void ShowFaultStates();
+    bool ShowsFault(int nRow) const;
+    // The word of a row of boxes over the bits that no row shows.
+    uint16_t BoxWord(wxCheckBox* const apBoxes[], uint16_t ui16OtherBits) const;
+    // The technician changed a Mask or a Latch box.
+    void OnMaskCheckBox(wxCommandEvent& event);
+    void OnLatchCheckBox(wxCommandEvent& event);
 
     Device* m_pDevice;
+    // Whether the Mask and the Latch boxes hold a word read from the clock,
+    // opened from a file or changed by the technician.  Without one, a Write
+    // leaves the clock's word alone.
+    bool m_bMaskHeld;
+    bool m_bLatchHeld;
+    // The bits of the held words that no row shows, kept as they came.
+    uint16_t m_ui16MaskOtherBits;
+    uint16_t m_ui16LatchOtherBits;
     wxStaticText* m_apStateText[FAULT_ROWS];
     wxCheckBox* m_apClearCheckBox[FAULT_ROWS];
     wxCheckBox* m_apMaskCheckBox[FAULT_ROWS];

@@ -146,9 +146,9 @@ void PerformanceTab::SetDialogValues()
     if (device.m_bTimeQualityValid)
         m_pTimeQualityText->SetLabel(FormatTimeQuality(device));
 
-    // Without a new table the cells keep the last figures the clock gave.
-    if (device.m_bHoldoverTableValid)
-        FillHoldoverGrid();
+    // Without a table the value cells stay empty, and the names still
+    // follow the oscillator.
+    FillHoldoverGrid();
 
     EnableControls(true);
     // A figure beyond the room it was sized to makes room for itself.
@@ -192,26 +192,36 @@ wxString PerformanceTab::HoldoverUncertaintyText(int nInterval) const
     return strText;
 }
 
+void PerformanceTab::SetHoldoverCells(int nInterval, const wxString& strName, const wxString& strValue)
+{
+    if (m_nHoldoverRows <= 0)
+        return;
+    const size_t nNameItem = (nInterval / m_nHoldoverRows) * HOLDOVER_GROUP_ITEMS +
+                             (nInterval % m_nHoldoverRows) * HOLDOVER_ROW_ITEMS;
+    const wxString* const apstrTexts[2] = {&strName, &strValue};
+    for (size_t n = 0; n < 2; ++n)
+    {
+        wxSizerItem* pItem = m_pHoldoverGridSizer->GetItem(nNameItem + n);
+        if (pItem != nullptr && pItem->GetWindow() != nullptr)
+            pItem->GetWindow()->SetLabel(*apstrTexts[n]);
+    }
+}
+
 void PerformanceTab::FillHoldoverGrid()
 {
-    if (m_pDevice == nullptr || m_nHoldoverRows <= 0)
+    if (m_pDevice == nullptr)
         return;
-    const bool bHas30Days = m_pDevice->m_ui8OscillatorType != 0;
+    // The oscillator of type 0 gives no 30-day figure, and without the type
+    // the read brought the figure may be one the oscillator never has: its
+    // cells stay blank.
+    const bool bHas30Days = m_pDevice->m_bOscillatorTypeValid && m_pDevice->m_ui8OscillatorType != 0;
     for (int nInterval = 0; nInterval < HOLDOVER_INTERVALS; ++nInterval)
     {
-        const size_t nNameItem = (nInterval / m_nHoldoverRows) * HOLDOVER_GROUP_ITEMS +
-                                 (nInterval % m_nHoldoverRows) * HOLDOVER_ROW_ITEMS;
-        // The oscillator of type 0 gives no 30-day figure: its cells stay blank.
-        const bool bShow = bHas30Days || nInterval != HOLDOVER_30_DAYS;
-        const wxString astrTexts[2] = {
-            bShow ? Device::GetHoldoverIntervalText(nInterval) : wxString(),
-            bShow ? HoldoverUncertaintyText(nInterval) : wxString()};
-        for (size_t n = 0; n < 2; ++n)
-        {
-            wxSizerItem* pItem = m_pHoldoverGridSizer->GetItem(nNameItem + n);
-            if (pItem != nullptr && pItem->GetWindow() != nullptr)
-                pItem->GetWindow()->SetLabel(astrTexts[n]);
-        }
+        if (bHas30Days || nInterval != HOLDOVER_30_DAYS)
+            SetHoldoverCells(nInterval, Device::GetHoldoverIntervalText(nInterval),
+                             HoldoverUncertaintyText(nInterval));
+        else
+            SetHoldoverCells(nInterval, wxString(), wxString());
     }
 }
 
@@ -233,4 +243,7 @@ void PerformanceTab::ClearDialogValues()
     m_pCurrentRunTimeText->SetLabel(wxEmptyString);
     m_pTotalRunTimeText->SetLabel(wxEmptyString);
     m_pTimeQualityText->SetLabel(wxEmptyString);
+    // The figures belong to the clock they came from.
+    for (int nInterval = 0; nInterval < HOLDOVER_INTERVALS; ++nInterval)
+        SetHoldoverCells(nInterval, Device::GetHoldoverIntervalText(nInterval), wxString());
 }

@@ -41,6 +41,9 @@ public:
     static const long ID_STATICTEXT10;
 
 private:
+    // Sets the name and value cells of one hold-over interval.
+    void SetHoldoverCells(int nInterval, const wxString& strName, const wxString& strValue);
+
     Device* m_pDevice;
 
     wxStaticText* m_pPowerCyclesLabel;

@@ -343,9 +343,10 @@ void StatusTab::SetDialogValues()
         }
         m_pModeText->SetLabel(strMode);
         m_pLockStateText->SetLabel(Device::GetLockStateText(device.m_PositionLock.ui8LockState));
-        // Shown with the lock state; EnableControls greys it while the time
-        // record itself is not valid.
-        m_pTimeText->SetLabel(device.FormatDeviceTime());
+        // Shown with the lock state, and only with a time this read brought:
+        // the time record may still hold another clock's time.
+        if (device.m_bDeviceTimeValid)
+            m_pTimeText->SetLabel(device.FormatDeviceTime());
     }
 
     m_pTimeQualityText->SetLabel(FormatTimeQuality(device));
@@ -366,7 +367,9 @@ void StatusTab::SetDialogValues()
     if (device.m_bAntennaStatusValid)
         m_pAntennaStatusText->SetLabel(Device::GetAntennaStatusText(device.m_AntennaStatus.ui8Status));
 
-    if (device.m_bAntennaVoltageValid)
+    // The figures come from the antenna status record, and are shown only
+    // with the antenna voltage setting as well.
+    if (device.m_bAntennaVoltageValid && device.m_bAntennaStatusValid)
     {
         m_pAntennaPowerText->SetLabel(
             AntennaPowerText(device.m_AntennaStatus.fVoltage, device.m_AntennaStatus.fCurrent));

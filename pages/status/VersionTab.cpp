@@ -296,13 +296,11 @@ void VersionTab::SetDialogValues()
 {
     wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
 
-    // Rows whose data was not read keep their text.
+    // A row whose record the last read did not bring is empty: the record
+    // may still hold another clock's identity.
     Freeze();
     for (int nRow = eROW_MODEL; nRow < eROW_RECEIVER_FIRMWARE_VERSION; ++nRow)
-    {
-        if (IsRowValid(nRow))
-            m_apValue[nRow]->SetLabel(GetRowText(nRow));
-    }
+        m_apValue[nRow]->SetLabel(IsRowValid(nRow) ? GetRowText(nRow) : wxString());
 
     if (m_pDevice->m_bGNSSReceiverInfoValid)
     {
@@ -315,6 +313,12 @@ void VersionTab::SetDialogValues()
             ShowRow(nRow, bOfKind);
         }
         Layout();
+    }
+    else
+    {
+        // The rows stay as the last receiver seen laid them out.
+        for (int nRow = eROW_RECEIVER_FIRMWARE_VERSION; nRow < eROW_COUNT; ++nRow)
+            m_apValue[nRow]->SetLabel(wxString());
     }
 
     EnableControls(true);

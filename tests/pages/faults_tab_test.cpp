@@ -98,6 +98,15 @@ protected:
         pConfig->Flush();
     }
 
+    // The mask and latch words as a Read brings them.
+    void Report(uint16_t ui16Mask, uint16_t ui16Latch)
+    {
+        m_Device.m_ui16FaultMask = ui16Mask;
+        m_Device.m_bFaultMaskValid = true;
+        m_Device.m_ui16FaultLatch = ui16Latch;
+        m_Device.m_bFaultLatchValid = true;
+    }
+
     Device m_Device;
     wxFrame* m_pFrame = nullptr;
     FaultsTab* m_pPage = nullptr;
@@ -169,6 +178,7 @@ TEST_F(FaultsTabTest, DetailByteNamesTheHoldOverGnssFaultOnly)
         m_Device.m_ui16FaultStatus = c.ui16Status;
         m_Device.m_bFaultStatusValid = true;
         m_Device.m_DeviceTime.ui8FaultDetail = c.ui8Detail;
+        m_Device.m_bDeviceTimeValid = true;
         m_pPage->SetDialogValues();
         EXPECT_EQ(c.pszRow2, State(2)) << "detail " << int(c.ui8Detail);
         // A detail never reaches another row.
@@ -180,8 +190,7 @@ TEST_F(FaultsTabTest, BoxesTravelBetweenPageAndDevice)
 {
     m_Device.m_ui16FaultStatus = 0x0C00;
     m_Device.m_bFaultStatusValid = true;
-    m_Device.m_ui16FaultMask = 0x0803;    // rows 0, 1, 8
-    m_Device.m_ui16FaultLatch = 0x0440;   // rows 6, 7
+    Report(0x0803, 0x0440);   // mask rows 0, 1, 8; latch rows 6, 7
     m_pPage->SetDialogValues();
     for (int nRow = 0; nRow < ROWS; ++nRow)
     {
@@ -227,8 +236,7 @@ TEST_F(FaultsTabTest, BitsWithoutARowGoBackAsTheClockReportedThem)
     };
     for (const Case& c : cases)
     {
-        m_Device.m_ui16FaultMask = c.mask;
-        m_Device.m_ui16FaultLatch = c.latch;
+        Report(c.mask, c.latch);
         m_pPage->SetDialogValues();
         if (c.maskRow >= 0)
             Mask(c.maskRow)->SetValue(!Mask(c.maskRow)->GetValue());
@@ -242,8 +250,7 @@ TEST_F(FaultsTabTest, BitsWithoutARowGoBackAsTheClockReportedThem)
 
     // Every row ticked over every other bit would make 0xFFFF, the clock's
     // "no word": the ticked rows are sent without the other bits.
-    m_Device.m_ui16FaultMask = 0xF380;
-    m_Device.m_ui16FaultLatch = 0xF380;
+    Report(0xF380, 0xF380);
     m_pPage->SetDialogValues();
     for (int nRow = 0; nRow < ROWS; ++nRow)
     {
@@ -257,8 +264,7 @@ TEST_F(FaultsTabTest, BitsWithoutARowGoBackAsTheClockReportedThem)
 
 TEST_F(FaultsTabTest, VerifyRowsNameEachDifferingBit)
 {
-    m_Device.m_ui16FaultMask = 0x0801;
-    m_Device.m_ui16FaultLatch = 0x0002;
+    Report(0x0801, 0x0002);
     m_pPage->SetDialogValues();
 
     wxArrayString aRows;
@@ -284,8 +290,7 @@ TEST_F(FaultsTabTest, VerifyRowsNameEachDifferingBit)
 
 TEST_F(FaultsTabTest, ConfigurationRoundTrip)
 {
-    m_Device.m_ui16FaultMask = 0x0855;
-    m_Device.m_ui16FaultLatch = 0x042A;
+    Report(0x0855, 0x042A);
     m_pPage->SetDialogValues();
     {
         std::unique_ptr<wxFileConfig> pConfig = OpenConfig();

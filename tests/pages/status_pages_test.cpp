@@ -208,13 +208,22 @@ TEST_F(StatusTabTest, ModeAppendsLearnProgressByTheLearnRecordsOwnMode)
     }
 }
 
-TEST_F(StatusTabTest, TimeIsShownWithTheLockStateButGreyedWithoutItsRecord)
+// The time and the antenna's figures come from records of their own: a read
+// that did not bring one shows no figure from an earlier clock.
+TEST_F(StatusTabTest, TimeAndAntennaFiguresNeedTheirOwnRecords)
 {
     FillLockedClock();
-    m_Device.m_bDeviceTimeValid = false;
     m_pPage->SetDialogValues();
     EXPECT_EQ("UTC 2024-05-06 07:08:09", Value(TIME));
+    EXPECT_EQ("5.00V, 24.50mA", Value(ANTENNA_POWER));
+
+    m_Device.m_bDeviceTimeValid = false;
+    m_Device.m_bAntennaStatusValid = false;
+    m_pPage->SetDialogValues();
+    EXPECT_EQ("", Value(TIME));
     EXPECT_FALSE(Enabled(TIME));
+    EXPECT_EQ("", Value(ANTENNA_POWER));
+    EXPECT_EQ("", Value(ANTENNA_STATUS));
     EXPECT_TRUE(Enabled(MODE));
 }
 
@@ -515,29 +524,43 @@ TEST_F(PerformanceTabTest, HoldoverUncertaintyUnits)
     EXPECT_EQ("", m_pPage->HoldoverUncertaintyText(0));
 }
 
-TEST_F(PerformanceTabTest, HoldoverCellsKeepTheLastTableAndFollowTheOscillator)
+TEST_F(PerformanceTabTest, HoldoverCellsShowOnlyTheLastTableAndFollowTheOscillator)
 {
     FillHoldover(1.0f, 4.375f, 100.0f);
     m_Device.m_ui8OscillatorType = 1;
+    m_Device.m_bOscillatorTypeValid = true;
     m_pPage->SetDialogValues();
     EXPECT_EQ("120.00 ns", CellValue(0));
     EXPECT_EQ("30 days", CellName(12));
     EXPECT_EQ("120.00 ns", CellValue(12));
 
-    m_Device.m_ui8OscillatorType = 0;
-    m_pPage->SetDialogValues();
-    EXPECT_EQ("", CellName(12));
-    EXPECT_EQ("", CellValue(12));
-    EXPECT_EQ("14 days", CellName(11));
+    // An oscillator of type 0, or one the read did not name, gives no
+    // 30-day figure.
+    for (bool bTypeValid : {true, false})
+    {
+        m_Device.m_ui8OscillatorType = bTypeValid ? 0 : 1;
+        m_Device.m_bOscillatorTypeValid = bTypeValid;
+        m_pPage->SetDialogValues();
+        EXPECT_EQ("", CellName(12)) << bTypeValid;
+        EXPECT_EQ("", CellValue(12)) << bTypeValid;
+        EXPECT_EQ("14 days", CellName(11)) << bTypeValid;
+        EXPECT_EQ("120.00 ns", CellValue(11)) << bTypeValid;
+    }
 
-    // A read without a hold-over table leaves the cells as they were.
-    m_Device.ResetConfiguration();
-    m_pPage->SetDialogValues();
+    // Clearing, or a read without a hold-over table, leaves no figure.
     m_pPage->ClearDialogValues();
-    EXPECT_EQ("120.00 ns", CellValue(11));
+    for (int n = 0; n < 13; ++n)
+        EXPECT_EQ("", CellValue(n)) << n;
+    EXPECT_EQ("30 days", CellName(12));
+    m_pPage->SetDialogValues();
+    m_Device.m_bHoldoverTableValid = false;
+    m_pPage->SetDialogValues();
+    for (int n = 0; n < 13; ++n)
+        EXPECT_EQ("", CellValue(n)) << n;
 
     FillHoldover(1.0f, 4.375f, 1480.0f);
     m_Device.m_ui8OscillatorType = 2;
+    m_Device.m_bOscillatorTypeValid = true;
     m_pPage->SetDialogValues();
     EXPECT_EQ("30 days", CellName(12));
     EXPECT_EQ("  1.50 " + MICRO + "s", CellValue(12));

@@ -199,17 +199,24 @@ TEST_F(VersionTabTest, ModelTextNeedsBothRecords)
     }
 }
 
-// Rows whose record was not read keep what they showed.
-TEST_F(VersionTabTest, RowsWithoutDataKeepTheirText)
+// A row whose record the last read did not bring is empty, even though the
+// record still holds what an earlier clock reported.
+TEST_F(VersionTabTest, RowsWithoutDataAreEmpty)
 {
     FillClock();
+    FillFixedReceiver();
     m_pPage->SetDialogValues();
     m_Device.m_bPrimaryFirmwareVersionValid = false;
+    m_Device.m_bGNSSReceiverInfoValid = false;
     m_Device.m_SecondaryFirmwareVersion = {2, 0, 0};
     m_pPage->SetDialogValues();
-    EXPECT_EQ("01.16-02", Value(PRIMARY_VERSION));
+    EXPECT_EQ("", Value(PRIMARY_VERSION));
     EXPECT_FALSE(Enabled(PRIMARY_VERSION));
     EXPECT_EQ("02.00", Value(SECONDARY_VERSION));
+    for (const char* pszName : {RX_FIRMWARE_VERSION, RX_FIRMWARE_REVISION, RX_MODEL_NUMBER, RX_SERIAL_NUMBER})
+        EXPECT_EQ("", Value(pszName)) << pszName;
+    // The receiver rows keep the layout of the last receiver seen.
+    EXPECT_TRUE(Shown(RX_MODEL_NUMBER));
 
     m_pPage->ClearDialogValues();
     for (const char* pszName : ALL_VALUES)
