@@ -45,7 +45,7 @@ public:
         std::vector<wxWindow*> apWindows{this};
         for (size_t i = 0; i < apWindows.size(); ++i)
         {
-            wxChoice* pChoice = wxDynamicCast(apWindows[i], wxChoice);
+            wxChoice* pChoice = dynamic_cast<wxChoice*>(apWindows[i]);
             if (pChoice != nullptr && pChoice->FindString("System Time & Frequency") != wxNOT_FOUND)
                 return pChoice;
             for (wxWindow* pChild : apWindows[i]->GetChildren())
