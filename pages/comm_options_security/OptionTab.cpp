@@ -56,6 +56,15 @@ wxChoice* NewChoice(wxWindow* pParent, long nId, const char* pszName)
     return new wxChoice(pParent, nId, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                         wxDefaultValidator, pszName);
 }
+
+// Whether the file keeps the Misc page's part of the event-input record
+// without a value.
+bool EventInputSavedEmpty(wxConfigBase* pConfig)
+{
+    ConfigGroupReader reader(pConfig);
+    return pConfig->HasGroup("/EventInput") && reader.SelectGroup("EventInput") &&
+           reader.HoldsNoValue({"Mode", "TimeReference"});
+}
 } // namespace
 
 OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
@@ -485,6 +494,8 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         device.m_bEventInputValid = false;
         return false;
     }
-    device.m_bEventInputValid = true;
+    // Beside a Misc page part without a value the record holds none, as the
+    // page's Write would have left it out whole.
+    device.m_bEventInputValid = !EventInputSavedEmpty(pConfig);
     return true;
 }

@@ -432,14 +432,19 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
         EXPECT_EQ(c.eventInput, m_pDevice->m_bEventInputValid) << c.text;
     }
 
-    // Beside an event input without a value, an empty time reference is none.
-    m_pDevice->ResetConfiguration();
-    GuiTest::ClearDialogs();
-    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("TimeReference=UTC", "TimeReference="));
-    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(m_pDevice->m_bAuxBoardValid && m_pDevice->m_bAuxBoardTimeDeviationValid);
-    EXPECT_FALSE(m_pDevice->m_bEventInputValid);
+    // Beside an event input without a value, the time reference holds none
+    // either, empty or not: the record is one.
+    for (const char* pszReference : {"TimeReference=", "TimeReference=UTC"})
+    {
+        m_pDevice->ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig =
+            ConfigFromText(FileWith("TimeReference=UTC", pszReference) + "[EventInput]\nMode=\nTimeReference=\n");
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << pszReference;
+        EXPECT_TRUE(Messages().empty()) << pszReference;
+        EXPECT_TRUE(m_pDevice->m_bAuxBoardValid && m_pDevice->m_bAuxBoardTimeDeviationValid);
+        EXPECT_FALSE(m_pDevice->m_bEventInputValid) << pszReference;
+    }
 }
 
 // Inside the program's window: the board type decides what both COM pages
