@@ -696,12 +696,14 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.DeleteEntry("BroadcastTimeReference");
     else
         writer.WriteString("BroadcastTimeReference",
-                           m_bHasBroadcast ? Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection())
-                                           : wxString(),
+                           m_bHasBroadcast
+                               ? Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection())
+                               : wxString(),
                            ItemName(_("%s Broadcast Time Reference")));
 
     if (nMode == BROADCAST_MODE_CUSTOM)
-        writer.WriteString("CustomMessageFormat", m_bHasFormatString ? m_pFormatStringText->GetValue() : wxString(),
+        writer.WriteString("CustomMessageFormat",
+                           m_bHasFormatString ? m_pFormatStringText->GetValue() : wxString(),
                            ItemName(_("%s Custom Message Format")));
     else if (nMode != BROADCAST_MODE_INTERROGATE)
         writer.DeleteEntry("CustomMessageFormat");

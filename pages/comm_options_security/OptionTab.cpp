@@ -378,7 +378,8 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.SelectGroup("Miscellaneous");
     const int nPowerSupply = m_pPowerSupply->GetSelection();
     writer.WriteChoice("PowerSupply",
-                       nPowerSupply == wxNOT_FOUND ? wxString() : Device::GetPowerSupplyText(nPowerSupply + 1),
+                       nPowerSupply == wxNOT_FOUND ? wxString()
+                                                   : Device::GetPowerSupplyText(nPowerSupply + 1),
                        "Power Supply Configuration");
 
     writer.SelectGroup("AuxBoard");
