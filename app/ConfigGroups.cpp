@@ -143,22 +143,36 @@ bool ConfigGroupReader::Unreadable(const wxString& strKey)
     return false;
 }
 
+bool ConfigGroupReader::ReadRaw(const wxString& strKey, wxString* pValue) const
+{
+    if (m_pConfig == nullptr || !m_pConfig->HasEntry(strKey))
+        return false;
+    // Values are the clock's own texts (a broadcast format string may hold
+    // a dollar sign or a backslash), never references to the environment.
+    const bool bExpand = m_pConfig->IsExpandingEnvVars();
+    m_pConfig->SetExpandEnvVars(false);
+    const bool bRead = m_pConfig->Read(strKey, pValue);
+    m_pConfig->SetExpandEnvVars(bExpand);
+    return bRead;
+}
+
 bool ConfigGroupReader::ReadText(const wxString& strKey, wxString* pValue)
 {
-    bool bRead = false;
-    if (m_pConfig != nullptr && m_pConfig->HasEntry(strKey))
-    {
-        // Values are the clock's own texts (a broadcast format string may hold
-        // a dollar sign or a backslash), never references to the environment.
-        const bool bExpand = m_pConfig->IsExpandingEnvVars();
-        m_pConfig->SetExpandEnvVars(false);
-        bRead = m_pConfig->Read(strKey, pValue);
-        m_pConfig->SetExpandEnvVars(bExpand);
-    }
-    if (!bRead)
-    {
+    if (!ReadRaw(strKey, pValue))
         return Unreadable(strKey);
-    }
+    return true;
+}
+
+bool ConfigGroupReader::HoldsNoValue(const std::vector<wxString>& astrKeys,
+                                     const std::vector<wxString>& astrOptional) const
+{
+    wxString strText;
+    for (const wxString& strKey : astrKeys)
+        if (!ReadRaw(strKey, &strText) || !strText.empty())
+            return false;
+    for (const wxString& strKey : astrOptional)
+        if (ReadRaw(strKey, &strText) && !strText.empty())
+            return false;
     return true;
 }
 

@@ -9,6 +9,9 @@
 // Device setter refuses each shows one box and ends the read; values handed to
 // the Device before that stay there.
 //
+// A record the page held no value for is saved with each of its keys present
+// and empty; such a record is read as holding no value, with no box.
+//
 // All boxes have the caption "Message", an OK button, are centred and have
 // no parent.
 #pragma once
@@ -16,6 +19,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <cstdint>
+#include <vector>
 
 class wxConfigBase;
 
@@ -112,12 +116,22 @@ public:
     bool Invalid(const wxString& strKey, double dValue);
     bool InvalidThreeDecimals(const wxString& strKey, double dValue);
 
+    // Whether the selected group keeps no value for a record: every key of
+    // astrKeys is present and empty, and every key of astrOptional is empty
+    // or missing.  Shows nothing: a record with a key missing or holding a
+    // text is left to the reads above and their boxes.
+    bool HoldsNoValue(const std::vector<wxString>& astrKeys,
+                      const std::vector<wxString>& astrOptional = {}) const;
+
     const wxString& GetGroup() const { return m_strGroup; }
 
 private:
     // Shows the box for a key that is missing or cannot be read; false.
     bool Unreadable(const wxString& strKey);
     bool ReadText(const wxString& strKey, wxString* pValue);
+    // The key's text as stored, without expanding anything; false when the
+    // key is missing.
+    bool ReadRaw(const wxString& strKey, wxString* pValue) const;
 
     wxConfigBase* m_pConfig;
     wxString m_strGroup;

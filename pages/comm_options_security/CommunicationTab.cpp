@@ -660,21 +660,35 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         return false;
     FilterFormatString();
 
+    // A record the page holds no value for is saved with its keys empty,
+    // never as the defaults or the fallback mode the page shows for it.  A
+    // broadcast record without a value has no mode, so its keys are those of
+    // a mode without a selection: the time reference and no format string.
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(GetPortName(false));
-    writer.WriteLong("BaudRate",
-                     SerialInterface::ConvertToBaudRateLong(m_pBaudRateChoice->GetSelection()),
-                     ItemName(_("%s Baud Rate")));
-    writer.WriteLong("DataBits",
-                     SerialInterface::ConvertToDataBitsLong(m_pDataBitsChoice->GetSelection()),
-                     ItemName(_("%s Data Bits")));
-    writer.WriteString("Parity",
-                       SerialInterface::ConvertToParityString(m_pParityChoice->GetSelection()),
-                       ItemName(_("%s Parity")));
-    writer.WriteLong("StopBits",
-                     SerialInterface::ConvertToStopBitsLong(m_pStopBitsChoice->GetSelection()),
-                     ItemName(_("%s Stop Bits")));
-    const long nMode = SelectionValue(m_pBroadcastModeChoice);
+    if (m_bHasPortSettings)
+    {
+        writer.WriteLong("BaudRate",
+                         SerialInterface::ConvertToBaudRateLong(m_pBaudRateChoice->GetSelection()),
+                         ItemName(_("%s Baud Rate")));
+        writer.WriteLong("DataBits",
+                         SerialInterface::ConvertToDataBitsLong(m_pDataBitsChoice->GetSelection()),
+                         ItemName(_("%s Data Bits")));
+        writer.WriteString("Parity",
+                           SerialInterface::ConvertToParityString(m_pParityChoice->GetSelection()),
+                           ItemName(_("%s Parity")));
+        writer.WriteLong("StopBits",
+                         SerialInterface::ConvertToStopBitsLong(m_pStopBitsChoice->GetSelection()),
+                         ItemName(_("%s Stop Bits")));
+    }
+    else
+    {
+        writer.WriteString("BaudRate", wxString(), ItemName(_("%s Baud Rate")));
+        writer.WriteString("DataBits", wxString(), ItemName(_("%s Data Bits")));
+        writer.WriteString("Parity", wxString(), ItemName(_("%s Parity")));
+        writer.WriteString("StopBits", wxString(), ItemName(_("%s Stop Bits")));
+    }
+    const long nMode = m_bHasBroadcast ? SelectionValue(m_pBroadcastModeChoice) : 255;
     writer.WriteChoice("BroadcastMode", Device::GetBroadcastModeText(nMode),
                        ItemName(_("%s Broadcast Mode")));
 
@@ -682,11 +696,14 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.DeleteEntry("BroadcastTimeReference");
     else
         writer.WriteString("BroadcastTimeReference",
-                           Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection()),
+                           m_bHasBroadcast
+                               ? Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection())
+                               : wxString(),
                            ItemName(_("%s Broadcast Time Reference")));
 
     if (nMode == BROADCAST_MODE_CUSTOM)
-        writer.WriteString("CustomMessageFormat", m_pFormatStringText->GetValue(),
+        writer.WriteString("CustomMessageFormat",
+                           m_bHasFormatString ? m_pFormatStringText->GetValue() : wxString(),
                            ItemName(_("%s Custom Message Format")));
     else if (nMode != BROADCAST_MODE_INTERROGATE)
         writer.DeleteEntry("CustomMessageFormat");
@@ -725,12 +742,14 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
         device.m_abBroadcastValid[nComPort] = false;
         return false;
     };
-    auto broadcastFailed = [&device, this]() {
-        device.m_abBroadcastValid[nComPort] = false;
-        return false;
-    };
 
+    // A record saved without a value (its keys present and empty) is read as
+    // none: its flag stays clear and nothing of it reaches the Device.
     long nValue = 0;
+    wxString strText;
+    device.m_abComPortSettingsValid[nComPort] = false;
+    if (reader.HoldsNoValue({"BaudRate", "DataBits", "Parity", "StopBits"}))
+        return ReadBroadcastConfiguration(reader);
     if (!readNumber("BaudRate", &nValue))
         return portSettingsFailed();
     if (!device.SetComPortBaudRate(
@@ -747,7 +766,6 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
         reader.Invalid("DataBits", nValue);
         return portSettingsFailed();
     }
-    wxString strText;
     if (!reader.ReadString("Parity", &strText))
         return portSettingsFailed();
     if (!device.SetComPortParity(
@@ -765,7 +783,21 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
         return portSettingsFailed();
     }
     device.m_abComPortSettingsValid[nComPort] = true;
+    return ReadBroadcastConfiguration(reader);
+}
 
+bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader)
+{
+    Device& device = *m_pDevice;
+    auto broadcastFailed = [&device, this]() {
+        device.m_abBroadcastValid[nComPort] = false;
+        return false;
+    };
+
+    wxString strText;
+    device.m_abBroadcastValid[nComPort] = false;
+    if (reader.HoldsNoValue({"BroadcastMode", "BroadcastTimeReference"}))
+        return true;
     if (!reader.ReadString("BroadcastMode", &strText))
         return broadcastFailed();
     const int nMode = Device::GetBroadcastModeFromText(strText, true, true);
@@ -786,14 +818,19 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
             return broadcastFailed();
         }
 
+        // An empty format string is one saved without a value.
         if (device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_CUSTOM)
         {
-            bool bRead = reader.ReadString("CustomMessageFormat", &strText);
-            if (bRead && !device.SetCustomBroadcastString(nComPort, strText))
-                bRead = reader.Invalid("CustomMessageFormat", strText);
-            device.m_abCustomBroadcastStringValid[nComPort] = bRead;
-            if (!bRead)
-                return broadcastFailed();
+            device.m_abCustomBroadcastStringValid[nComPort] = false;
+            if (!reader.HoldsNoValue({"CustomMessageFormat"}))
+            {
+                bool bRead = reader.ReadString("CustomMessageFormat", &strText);
+                if (bRead && !device.SetCustomBroadcastString(nComPort, strText))
+                    bRead = reader.Invalid("CustomMessageFormat", strText);
+                device.m_abCustomBroadcastStringValid[nComPort] = bRead;
+                if (!bRead)
+                    return broadcastFailed();
+            }
         }
     }
 

@@ -18,6 +18,7 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 
+class ConfigGroupReader;
 class Device;
 class wxConfigBase;
 class wxChoice;
@@ -101,6 +102,10 @@ private:
     // Whether writing 7 data bits to this port may cut the PC off: the port
     // is the one the last session went through, or that is not known.
     bool MayBeConnectedPort() const;
+
+    // Reads the broadcast keys of the port's group, which the reader has
+    // selected; the port settings are read.
+    bool ReadBroadcastConfiguration(ConfigGroupReader& reader);
 
     // Runs the broadcast-mode handler as a selection by the user would.
     void ApplyBroadcastMode();

@@ -712,7 +712,9 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     writeBox("GPS", m_bGnssSourceHeld, m_pGPS, "GPS");
     writeBox("GLONASS", m_bGnssSourceHeld, m_pGLONASS, "GLONASS");
     writeBox("BeiDou", m_bGnssSourceHeld, m_pBeiDou, "BeiDou");
-    if (m_pGalileo->IsShown())
+    // Without a value every key of the record is empty, a hidden Galileo
+    // included: a choice an earlier save left there must not stand beside it.
+    if (m_pGalileo->IsShown() || !m_bGnssSourceHeld)
         writeBox("Galileo", m_bGnssSourceHeld, m_pGalileo, "Galileo");
     return writer.IsOk();
 }
@@ -744,19 +746,28 @@ bool MiscellaneousTab::ReadFrontPanel(wxConfigBase* pConfig)
     if (!reader.SelectGroup("FrontPanel"))
         return fail(false, false);
 
+    // A key saved empty is a setting saved without a value: its flag stays
+    // clear and nothing of it reaches the Device.
     wxString strText;
-    if (!reader.ReadString("LCDBacklightMode", &strText))
-        return fail(true, true);
-    // An unknown text gives no clock value; it must not turn into "Off".
-    const int nValue = Device::GetLCDBacklightFromText(strText, true, true);
-    if (Device::GetLCDBacklightText(nValue).empty() ||
-        !device.SetLCDBacklightMode(Device::LCDBacklightValueToMode(nValue)))
+    device.m_bLCDBacklightValid = false;
+    if (!reader.HoldsNoValue({"LCDBacklightMode"}))
     {
-        reader.Invalid("LCDBacklightMode", strText);
-        return fail(true, true);
+        if (!reader.ReadString("LCDBacklightMode", &strText))
+            return fail(true, true);
+        // An unknown text gives no clock value; it must not turn into "Off".
+        const int nValue = Device::GetLCDBacklightFromText(strText, true, true);
+        if (Device::GetLCDBacklightText(nValue).empty() ||
+            !device.SetLCDBacklightMode(Device::LCDBacklightValueToMode(nValue)))
+        {
+            reader.Invalid("LCDBacklightMode", strText);
+            return fail(true, true);
+        }
+        device.m_bLCDBacklightValid = true;
     }
-    device.m_bLCDBacklightValid = true;
 
+    device.m_bCDisplayFormatValid = false;
+    if (reader.HoldsNoValue({"CDisplayFormat"}))
+        return true;
     if (!reader.ReadString("CDisplayFormat", &strText))
         return fail(false, true);
     if (!device.SetCDisplayFormat(Device::GetCDisplayFormatFromText(strText, true, true)))
@@ -786,20 +797,27 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
         return fail(false, false);
 
     // Older files name the voltage "Power".
-    double dVolts = 0.0;
-    if (!pConfig->Read("Voltage", &dVolts) && !pConfig->Read("Power", &dVolts))
+    device.m_bAntennaVoltageValid = false;
+    if (!reader.HoldsNoValue({"Voltage"}))
     {
-        ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
-                                         "Voltage", "Antenna"));
-        return fail(true, true);
+        double dVolts = 0.0;
+        if (!pConfig->Read("Voltage", &dVolts) && !pConfig->Read("Power", &dVolts))
+        {
+            ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
+                                             "Voltage", "Antenna"));
+            return fail(true, true);
+        }
+        if (!device.SetAntennaVoltage(dVolts))
+        {
+            reader.Invalid("Voltage", dVolts);
+            return fail(true, true);
+        }
+        device.m_bAntennaVoltageValid = true;
     }
-    if (!device.SetAntennaVoltage(dVolts))
-    {
-        reader.Invalid("Voltage", dVolts);
-        return fail(true, true);
-    }
-    device.m_bAntennaVoltageValid = true;
 
+    device.m_bCableDelayValid = false;
+    if (reader.HoldsNoValue({"SystemDelay"}))
+        return true;
     long nDelay = 0;
     if (!reader.ReadLong("SystemDelay", &nDelay))
         return fail(false, true);
@@ -826,6 +844,9 @@ bool MiscellaneousTab::ReadEventInput(wxConfigBase* pConfig)
         return fail();
 
     wxString strText;
+    device.m_bEventInputValid = false;
+    if (reader.HoldsNoValue({"Mode", "TimeReference"}))
+        return true;
     if (!reader.ReadString("Mode", &strText))
         return fail();
     if (!device.SetEventInputMode(Device::GetEventInputModeFromText(strText, true, true)))
@@ -856,6 +877,10 @@ bool MiscellaneousTab::ReadOutOfLock(wxConfigBase* pConfig)
     if (!reader.SelectGroup("Miscellaneous"))
         return fail();
 
+    // Saved without a value, detection has no delay key beside it.
+    device.m_bOutOfLockTimeValid = false;
+    if (reader.HoldsNoValue({"OutOfLockDetection"}))
+        return true;
     bool bDetection = false;
     if (!reader.ReadEnable("OutOfLockDetection", &bDetection))
         return fail();
@@ -884,7 +909,11 @@ bool MiscellaneousTab::ReadGnssSource(wxConfigBase* pConfig)
     };
     if (!reader.SelectGroup("GNSSSource"))
         return fail();
-    m_bFileNamesGalileo = pConfig->HasEntry("Galileo");
+    // Files from before BeiDou and Galileo lack their keys.
+    device.m_bGNSSSourceValid = false;
+    m_bFileNamesGalileo = pConfig->HasEntry("Galileo") && !reader.HoldsNoValue({"Galileo"});
+    if (reader.HoldsNoValue({"GPS", "GLONASS"}, {"BeiDou", "Galileo"}))
+        return true;
 
     long nMask = 0;
     bool bOn = false;

@@ -56,6 +56,15 @@ wxChoice* NewChoice(wxWindow* pParent, long nId, const char* pszName)
     return new wxChoice(pParent, nId, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                         wxDefaultValidator, pszName);
 }
+
+// Whether the file keeps the Misc page's part of the event-input record
+// without a value.
+bool EventInputSavedEmpty(wxConfigBase* pConfig)
+{
+    ConfigGroupReader reader(pConfig);
+    return pConfig->HasGroup("/EventInput") && reader.SelectGroup("EventInput") &&
+           reader.HoldsNoValue({"Mode", "TimeReference"});
+}
 } // namespace
 
 OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
@@ -364,9 +373,13 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
         return false;
     ConfigGroupWriter writer(pConfig);
 
+    // A setting the page holds no value for (a choice without a selection)
+    // is saved empty, never as the "None" the clock's table starts with.
     writer.SelectGroup("Miscellaneous");
-    // With no selection this is "None", which the reader refuses.
-    writer.WriteChoice("PowerSupply", Device::GetPowerSupplyText(m_pPowerSupply->GetSelection() + 1),
+    const int nPowerSupply = m_pPowerSupply->GetSelection();
+    writer.WriteChoice("PowerSupply",
+                       nPowerSupply == wxNOT_FOUND ? wxString()
+                                                   : Device::GetPowerSupplyText(nPowerSupply + 1),
                        "Power Supply Configuration");
 
     writer.SelectGroup("AuxBoard");
@@ -409,44 +422,45 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     ConfigGroupReader reader(pConfig);
     wxString strText;
 
-    if (!reader.SelectGroup("Miscellaneous") || !reader.ReadString("PowerSupply", &strText))
-    {
-        device.m_bPowerSupplyValid = false;
+    // A key saved empty is a setting saved without a value: its flag stays
+    // clear and nothing of it reaches the Device.
+    device.m_bPowerSupplyValid = false;
+    if (!reader.SelectGroup("Miscellaneous"))
         return false;
-    }
-    if (!device.SetPowerSupply(Device::GetPowerSupplyFromText(strText, true, true)))
+    if (!reader.HoldsNoValue({"PowerSupply"}))
     {
-        device.m_bPowerSupplyValid = false;
-        return reader.Invalid("PowerSupply", strText);
+        if (!reader.ReadString("PowerSupply", &strText))
+            return false;
+        if (!device.SetPowerSupply(Device::GetPowerSupplyFromText(strText, true, true)))
+            return reader.Invalid("PowerSupply", strText);
+        device.m_bPowerSupplyValid = true;
     }
-    device.m_bPowerSupplyValid = true;
 
     if (!reader.SelectGroup("AuxBoard"))
         return false;
+    // Without a board type there is no monitor to read keys for.
+    device.m_bAuxBoardValid = false;
+    if (reader.HoldsNoValue({"BoardType"}))
+        return true;
     if (!reader.ReadString("BoardType", &strText))
-    {
-        device.m_bAuxBoardValid = false;
         return false;
-    }
     if (!device.SetAuxBoardType(Device::GetAuxBoardTypeFromText(strText, true, true)))
-    {
-        device.m_bAuxBoardValid = false;
         return reader.Invalid("BoardType", strText);
-    }
     device.m_bAuxBoardValid = true;
     if (device.m_AuxBoard.ui8Type != TIME_MONITOR_BOARD)
         return true;
 
     // The monitor's settings: each failure leaves invalid what it and the
     // later keys would have stored.
+    const bool bDeviation = !reader.HoldsNoValue({"TimeDeviation"});
     double dSeconds = 0.0;
     int32_t i32Milliseconds = 0;
-    bool bDeviationOk = pConfig->Read("TimeDeviation", &dSeconds);
+    bool bDeviationOk = !bDeviation || pConfig->Read("TimeDeviation", &dSeconds);
     if (!bDeviationOk)
         ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
                                          "TimeDeviation", "AuxBoard"));
-    else if (!Device::TimeDeviationSecondsToMilliseconds(dSeconds, &i32Milliseconds) ||
-             !device.SetAuxBoardTimeDeviation(i32Milliseconds))
+    else if (bDeviation && (!Device::TimeDeviationSecondsToMilliseconds(dSeconds, &i32Milliseconds) ||
+                            !device.SetAuxBoardTimeDeviation(i32Milliseconds)))
         bDeviationOk = reader.InvalidThreeDecimals("TimeDeviation", dSeconds);
     if (!bDeviationOk)
     {
@@ -455,7 +469,7 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         device.m_bEventInputValid = false;
         return false;
     }
-    device.m_bAuxBoardTimeDeviationValid = true;
+    device.m_bAuxBoardTimeDeviationValid = bDeviation;
 
     bool bOk = reader.ReadString("InputFrequency", &strText);
     if (bOk && !device.SetAuxBoardInputFrequency(Device::GetInputFrequencyFromText(strText, true, true)))
@@ -468,6 +482,10 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     }
     device.m_bAuxBoardValid = true;
 
+    // The time reference is part of the Misc page's event-input record: an
+    // empty one beside an event input holding no value is no value either.
+    if (!device.m_bEventInputValid && reader.HoldsNoValue({"TimeReference"}))
+        return true;
     bOk = reader.ReadString("TimeReference", &strText);
     if (bOk && !device.SetAuxBoardTimeReference(Device::GetTimeReferenceFromText(strText, true, true)))
         bOk = reader.Invalid("TimeReference", strText);
@@ -477,6 +495,8 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         device.m_bEventInputValid = false;
         return false;
     }
-    device.m_bEventInputValid = true;
+    // Beside a Misc page part without a value the record holds none, as the
+    // page's Write would have left it out whole.
+    device.m_bEventInputValid = !EventInputSavedEmpty(pConfig);
     return true;
 }

@@ -658,35 +658,60 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     Device& device = *m_pDevice;
     ConfigGroupReader reader(pConfig);
 
-    long nLevel = 0;
-    bool bLevelOk = reader.SelectGroup("Miscellaneous") && reader.ReadLong("SecurityLevel", &nLevel);
-    if (bLevelOk && !device.SetSecurityLevel(nLevel))
-        bLevelOk = reader.Invalid("SecurityLevel", nLevel);
-    device.m_bSecurityLevelValid = bLevelOk;
-    if (!bLevelOk || !reader.SelectGroup("Spoof"))
+    // A key saved empty is a setting saved without a value: its flag stays
+    // clear and nothing of it reaches the Device.
+    device.m_bSecurityLevelValid = false;
+    if (!reader.SelectGroup("Miscellaneous"))
+        return false;
+    if (!reader.HoldsNoValue({"SecurityLevel"}))
+    {
+        long nLevel = 0;
+        if (!reader.ReadLong("SecurityLevel", &nLevel))
+            return false;
+        if (!device.SetSecurityLevel(nLevel))
+            return reader.Invalid("SecurityLevel", nLevel);
+        device.m_bSecurityLevelValid = true;
+    }
+    if (!reader.SelectGroup("Spoof"))
         return false;
 
     // Problems with the spoofing keys are reported and replaced by defaults;
-    // they do not make the file unreadable.
-    bool bDetection = false;
-    long nThreshold = DEFAULT_SPOOF_THRESHOLD;
-    if (reader.ReadEnable("Enable", &bDetection))
+    // they do not make the file unreadable.  An empty key is no problem but
+    // no value, which no default stands in for: detection and its threshold
+    // are one record, so either empty leaves the record without one.
+    device.m_bSpoofDetectionValid = false;
+    if (!reader.HoldsNoValue({"Enable"}))
     {
-        // Out of range is replaced without a message.
-        if (!reader.ReadLong("Threshold", &nThreshold) || nThreshold < 0 ||
-            nThreshold > MAX_SPOOF_THRESHOLD)
-            nThreshold = DEFAULT_SPOOF_THRESHOLD;
+        bool bDetection = false;
+        long nThreshold = DEFAULT_SPOOF_THRESHOLD;
+        bool bThreshold = true;
+        if (reader.ReadEnable("Enable", &bDetection))
+        {
+            bThreshold = !reader.HoldsNoValue({"Threshold"});
+            // Out of range is replaced without a message.
+            if (bThreshold && (!reader.ReadLong("Threshold", &nThreshold) || nThreshold < 0 ||
+                               nThreshold > MAX_SPOOF_THRESHOLD))
+                nThreshold = DEFAULT_SPOOF_THRESHOLD;
+        }
+        else
+            bDetection = false;
+        if (bThreshold)
+            device.m_bSpoofDetectionValid = device.SetSpoofDetection(bDetection ? 1 : 0, nThreshold);
     }
-    else
-        bDetection = false;
-    device.m_bSpoofDetectionValid = device.SetSpoofDetection(bDetection ? 1 : 0, nThreshold);
 
-    long nSeconds = 0;
-    if (!reader.ReadLong("AutoRelock", &nSeconds) || nSeconds < 0 ||
-        nSeconds > MAX_AUTO_RELOCK_SECONDS)
-        nSeconds = 0;
-    device.m_bSpoofAutoRelockValid = device.SetSpoofAutoRelock(nSeconds);
+    device.m_bSpoofAutoRelockValid = false;
+    if (!reader.HoldsNoValue({"AutoRelock"}))
+    {
+        long nSeconds = 0;
+        if (!reader.ReadLong("AutoRelock", &nSeconds) || nSeconds < 0 ||
+            nSeconds > MAX_AUTO_RELOCK_SECONDS)
+            nSeconds = 0;
+        device.m_bSpoofAutoRelockValid = device.SetSpoofAutoRelock(nSeconds);
+    }
 
+    device.m_bSpoofRelockValid = false;
+    if (reader.HoldsNoValue({"Relock"}))
+        return true;
     bool bRelock = false;
     if (!reader.ReadEnable("Relock", &bRelock))
         bRelock = false;   // reported; re-locking stays off

@@ -387,23 +387,38 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
 
+    // A word the page holds nothing for is saved with its keys empty: its
+    // unticked boxes are no "Disabled".
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup("Faults");
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const wxString strName = MaskName(nRow);
-        writer.WriteString(KeyOf(strName), EnabledText(m_apMaskCheckBox[nRow]->GetValue()), strName);
+        writer.WriteString(KeyOf(strName),
+                           m_bMaskHeld ? EnabledText(m_apMaskCheckBox[nRow]->GetValue()) : wxString(),
+                           strName);
     }
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const wxString strName = LatchName(nRow);
-        writer.WriteString(KeyOf(strName), EnabledText(m_apLatchCheckBox[nRow]->GetValue()), strName);
+        writer.WriteString(KeyOf(strName),
+                           m_bLatchHeld ? EnabledText(m_apLatchCheckBox[nRow]->GetValue()) : wxString(),
+                           strName);
     }
     return writer.IsOk();
 }
 
-bool FaultsTab::ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word)
+bool FaultsTab::ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word,
+                         bool* pbHeld)
 {
+    // A word saved without a value has each of its keys present and empty.
+    std::vector<wxString> astrKeys;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+        astrKeys.push_back(KeyOf(pfnName(nRow)));
+    *pbHeld = !reader.HoldsNoValue(astrKeys);
+    if (!*pbHeld)
+        return true;
+
     uint16_t ui16Word = 0;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
@@ -427,16 +442,19 @@ bool FaultsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     if (!reader.SelectGroup(FAULTS_GROUP))
         return false;
 
+    bool bHeld = false;
     uint16_t ui16Mask = 0;
-    if (!ReadWord(reader, &FaultsTab::MaskName, &ui16Mask))
+    if (!ReadWord(reader, &FaultsTab::MaskName, &ui16Mask, &bHeld))
         return false;
-    m_pDevice->SetFaultMask(ui16Mask);
-    m_pDevice->m_bFaultMaskValid = true;
+    if (bHeld)
+        m_pDevice->SetFaultMask(ui16Mask);
+    m_pDevice->m_bFaultMaskValid = bHeld;
 
     uint16_t ui16Latch = 0;
-    if (!ReadWord(reader, &FaultsTab::LatchName, &ui16Latch))
+    if (!ReadWord(reader, &FaultsTab::LatchName, &ui16Latch, &bHeld))
         return false;
-    m_pDevice->SetFaultLatch(ui16Latch);
-    m_pDevice->m_bFaultLatchValid = true;
+    if (bHeld)
+        m_pDevice->SetFaultLatch(ui16Latch);
+    m_pDevice->m_bFaultLatchValid = bHeld;
     return true;
 }

@@ -94,9 +94,11 @@ private:
     static wxString MaskName(int nRow);
     static wxString LatchName(int nRow);
     static wxString KeyOf(const wxString& strName);
-    // Reads the nine keys of one pass (Mask or Latch names) into a word.
+    // Reads the nine keys of one pass (Mask or Latch names) into a word;
+    // *pbHeld tells whether the file holds one (nine empty keys hold none).
     // False, after one message box, on a missing or unreadable key.
-    bool ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word);
+    bool ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word,
+                  bool* pbHeld);
     // Writes each row's state text from the clock's fault word.
     void ShowFaultStates();
     bool ShowsFault(int nRow) const;

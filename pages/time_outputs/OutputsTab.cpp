@@ -719,9 +719,11 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     ValidatePulseText(ID_TEXTCTRL_PULSETIME);
     ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
 
+    // A group the page holds no value for is saved with its keys empty: the
+    // pulse output as an empty mode (a mode-less output has no other key).
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(PULSE_GROUP);
-    const int nMode = m_pChoiceMode->GetSelection();
+    const int nMode = m_bPulseHeld ? m_pChoiceMode->GetSelection() : wxNOT_FOUND;
     const unsigned uMode = static_cast<unsigned>(nMode);
     writer.WriteChoice("Mode", Device::GetPulseModeText(nMode), "Programmable Pulse Mode");
 
@@ -770,9 +772,11 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
 
     writer.SelectGroup(IRIGB_GROUP);
     writer.WriteChoice("TimeReference",
-                       Device::GetTimeReferenceText(m_pChoiceIrigTimeReference->GetSelection()),
+                       Device::GetTimeReferenceText(
+                           m_bIrigHeld ? m_pChoiceIrigTimeReference->GetSelection() : wxNOT_FOUND),
                        "IRIG-B Time Reference");
-    writer.WriteChoice("C37.118.1", Device::GetOffOnText(m_pChoiceIrigC37->GetSelection()),
+    writer.WriteChoice("C37.118.1",
+                       Device::GetOffOnText(m_bIrigHeld ? m_pChoiceIrigC37->GetSelection() : wxNOT_FOUND),
                        "IRIG-B C37.118.1");
 
     // Boxes never set by the clock, a file or the technician say nothing:
@@ -820,10 +824,16 @@ long long ReadHundredths(const wxString& strText, bool bTrigger)
     return llSeconds * 100 + ui16Hundredths;
 }
 
-bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pDevice)
+// Each group reader tells through *pbHeld whether the group held a value;
+// a group saved without one (its keys present and empty) is read as none.
+bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pDevice, bool* pbHeld)
 {
     if (!reader.SelectGroup(PULSE_GROUP))
         return false;
+    // A mode-less output has no other key.
+    *pbHeld = !reader.HoldsNoValue({"Mode"});
+    if (!*pbHeld)
+        return true;
 
     wxString strText;
     if (!reader.ReadString("Mode", &strText))
@@ -871,22 +881,31 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
     return true;
 }
 
-bool ReadIrigGroup(ConfigGroupReader& reader, Device* pDevice)
+bool ReadIrigGroup(ConfigGroupReader& reader, Device* pDevice, bool* pbHeld)
 {
     if (!reader.SelectGroup(IRIGB_GROUP))
         return false;
     // The IRIG-B output always runs the IRIG-B code; files do not store it.
     pDevice->SetPulseOutputMode(IRIGB, IRIGB_MODE);
+    *pbHeld = !reader.HoldsNoValue({"TimeReference", "C37.118.1"});
+    if (!*pbHeld)
+        return true;
     return ReadChoiceKey(reader, pDevice, "TimeReference", &Device::GetTimeReferenceFromText,
                          &Device::SetPulseOutputTimeReference, IRIGB) &&
            ReadChoiceKey(reader, pDevice, "C37.118.1", &Device::GetOffOnFromText,
                          &Device::SetPulseOutputC37118, IRIGB);
 }
 
-bool ReadRelayGroup(ConfigGroupReader& reader, Device* pDevice)
+bool ReadRelayGroup(ConfigGroupReader& reader, Device* pDevice, bool* pbHeld)
 {
     if (!reader.SelectGroup(RELAY_GROUP))
         return false;
+    std::vector<wxString> astrKeys;
+    for (const RelayKey& key : RELAY_KEYS)
+        astrKeys.push_back(key.pszKey);
+    *pbHeld = !reader.HoldsNoValue(astrKeys);
+    if (!*pbHeld)
+        return true;
     for (const RelayKey& key : RELAY_KEYS)
     {
         bool bOn = false;
@@ -911,20 +930,21 @@ bool OutputsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion)
                               &m_pDevice->m_bRelayConfigValid};
 
     size_t nGroup = 0;
-    bool bOk = ReadPulseGroup(reader, pConfig, m_pDevice);
+    bool bHeld = false;
+    bool bOk = ReadPulseGroup(reader, pConfig, m_pDevice, &bHeld);
     if (bOk)
     {
-        *apbValid[nGroup++] = true;
-        bOk = ReadIrigGroup(reader, m_pDevice);
+        *apbValid[nGroup++] = bHeld;
+        bOk = ReadIrigGroup(reader, m_pDevice, &bHeld);
     }
     if (bOk)
     {
-        *apbValid[nGroup++] = true;
-        bOk = ReadRelayGroup(reader, m_pDevice);
+        *apbValid[nGroup++] = bHeld;
+        bOk = ReadRelayGroup(reader, m_pDevice, &bHeld);
     }
     if (bOk)
     {
-        *apbValid[nGroup] = true;
+        *apbValid[nGroup] = bHeld;
         return true;
     }
     for (; nGroup < WXSIZEOF(apbValid); ++nGroup)

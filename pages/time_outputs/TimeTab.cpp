@@ -585,7 +585,7 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
                        "Local Offset");
 
     writer.SelectGroup(DST_GROUP);
-    const int nMode = m_pChoiceDSTMode->GetSelection();
+    const int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
     writer.WriteChoice("Mode", Device::GetDSTModeText(nMode), "DST Mode");
 
     // The rule keys exist in the file only while the mode is Auto, so a
@@ -623,22 +623,29 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         return false;
 
     // The file's offset is taken as it is (no rounding to quarter hours);
-    // only the clock's range applies.
+    // only the clock's range applies.  An empty key is a record saved
+    // without a value: its flag stays clear.
     wxString strText;
     long long llMinutes = 0;
     m_pDevice->m_bLocalOffsetValid = false;
-    if (!reader.ReadString("LocalOffset", &strText))
-        return false;
-    if (!ParseMinutes(strText, true, &llMinutes) ||
-        llMinutes < -LOCAL_OFFSET_LIMIT || llMinutes > LOCAL_OFFSET_LIMIT ||
-        !m_pDevice->SetLocalOffset(static_cast<long>(llMinutes)))
-        return reader.Invalid("LocalOffset", strText);
-    m_pDevice->m_bLocalOffsetValid = true;
+    if (!reader.HoldsNoValue({"LocalOffset"}))
+    {
+        if (!reader.ReadString("LocalOffset", &strText))
+            return false;
+        if (!ParseMinutes(strText, true, &llMinutes) ||
+            llMinutes < -LOCAL_OFFSET_LIMIT || llMinutes > LOCAL_OFFSET_LIMIT ||
+            !m_pDevice->SetLocalOffset(static_cast<long>(llMinutes)))
+            return reader.Invalid("LocalOffset", strText);
+        m_pDevice->m_bLocalOffsetValid = true;
+    }
 
     if (!reader.SelectGroup(DST_GROUP))
         return false;
 
+    // Without a mode the rule keys are not there to read.
     m_pDevice->m_bDSTValid = false;
+    if (reader.HoldsNoValue({"Mode"}))
+        return true;
     if (!reader.ReadString("Mode", &strText))
         return false;
     const int nMode = Device::GetDSTModeFromText(strText, true, true);

@@ -478,6 +478,7 @@ TEST_F(CommunicationTabFileTest, WriteThenReadReproducesTheModel)
 TEST_F(CommunicationTabFileTest, KeysThatDoNotApplyAreDeleted)
 {
     WriteFile("[COM1]\nBroadcastTimeReference=UTC\nCustomMessageFormat=x\nOther=1\n");
+    FillDevice(0, 7, 1, 0, 0, 0, 0, "");
     Page()->SetDialogValues();  // Interrogate
     {
         auto pConfig = OpenConfig();
@@ -495,6 +496,63 @@ TEST_F(CommunicationTabFileTest, KeysThatDoNotApplyAreDeleted)
         pConfig->SetPath("/COM1");
         EXPECT_EQ("UTC", pConfig->Read("BroadcastTimeReference", ""));
         EXPECT_FALSE(pConfig->HasEntry("CustomMessageFormat"));
+    }
+}
+
+// A record the page holds no value for is saved with its keys empty, never
+// as the defaults the page shows for it; read back, it holds none.
+TEST_F(CommunicationTabFileTest, RecordsWithoutAValueAreSavedAndReadEmpty)
+{
+    Page()->SetDialogValues();  // 115200 8N1 Interrogate shown, nothing held
+    {
+        auto pConfig = OpenConfig();
+        ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
+        pConfig->SetPath("/COM1");
+        for (const char* pszKey : {"BaudRate", "DataBits", "Parity", "StopBits", "BroadcastMode",
+                                   "BroadcastTimeReference"})
+            EXPECT_EQ("", pConfig->Read(pszKey, "(missing)")) << pszKey;
+        EXPECT_FALSE(pConfig->HasEntry("CustomMessageFormat"));
+    }
+    m_Device.m_abComPortSettingsValid[0] = m_Device.m_abBroadcastValid[0] = true;
+    EXPECT_TRUE(ReadFile());
+    EXPECT_FALSE(m_Device.m_abComPortSettingsValid[0]);
+    EXPECT_FALSE(m_Device.m_abBroadcastValid[0]);
+
+    // Custom mode from the clock, its format string not: the key is empty.
+    FillDevice(0, 7, 1, 0, 0, 8, 1, "");
+    m_Device.m_abCustomBroadcastStringValid[0] = false;
+    Page()->SetDialogValues();
+    {
+        auto pConfig = OpenConfig();
+        ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ("", pConfig->Read("/COM1/CustomMessageFormat", "(missing)"));
+    }
+    m_Device.m_abCustomBroadcastStringValid[0] = true;
+    EXPECT_TRUE(ReadFile());
+    EXPECT_TRUE(m_Device.m_abComPortSettingsValid[0]);
+    EXPECT_TRUE(m_Device.m_abBroadcastValid[0]);
+    EXPECT_FALSE(m_Device.m_abCustomBroadcastStringValid[0]);
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+
+    // Only a record whose keys are all empty holds no value.
+    const wxString strPort = "[COM1]\nBaudRate=9600\nDataBits=8\nParity=None\nStopBits=1\n";
+    const struct
+    {
+        wxString strFile;
+        const char* pszMessage;
+    } partly[] = {
+        {"[COM1]\nBaudRate=\nDataBits=8\nParity=\nStopBits=\n",
+         "Error reading 'BaudRate' value from 'COM1' section"},
+        {strPort + "BroadcastMode=\n", "Invalid 'BroadcastMode' value () in 'COM1' section"},
+        {strPort + "BroadcastMode=Status\nBroadcastTimeReference=\n",
+         "Invalid 'BroadcastTimeReference' value () in 'COM1' section"},
+    };
+    for (const auto& c : partly)
+    {
+        GuiTest::ClearDialogs();
+        WriteFile(c.strFile);
+        EXPECT_FALSE(ReadFile()) << c.strFile;
+        EXPECT_EQ(std::vector<wxString>{c.pszMessage}, Messages()) << c.strFile;
     }
 }
 

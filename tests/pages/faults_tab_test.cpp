@@ -337,6 +337,37 @@ TEST_F(FaultsTabTest, ConfigurationRoundTrip)
     }
 }
 
+// A word the page holds nothing for is saved with its nine keys empty (no
+// "Disabled" for boxes nobody ticked), and such a file holds no word.
+TEST_F(FaultsTabTest, AWordWithoutAValueIsSavedAndReadEmpty)
+{
+    Report(0x0855, 0x042A);
+    m_Device.m_bFaultMaskValid = false;   // the clock did not report its mask
+    m_pPage->SetDialogValues();
+    {
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        pConfig->Flush();
+        pConfig->SetPath("/Faults");
+        for (int nRow = 0; nRow < ROWS; ++nRow)
+        {
+            EXPECT_EQ("", pConfig->Read(MASK_KEYS[nRow], "(missing)")) << MASK_KEYS[nRow];
+            EXPECT_NE("", pConfig->Read(LATCH_KEYS[nRow], "")) << LATCH_KEYS[nRow];
+        }
+    }
+
+    m_Device.ResetConfiguration();
+    m_Device.m_ui16FaultMask = 0x0001;
+    m_Device.m_bFaultMaskValid = true;
+    std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+    ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+    EXPECT_FALSE(m_Device.m_bFaultMaskValid);
+    EXPECT_EQ(0x0001, m_Device.m_ui16FaultMask);
+    EXPECT_TRUE(m_Device.m_bFaultLatchValid);
+    EXPECT_EQ(0x042A, m_Device.m_ui16FaultLatch);
+}
+
 // Any on/off word is accepted whatever its case.
 TEST_F(FaultsTabTest, ReadAcceptsOtherOnOffWords)
 {

@@ -71,6 +71,13 @@ wxString FileWith(const wxString& strOld, const wxString& strNew)
     return PageTest::ReplaceLine(GOOD_FILE, strOld, strNew);
 }
 
+// The valid flags of the page's seven records.
+std::vector<bool> RecordFlags(const Device& d)
+{
+    return {d.m_bLCDBacklightValid, d.m_bCDisplayFormatValid, d.m_bAntennaVoltageValid, d.m_bCableDelayValid,
+            d.m_bEventInputValid,   d.m_bOutOfLockTimeValid,  d.m_bGNSSSourceValid};
+}
+
 class MiscTabTest : public PageTest::PageFixture<MiscellaneousTab>
 {
 public:
@@ -323,20 +330,26 @@ TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ("", Voltage()->GetValue());
     const Device& d = *m_pDevice;
-    auto flags = [&d]() {
-        return std::vector<bool>{d.m_bLCDBacklightValid, d.m_bCDisplayFormatValid, d.m_bAntennaVoltageValid,
-                                 d.m_bCableDelayValid,   d.m_bEventInputValid,     d.m_bOutOfLockTimeValid,
-                                 d.m_bGNSSSourceValid};
-    };
+    auto flags = [&d]() { return RecordFlags(d); };
     EXPECT_EQ(std::vector<bool>(7, false), flags());
 
-    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    // Galileo is not offered here, but its key is emptied too, so that no
+    // choice of an earlier save stands beside the empty record.
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("[GNSSSource]\nGalileo=Enable\n");
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
     for (const char* pszKey : {"/FrontPanel/LCDBacklightMode", "/FrontPanel/CDisplayFormat", "/Antenna/Voltage",
                                "/Antenna/SystemDelay", "/EventInput/Mode", "/EventInput/TimeReference",
                                "/Miscellaneous/OutOfLockDetection", "/GNSSSource/GPS", "/GNSSSource/GLONASS",
-                               "/GNSSSource/BeiDou"})
+                               "/GNSSSource/BeiDou", "/GNSSSource/Galileo"})
         EXPECT_EQ("", pConfig->Read(pszKey, "(missing)")) << pszKey;
+    // Such a file opens holding none of these values.
+    Device read;
+    read.ResetConfiguration();
+    m_pPage->SetDevice(&read);
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDevice(m_pDevice.get());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(std::vector<bool>(7, false), RecordFlags(read));
 
     m_pPage->EnableControls(true);
     PageTest::Choose(LCD(), 1);
@@ -729,8 +742,8 @@ TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
         {FileWith("LCDBacklightMode=Auto", "LCDBacklightMode=30"),
          "Invalid 'LCDBacklightMode' value (30) in 'FrontPanel' section", false},
         {FileWith("LCDBacklightMode=Auto", "LCDBacklightMode=AUTO"), nullptr, true},
-        {FileWith("CDisplayFormat=MM/DD/YY", "CDisplayFormat="),
-         "Invalid 'CDisplayFormat' value () in 'FrontPanel' section", false},
+        {FileWith("CDisplayFormat=MM/DD/YY", "CDisplayFormat=YY/MM/DD"),
+         "Invalid 'CDisplayFormat' value (YY/MM/DD) in 'FrontPanel' section", false},
         {FileWith("Voltage=5.00", "Voltage=7"),
          "Invalid 'Voltage' value (7.000000) in 'Antenna' section", false},
         {FileWith("Voltage=5.00", "Voltage=0.99"),
@@ -773,6 +786,49 @@ TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
             EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.text;
         EXPECT_EQ(c.eventInputValid, m_pDevice->m_bEventInputValid) << c.text;
         EXPECT_EQ(c.message == nullptr, m_pDevice->m_bGNSSSourceValid) << c.text;
+    }
+}
+
+// A record saved without a value (its keys present and empty) is read as
+// none, with no box; a record only partly empty is refused as before.
+TEST_F(MiscTabTest, EmptyKeysHoldNoValue)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        int emptyRecord;       // the record without a value, in RecordFlags order
+        const char* message;   // for a record only partly empty
+    };
+    const char* const gnss = "GPS=Enable\nGLONASS=Disable\nBeiDou=Enable\nGalileo=Disable";
+    const Case cases[] = {
+        {"LCDBacklightMode=Auto", "LCDBacklightMode=", 0, nullptr},
+        {"CDisplayFormat=MM/DD/YY", "CDisplayFormat=", 1, nullptr},
+        {"Voltage=5.00", "Voltage=", 2, nullptr},
+        {"SystemDelay=100", "SystemDelay=", 3, nullptr},
+        {"Mode=PPSDeviation\nTimeReference=UTC", "Mode=\nTimeReference=", 4, nullptr},
+        {"OutOfLockDetection=Enable\nOutOfLockDelay=3", "OutOfLockDetection=", 5, nullptr},
+        {gnss, "GPS=\nGLONASS=\nBeiDou=\nGalileo=", 6, nullptr},
+        // Files from before BeiDou and Galileo.
+        {gnss, "GPS=\nGLONASS=", 6, nullptr},
+        {"Mode=PPSDeviation", "Mode=", -1, "Invalid 'Mode' value () in 'EventInput' section"},
+        {"GPS=Enable", "GPS=", -1, "Invalid 'GPS' value () in 'GNSSSource' section"},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith(c.from, c.to));
+        EXPECT_EQ(c.message == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.to;
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.to;
+            continue;
+        }
+        EXPECT_TRUE(Messages().empty()) << c.to;
+        std::vector<bool> expected(7, true);
+        expected[c.emptyRecord] = false;
+        EXPECT_EQ(expected, RecordFlags(*m_pDevice)) << c.to;
     }
 }
 

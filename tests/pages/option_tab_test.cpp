@@ -211,7 +211,9 @@ TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     SelectBoard(4);
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("", pConfig->Read("/Miscellaneous/PowerSupply", "(missing)"));
     EXPECT_EQ("", pConfig->Read("/AuxBoard/TimeDeviation", "(missing)"));
+    EXPECT_EQ("", pConfig->Read("/AuxBoard/TimeReference", "(missing)"));
     EXPECT_EQ("", Deviation()->GetValue());
 
     EXPECT_FALSE(m_pPage->GetDialogValues());
@@ -386,6 +388,13 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
          "Invalid 'PowerSupply' value (A Only) in 'Miscellaneous' section", false, true, true, true},
         {FileWith("PowerSupply=AOnly", "PowerSupply=None"),
          "Invalid 'PowerSupply' value (None) in 'Miscellaneous' section", false, true, true, true},
+        // An empty key is a setting saved without a value.
+        {FileWith("PowerSupply=AOnly", "PowerSupply="), nullptr, false, true, true, true},
+        {FileWith("BoardType=SystemTime&Frequency", "BoardType="), nullptr, true, false, true, true},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation="), nullptr, true, true, false, true},
+        // Not beside a Misc page event input that holds a value.
+        {FileWith("TimeReference=UTC", "TimeReference="),
+         "Invalid 'TimeReference' value () in 'AuxBoard' section", true, true, true, false},
         {FileWith("[AuxBoard]", "[Aux]"), "Error reading 'AuxBoard' section", true, true, true, true},
         {FileWith("BoardType=SystemTime&Frequency", ""),
          "Error reading 'BoardType' value from 'AuxBoard' section", true, false, true, true},
@@ -421,6 +430,20 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
         EXPECT_EQ(c.board, m_pDevice->m_bAuxBoardValid) << c.text;
         EXPECT_EQ(c.deviation, m_pDevice->m_bAuxBoardTimeDeviationValid) << c.text;
         EXPECT_EQ(c.eventInput, m_pDevice->m_bEventInputValid) << c.text;
+    }
+
+    // Beside an event input without a value, the time reference holds none
+    // either, empty or not: the record is one.
+    for (const char* pszReference : {"TimeReference=", "TimeReference=UTC"})
+    {
+        m_pDevice->ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig =
+            ConfigFromText(FileWith("TimeReference=UTC", pszReference) + "[EventInput]\nMode=\nTimeReference=\n");
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << pszReference;
+        EXPECT_TRUE(Messages().empty()) << pszReference;
+        EXPECT_TRUE(m_pDevice->m_bAuxBoardValid && m_pDevice->m_bAuxBoardTimeDeviationValid);
+        EXPECT_FALSE(m_pDevice->m_bEventInputValid) << pszReference;
     }
 }
 

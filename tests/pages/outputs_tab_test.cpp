@@ -611,7 +611,7 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
     wxRemoveFile(strPath);
 }
 
-TEST_F(OutputsTabTest, PageWithoutModeWritesAFileItRefuses)
+TEST_F(OutputsTabTest, PageWithoutValuesWritesAFileThatHoldsNone)
 {
     ShowDevice(3, 3600, 50);
     m_pPage->ClearDialogValues();
@@ -620,12 +620,20 @@ TEST_F(OutputsTabTest, PageWithoutModeWritesAFileItRefuses)
     pConfig->SetPath("/ProgrammablePulse");
     EXPECT_EQ(1u, pConfig->GetNumberOfEntries());
     EXPECT_EQ("", pConfig->Read("Mode", "missing"));
-    // Relay boxes nobody set say nothing, as choices without a selection.
+    // Choices without a selection and relay boxes nobody set say nothing.
+    EXPECT_EQ("", pConfig->Read("/IRIG-B/TimeReference", "missing"));
+    EXPECT_EQ("", pConfig->Read("/IRIG-B/C37.118.1", "missing"));
     EXPECT_EQ("", pConfig->Read("/Relay/OutOfLock", "missing"));
     EXPECT_EQ("", pConfig->Read("/Relay/Stabilized", "missing"));
-    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
-    EXPECT_EQ(std::vector<wxString>{"Invalid 'Mode' value () in 'ProgrammablePulse' section"},
-              Messages());
+
+    // Read back, such a file holds no value for any of the three records.
+    m_Device.m_abPulseOutputValid[PULSE] = m_Device.m_abPulseOutputValid[IRIGB] = true;
+    m_Device.m_bRelayConfigValid = true;
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(m_Device.m_abPulseOutputValid[PULSE]);
+    EXPECT_FALSE(m_Device.m_abPulseOutputValid[IRIGB]);
+    EXPECT_FALSE(m_Device.m_bRelayConfigValid);
 }
 
 TEST_F(OutputsTabTest, ReadingAcceptsTheFileForms)
@@ -708,7 +716,12 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
         {"[IRIG-B]", "[IRIG]", "Error reading 'IRIG-B' section", true, false, false},
         {"C37.118.1=On", "C37.118.1=Maybe", "Invalid 'C37.118.1' value (Maybe) in 'IRIG-B' section",
          true, false, false},
+        // A record only partly empty is no record saved without a value.
+        {"C37.118.1=On", "C37.118.1=", "Invalid 'C37.118.1' value () in 'IRIG-B' section", true,
+         false, false},
         {"[Relay]", "[Relays]", "Error reading 'Relay' section", true, true, false},
+        {"Alarm=Disable", "Alarm=", "Invalid 'Alarm' value () in 'Relay' section", true, true,
+         false},
         {"Alarm=Disable", "Alarm=Sometimes", "Invalid 'Alarm' value (Sometimes) in 'Relay' section",
          true, true, false},
         {"Stabilized=Enable\n", "", "Error reading 'Stabilized' value from 'Relay' section", true,

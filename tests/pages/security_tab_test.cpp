@@ -571,4 +571,44 @@ TEST_F(SecurityTabTest, ReadingTheFile)
         EXPECT_EQ(c.enable >= 0, m_pDevice->m_bSpoofDetectionValid) << c.text;
     }
 }
+
+// An empty key is a setting saved without a value: no default stands in for
+// it and no box is shown (a missing key keeps its default and its box).
+// Detection and its threshold are one record.
+TEST_F(SecurityTabTest, EmptyKeysHoldNoValue)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool level, detection, autoRelock, relock;   // the valid flags after the read
+    };
+    const Case cases[] = {
+        {"SecurityLevel=2", "SecurityLevel=", false, true, true, true},
+        {"Enable=Enable", "Enable=", true, false, true, true},
+        {"Threshold=100", "Threshold=", true, false, true, true},
+        {"AutoRelock=600", "AutoRelock=", true, true, false, true},
+        {"Relock=Disable", "Relock=", true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        m_pDevice->m_SpoofDetection = SpoofDetectionConfig{0xFF, 0xFFFF};
+        m_pDevice->m_ui32SpoofAutoRelock = 0xFFFFFFFF;
+        m_pDevice->m_ui8SpoofRelock = 0xFF;
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith(c.from, c.to));
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.to;
+        EXPECT_TRUE(Messages().empty()) << c.to;
+        const Device& d = *m_pDevice;
+        EXPECT_EQ((std::vector<bool>{c.level, c.detection, c.autoRelock, c.relock}),
+                  (std::vector<bool>{d.m_bSecurityLevelValid, d.m_bSpoofDetectionValid, d.m_bSpoofAutoRelockValid,
+                                     d.m_bSpoofRelockValid}))
+            << c.to;
+        // A record without a value keeps what the model held.
+        EXPECT_EQ(c.detection ? 1 : 0xFF, d.m_SpoofDetection.ui8Enable) << c.to;
+        EXPECT_EQ(c.autoRelock ? 600u : 0xFFFFFFFFu, d.m_ui32SpoofAutoRelock) << c.to;
+        EXPECT_EQ(c.relock ? 0 : 0xFF, d.m_ui8SpoofRelock) << c.to;
+    }
+}
 } // namespace

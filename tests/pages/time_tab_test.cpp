@@ -484,15 +484,43 @@ TEST_F(TimeTabTest, ModeOffOrOnRemovesOldRuleKeys)
     EXPECT_EQ(5, ByValue(m_Device.m_DST.Start.ui16Minute));
 
     // A page never filled writes an empty offset and mode, which read back
-    // refused.
+    // as holding no value.
     m_pPage->ClearDialogValues();
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("", pConfig->Read("/Miscellaneous/LocalOffset", "missing"));
-    EXPECT_EQ("", pConfig->Read("/DST/Mode", "missing"));
-    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
-    EXPECT_EQ(std::vector<wxString>{
-                  "Message: Invalid 'LocalOffset' value () in 'Miscellaneous' section"},
-              Messages());
+    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=\n", ConfigText(*pConfig));
+    m_Device.m_bLocalOffsetValid = m_Device.m_bDSTValid = true;
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(m_Device.m_bLocalOffsetValid);
+    EXPECT_FALSE(m_Device.m_bDSTValid);
+}
+
+// An empty key is a setting saved without a value: it is read as none, with
+// no box.  Only a key present and empty counts (a missing one is refused).
+TEST_F(TimeTabTest, EmptyKeysHoldNoValue)
+{
+    struct Case
+    {
+        const char* pszFile;
+        bool bOffsetValid;
+        bool bDSTValid;
+    };
+    const Case aCases[] = {
+        {"[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\n", false, true},
+        // Without a mode the rule keys are not read, whatever they hold.
+        {"[Miscellaneous]\nLocalOffset=-02:00\n[DST]\nMode=\nStartTime=soon\n", true, false},
+    };
+    for (const Case& c : aCases)
+    {
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText(c.pszFile);
+        // Each flag starts as the opposite of what the read must leave.
+        m_Device.m_bLocalOffsetValid = !c.bOffsetValid;
+        m_Device.m_bDSTValid = !c.bDSTValid;
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszFile;
+        EXPECT_EQ(c.bOffsetValid, m_Device.m_bLocalOffsetValid) << c.pszFile;
+        EXPECT_EQ(c.bDSTValid, m_Device.m_bDSTValid) << c.pszFile;
+    }
+    EXPECT_TRUE(Dialogs().empty());
 }
 
 TEST_F(TimeTabTest, ReadingAcceptsFileValuesAsTheyAre)
