@@ -297,7 +297,8 @@ public:
     void ResetConfiguration();
     // Clears the valid flag of every record the read table fills, keeping
     // the values: afterwards a flag says that this read brought the value,
-    // not an earlier clock or the pages.
+    // not an earlier clock or the pages.  ResetConfiguration clears them
+    // through it.
     void ClearReadRecordFlags();
 
     // ---- Validating setters: true when stored; a refusal changes nothing ----

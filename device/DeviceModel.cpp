@@ -127,47 +127,33 @@ void Device::ClearReadRecordFlags()
 
 void Device::ResetConfiguration()
 {
+    ClearReadRecordFlags();
     m_bModelValid = false;
     m_ui8ModelVersion = 0;
-    m_bModelVersionValid = false;
     memset(m_szSerialNumber, 0, sizeof(m_szSerialNumber));
-    m_bSerialNumberValid = false;
     m_FirmwareVersion = FirmwareVersion{0, 0, 0};
-    m_bFirmwareVersionValid = false;
     m_PrimaryFirmwareVersion = FirmwareVersion{0, 0, 0};
-    m_bPrimaryFirmwareVersionValid = false;
     m_SecondaryFirmwareVersion = FirmwareVersion{0, 0, 0};
-    m_bSecondaryFirmwareVersionValid = false;
     m_BootLoaderVersion = FirmwareVersion{0, 0, 0};
     m_bBootLoaderVersionValid = false;
     memset(m_szVersionDate, 0, sizeof(m_szVersionDate));
-    m_bVersionDateValid = false;
     memset(&m_GNSSReceiverInfo, 0, sizeof(m_GNSSReceiverInfo));
-    m_bGNSSReceiverInfoValid = false;
 
     m_ui8LCDBacklight = 254;
-    m_bLCDBacklightValid = false;
     m_ui8CDisplayFormat = 0;
-    m_bCDisplayFormatValid = false;
     m_ui8KeylockMode = 0;
-    m_bKeylockModeValid = false;
     m_i16LocalOffset = 0;
-    m_bLocalOffsetValid = false;
     // Daylight saving off; the rule defaults to the second Sunday of March
     // and the first Sunday of November, both at 02:00.
     m_DST.ui8Mode = 0;
     m_DST.Start = DSTRule{0, 120, 2, 2};
     m_DST.Stop = DSTRule{0, 120, 10, 0};
-    m_bDSTValid = false;
 
     for (int nPort = eUART_COM1; nPort < eUART_END_LIST; ++nPort)
     {
         m_aComPortSettings[nPort] = ComPortSettings{static_cast<uint8_t>(nPort), 0, 0, 0, 0};
-        m_abComPortSettingsValid[nPort] = false;
         m_aBroadcast[nPort] = BroadcastConfig{0, 0, 1};
-        m_abBroadcastValid[nPort] = false;
         memset(m_aszCustomBroadcastString[nPort], 0, CUSTOM_BROADCAST_STRING_FIELD);
-        m_abCustomBroadcastStringValid[nPort] = false;
     }
     m_nConnectedComPort = eUART_END_LIST;
     m_bConnectedComPortValid = false;
@@ -175,82 +161,49 @@ void Device::ResetConfiguration()
     m_aPulseOutputs[ePULSE_OUTPUT_IRIGB] = PulseOutputConfig{ePULSE_OUTPUT_IRIGB, 5, 0, 0, 0, 0};
     m_aPulseOutputs[ePULSE_OUTPUT_PROGRAMMABLE] =
         PulseOutputConfig{ePULSE_OUTPUT_PROGRAMMABLE, 0, 0, 0, 0, 0};
-    m_abPulseOutputValid[ePULSE_OUTPUT_IRIGB] = false;
-    m_abPulseOutputValid[ePULSE_OUTPUT_PROGRAMMABLE] = false;
     m_ui8RelayConfig = eRELAY_OUT_OF_LOCK;
-    m_bRelayConfigValid = false;
 
     m_GNSSSource = GNSSSourceConfig{0, 0};
-    m_bGNSSSourceValid = false;
     m_AntennaVoltage = AntennaVoltageConfig{0, 0.0f};
-    m_bAntennaVoltageValid = false;
     m_CableDelay = CableDelayConfig{0, 60};
-    m_bCableDelayValid = false;
     m_EventInput = EventInputConfig{0, 0, 0, 0};
-    m_bEventInputValid = false;
     m_ui16OutOfLockTime = 0;
-    m_bOutOfLockTimeValid = false;
 
     m_AuxBoard = AuxBoardConfig{0, 0};
-    m_bAuxBoardValid = false;
     m_i32AuxBoardTimeDeviation = 0;
-    m_bAuxBoardTimeDeviationValid = false;
     m_ui8PowerSupply = 1;
-    m_bPowerSupplyValid = false;
 
     m_ui8SecurityLevel = 0;
-    m_bSecurityLevelValid = false;
     WipeBytes(m_aui8NewAdministratorPassword, sizeof(m_aui8NewAdministratorPassword));
     WipeBytes(m_aui8NewOperatorPassword, sizeof(m_aui8NewOperatorPassword));
     m_SpoofDetection = SpoofDetectionConfig{0, 75};
-    m_bSpoofDetectionValid = false;
     m_ui32SpoofAutoRelock = 0;
-    m_bSpoofAutoRelockValid = false;
     m_ui8SpoofRelock = 0;
-    m_bSpoofRelockValid = false;
     m_SpoofStatus = SpoofStatusRecord{0, 0, 0};
-    m_bSpoofStatusValid = false;
     m_ui16SpoofState = 0;
-    m_bSpoofStateValid = false;
 
     m_ui16FaultStatus = 0;
-    m_bFaultStatusValid = false;
     m_ui16FaultMask = 0;
-    m_bFaultMaskValid = false;
     m_ui16FaultLatch = 0;
-    m_bFaultLatchValid = false;
     m_ui16FaultClear = 0;
     m_bFaultClearValid = false;
 
     memset(&m_DeviceTime, 0, sizeof(m_DeviceTime));
-    m_bDeviceTimeValid = false;
     memset(&m_DeviceDateTime, 0, sizeof(m_DeviceDateTime));
     memset(&m_PositionLock, 0, sizeof(m_PositionLock));
-    m_bPositionLockValid = false;
     memset(&m_PositionLearn, 0, sizeof(m_PositionLearn));
-    m_bPositionLearnValid = false;
     memset(&m_Position, 0, sizeof(m_Position));
-    m_bPositionValid = false;
     memset(&m_SignalToNoise, 0, sizeof(m_SignalToNoise));
-    m_bSignalToNoiseValid = false;
     memset(&m_AntennaStatus, 0, sizeof(m_AntennaStatus));
-    m_bAntennaStatusValid = false;
     m_afPowerSupplyVoltage[0] = 0.0f;
     m_afPowerSupplyVoltage[1] = 0.0f;
-    m_bPowerSupplyVoltageValid = false;
     m_fTimeQuality = 0.0f;
-    m_bTimeQualityValid = false;
     m_fAccuracyConfidenceFactor = 2.0f;
-    m_bAccuracyConfidenceFactorValid = false;
     m_ui8OscillatorType = 0;
-    m_bOscillatorTypeValid = false;
     for (float& f : m_afHoldoverTable)
         f = 0.0f;
-    m_bHoldoverTableValid = false;
     memset(&m_RunTime, 0, sizeof(m_RunTime));
-    m_bRunTimeValid = false;
     m_SlewRate = SlewRateRecord{20000, 1000000};
-    m_bSlewRateValid = false;
 }
 
 // ---- Front panel, local time, daylight saving ----
