@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/choice.h>
+#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
@@ -586,6 +587,46 @@ void SelectChoiceItem(wxChoice* pChoice, long n)
 wxString EnabledText(bool bEnabled)
 {
     return bEnabled ? "Enabled" : "Disabled";
+}
+
+// ---------------------------------------------------------------------------
+// Records without a value
+
+void ShowBoxNoValue(wxCheckBox* pBox)
+{
+    wxCHECK_RET(pBox != nullptr && pBox->Is3State(), "ShowBoxNoValue: no three-state box");
+    pBox->Set3StateValue(wxCHK_UNDETERMINED);
+    // Undetermined, the toolkit's box stays "active", so a click would clear
+    // it; inactive, the first click ticks it, as the technician expects.
+    pBox->SetValue(false);
+}
+
+void ShowBoxValue(wxCheckBox* pBox, bool bTicked)
+{
+    wxCHECK_RET(pBox != nullptr, "ShowBoxValue: no box");
+    if (pBox->Is3State())
+        pBox->Set3StateValue(bTicked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    else
+        pBox->SetValue(bTicked);
+}
+
+bool BoxHoldsValue(const wxCheckBox* pBox)
+{
+    return pBox != nullptr && (!pBox->Is3State() || pBox->Get3StateValue() != wxCHK_UNDETERMINED);
+}
+
+bool BoxTicked(const wxCheckBox* pBox)
+{
+    if (pBox == nullptr)
+        return false;
+    return pBox->Is3State() ? pBox->Get3StateValue() == wxCHK_CHECKED : pBox->GetValue();
+}
+
+wxString NeedsReadText(const wxString& strLabel)
+{
+    return wxString::Format(_("%s holds settings this page does not show. Read it from the clock, "
+                              "or open a file that holds it, before changing it."),
+                            strLabel);
 }
 
 namespace

@@ -13,6 +13,7 @@
 class wxWindow;
 class wxTextCtrl;
 class wxChoice;
+class wxCheckBox;
 
 // ---------------------------------------------------------------------------
 // Sizing
@@ -148,6 +149,30 @@ void SelectChoiceItem(wxChoice* pChoice, long n);
 
 // A switch as verify rows show it: "Enabled" or "Disabled".
 wxString EnabledText(bool bEnabled);
+
+// ---------------------------------------------------------------------------
+// Records without a value
+//
+// A page shows a record it holds no value for (nothing was read, opened or
+// entered) as no value at all: text fields empty, choices without a
+// selection, check boxes undetermined.  A check box that can stand for such
+// a record is made with wxCHK_3STATE and is set and read through these
+// helpers only: the toolkit's own value of an undetermined box is not
+// "unticked", and its plain setter leaves the box undetermined.
+
+// Shows the box undetermined.  The next click ticks it.
+void ShowBoxNoValue(wxCheckBox* pBox);
+// Shows the box ticked or unticked (and no longer undetermined).
+void ShowBoxValue(wxCheckBox* pBox, bool bTicked);
+// Whether the box shows a value, ticked or unticked.
+bool BoxHoldsValue(const wxCheckBox* pBox);
+// Whether the box is ticked; an undetermined box is not.
+bool BoxTicked(const wxCheckBox* pBox);
+
+// The box text for an entry into a record of which some parts show in no
+// field: an entry alone cannot make such a record whole, so it is written
+// only once the record was read from the clock or opened from a file.
+wxString NeedsReadText(const wxString& strLabel);
 
 // ---------------------------------------------------------------------------
 // Messages

@@ -10,6 +10,9 @@
 #include <wx/spinbutt.h>
 #include <wx/choice.h>
 #include <wx/tokenzr.h>
+#include <wx/checkbox.h>
+
+#include <dlfcn.h>
 
 #include "GuiTestSupport.h"
 #include "PageHelpers.h"
@@ -444,6 +447,51 @@ TEST_F(ControlsTest, SpinButtonSitsRightOfItsText)
 
     MatchControlHeight(nullptr, pText, "x");
     MatchControlHeight(pSpin, nullptr, "x");
+}
+
+// A box of a record without a value shows undetermined and reads as
+// neither ticked nor holding a value; the technician's first real click (the
+// toolkit's own, not a synthesised event) ticks it.
+TEST_F(ControlsTest, UndeterminedBoxTicksAtTheFirstClick)
+{
+    typedef void (*ClickFunction)(void*);
+    const ClickFunction pClicked =
+        reinterpret_cast<ClickFunction>(dlsym(RTLD_DEFAULT, "gtk_button_clicked"));
+    ASSERT_NE(nullptr, pClicked);
+
+    wxCheckBox* pBox = new wxCheckBox(m_pFrame, wxID_ANY, "box", wxDefaultPosition, wxDefaultSize,
+                                      wxCHK_3STATE);
+    int nEvents = 0;
+    int nLastInt = -1;
+    pBox->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent& event) {
+        ++nEvents;
+        nLastInt = event.GetInt();
+    });
+    for (bool bTickedBefore : {false, true})
+    {
+        ShowBoxValue(pBox, bTickedBefore);
+        ShowBoxNoValue(pBox);
+        EXPECT_FALSE(BoxHoldsValue(pBox));
+        EXPECT_FALSE(BoxTicked(pBox));
+        EXPECT_FALSE(pBox->GetValue());
+        pClicked(pBox->GetHandle());
+        EXPECT_TRUE(BoxHoldsValue(pBox));
+        EXPECT_TRUE(BoxTicked(pBox));
+        EXPECT_EQ(wxCHK_CHECKED, nLastInt);
+    }
+    EXPECT_EQ(2, nEvents);
+
+    ShowBoxValue(pBox, false);
+    EXPECT_TRUE(BoxHoldsValue(pBox));
+    EXPECT_FALSE(BoxTicked(pBox));
+    pClicked(pBox->GetHandle());
+    EXPECT_TRUE(BoxTicked(pBox));
+
+    // A two-state box always holds its value.
+    wxCheckBox* pPlain = new wxCheckBox(m_pFrame, wxID_ANY, "plain");
+    ShowBoxValue(pPlain, true);
+    EXPECT_TRUE(BoxHoldsValue(pPlain));
+    EXPECT_TRUE(BoxTicked(pPlain));
 }
 
 TEST_F(ControlsTest, FillChoiceRange)

@@ -48,10 +48,14 @@ template <class T> T* Find(wxWindow* pPage, const char* pszName)
     return pWindow;
 }
 
-// A click on a check box: the box changes, then its event runs.
+// A click on a check box: the box changes, then its event runs.  A click
+// also ends a three-state box's undetermined state, as the toolkit's does.
 inline void Click(wxCheckBox* pBox, bool bValue)
 {
-    pBox->SetValue(bValue);
+    if (pBox->Is3State())
+        pBox->Set3StateValue(bValue ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    else
+        pBox->SetValue(bValue);
     wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
     event.SetEventObject(pBox);
     event.SetInt(bValue ? 1 : 0);
