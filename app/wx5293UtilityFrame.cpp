@@ -218,7 +218,7 @@ void wx5293UtilityFrame::SetDialogValues(TabMask eTabs)
 void wx5293UtilityFrame::SetStatusValues()
 {
     // The read-only pages show nothing but the clock's state; the Faults
-    // page shows it beside settings of its own.
+    // and Security pages show it beside settings of their own.
     const wxString strOp = "SetStatusValues";
     if (Calls(eTAB_ALL, eTAB_STATUS, strOp))
         m_pStatusTab->SetDialogValues();
@@ -228,6 +228,8 @@ void wx5293UtilityFrame::SetStatusValues()
         m_pFaultsTab->SetStatusValues();
     if (Calls(eTAB_ALL, eTAB_PERFORMANCE, strOp))
         m_pPerformanceTab->SetDialogValues();
+    if (Calls(eTAB_ALL, eTAB_SECURITY, strOp))
+        m_pSecurityTab->SetStatusValues();
 }
 
 void wx5293UtilityFrame::EnableControls(bool bEnable, TabMask eTabs)

@@ -520,7 +520,6 @@ void SecurityTab::SetDialogValues()
         m_pThreshold->SetValue(device.m_SpoofDetection.ui16Threshold);
         m_bSpoofDetectionHeld = true;
     }
-    const bool bDetection = device.m_bSpoofDetectionValid && device.m_SpoofDetection.ui8Enable == 1;
     if (device.m_bSpoofAutoRelockValid)
     {
         const uint32_t ui32Seconds = device.m_ui32SpoofAutoRelock;
@@ -536,6 +535,24 @@ void SecurityTab::SetDialogValues()
         m_bSpoofRelockHeld = true;
     }
 
+    SetStatusValues();
+
+    // A clock that did not report all of these has an older firmware that
+    // cannot take them; the page then stays as the frame left it.
+    if (device.m_bSecurityLevelValid && device.m_bSpoofDetectionValid &&
+        device.m_bSpoofAutoRelockValid && device.m_bSpoofRelockValid &&
+        device.m_bSpoofStatusValid && device.m_bSpoofStateValid)
+        EnableControls(true);
+}
+
+void SecurityTab::SetStatusValues()
+{
+    if (m_pDevice == nullptr)
+        return;
+    const Device& device = *m_pDevice;
+
+    // The clock reports these only while its detection is on.
+    const bool bDetection = device.m_bSpoofDetectionValid && device.m_SpoofDetection.ui8Enable == 1;
     const bool bStatus = device.m_bSpoofStatusValid && bDetection;
     m_pReceiverStatusText->ChangeValue(
         !bStatus ? wxString() : device.m_SpoofStatus.ui8Status != 0 ? _("Failure") : _("Running"));
@@ -544,13 +561,6 @@ void SecurityTab::SetDialogValues()
     m_pStatusText->ChangeValue(device.m_bSpoofStateValid && bDetection
                                    ? wxString(SPOOF_STATE_TEXTS[device.m_ui16SpoofState & 1])
                                    : wxString());
-
-    // A clock that did not report all of these has an older firmware that
-    // cannot take them; the page then stays as the frame left it.
-    if (device.m_bSecurityLevelValid && device.m_bSpoofDetectionValid &&
-        device.m_bSpoofAutoRelockValid && device.m_bSpoofRelockValid &&
-        device.m_bSpoofStatusValid && device.m_bSpoofStateValid)
-        EnableControls(true);
 }
 
 bool SecurityTab::GetDialogValues()

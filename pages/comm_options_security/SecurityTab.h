@@ -25,6 +25,10 @@ public:
 
     void ClearDialogValues();
     void SetDialogValues();
+    // Shows the clock's spoofing state, receiver status and composite value
+    // from the Device's status records, or nothing where it holds none;
+    // leaves the settings under edit alone.
+    void SetStatusValues();
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
