@@ -675,8 +675,8 @@ private:
     std::vector<SkippedStep> m_aSkippedReadSteps;
     WriteOutcome m_WriteOutcome;
     // Bulk password change with a read or verify after the write: the
-    // password the session began with, put back once that read has run
-    // under the new one.
+    // password the change was authorised with, put back once that read has
+    // run under the new one.
     wxString m_strPasswordBeforeChange;
     bool m_bRestorePasswordAfterRead = false;
     // The stored bytes of a version response, then its compatibility check.

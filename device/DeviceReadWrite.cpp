@@ -69,6 +69,15 @@ void WipeText(wxString& str)
     str.clear();
 }
 
+// Puts a password text into strTarget without a copy: assigning the
+// temporary would leave its buffer, password and all, to the heap.  What
+// strTarget held before is wiped.
+void TakeText(wxString& strTarget, wxString strText)
+{
+    strTarget.swap(strText);
+    WipeText(strText);
+}
+
 // Why a step was skipped, in the user's words.
 wxString SkipReason(int nResult, const wxString& strError)
 {
@@ -498,6 +507,10 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     const uint16_t ui16Special = SpecialCommandOf(ui16Mode);
     wxString strError;
     wxString strPasswordCopy;
+    // The password the administrator password change went out under: held
+    // from the start or typed at a prompt of this write, maybe at that very
+    // step.  A bulk change holds it again for the next clock.
+    wxString strAuthorisingPassword;
 
     {
         wxCriticalSectionLocker lock(m_CriticalSection);
@@ -514,7 +527,7 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     bool bContinueSession = false;
     if (nResult == eRESULT_OK)
     {
-        strPasswordCopy = GetSessionPasswordText();
+        TakeText(strPasswordCopy, GetSessionPasswordText());
         SetPhase(ePHASE_WRITING);
 
         const std::vector<RequestTableEntry> aTable = BuildWriteTable();
@@ -576,6 +589,7 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                 ++nApplied;
                 if (entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD)
                 {
+                    TakeText(strAuthorisingPassword, GetSessionPasswordText());
                     const uint8_t* pNew = m_aui8NewAdministratorPassword;
                     wxString strNew = DecodeCp1252(pNew, strnlen(reinterpret_cast<const char*>(pNew),
                                                                  NEW_PASSWORD_FIELD));
@@ -643,19 +657,21 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     if (nResult == eRESULT_OK && pOptions != nullptr && pOptions->GetRememberPreviousAdministratorPassword() &&
         (GetAuthState(true) & eAUTH_ADMIN_PASSWORD_CHANGED) != 0)
     {
-        // Bulk password change: the next clock still knows the old password.
-        // A read or verify of this clock in the same session still needs the
-        // new one, so the old one comes back only after it.
+        // Bulk password change: the next clock still knows the old password,
+        // the one this change was authorised with.  A read or verify of this
+        // clock in the same session still needs the new one, so the old one
+        // comes back only after it.
         if (bContinueSession)
         {
-            m_strPasswordBeforeChange = strPasswordCopy;
+            TakeText(m_strPasswordBeforeChange, strAuthorisingPassword);
             m_bRestorePasswordAfterRead = true;
         }
         else
-            SetPassword(strPasswordCopy);
+            SetPassword(strAuthorisingPassword);
         SetAuthState(0, true);
     }
     WipeText(strPasswordCopy);
+    WipeText(strAuthorisingPassword);
     SetPhase(ePHASE_IDLE);
     return nResult == eRESULT_OK;
 }

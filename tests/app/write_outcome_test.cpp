@@ -11,6 +11,23 @@
 
 namespace
 {
+// Ticks the Security page's Administrator box and answers its two password
+// dialogs with strPassword.
+void EnterNewAdministratorPassword(OpsFrame* pFrame, const wxString& strPassword)
+{
+    wxCheckBox* pAdministrator =
+        wxDynamicCast(wxWindow::FindWindowByName("ID_ADMINISTRATOR_PASSWORD_CHECKBOX", pFrame), wxCheckBox);
+    ASSERT_NE(nullptr, pAdministrator);
+    ScriptText(strPassword);
+    ScriptText(strPassword);
+    pAdministrator->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, pAdministrator->GetId());
+    click.SetEventObject(pAdministrator);
+    click.SetInt(1);
+    pAdministrator->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(pAdministrator->GetValue());
+}
+
 // The box of a Write whose clock stops taking the settings part-way: how many
 // reached it, out of how many were due, and that writing again completes it.
 TEST_F(OperationsTest, AWriteThatStopsPartWaySaysHowMuchReachedTheClock)
@@ -98,18 +115,7 @@ TEST_F(OperationsTest, ABulkPasswordChangeVerifiesUnderTheNewPasswordAndKeepsThe
     ScriptText("OLD");
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
     KeepLinkSettings(pFrame->m_Device);
-
-    wxCheckBox* pAdministrator =
-        wxDynamicCast(wxWindow::FindWindowByName("ID_ADMINISTRATOR_PASSWORD_CHECKBOX", pFrame), wxCheckBox);
-    ASSERT_NE(nullptr, pAdministrator);
-    ScriptText("NEW");
-    ScriptText("NEW");
-    pAdministrator->SetValue(true);
-    wxCommandEvent click(wxEVT_CHECKBOX, pAdministrator->GetId());
-    click.SetEventObject(pAdministrator);
-    click.SetInt(1);
-    pAdministrator->GetEventHandler()->ProcessEvent(click);
-    ASSERT_TRUE(pAdministrator->GetValue());
+    EnterNewAdministratorPassword(pFrame, "NEW");
 
     ClearDialogs();
     m_pSim->ClearLog();
@@ -126,5 +132,50 @@ TEST_F(OperationsTest, ABulkPasswordChangeVerifiesUnderTheNewPasswordAndKeepsThe
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
     EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
     EXPECT_EQ("OLD", m_pSim->FramesWithId(50).back().PasswordText());
+}
+
+// Bulk password change on clocks that ask for the administrator password
+// only to change it: the password typed at that step authorised the change,
+// and it is the one held afterwards.  The next clock, still on it, is given
+// the new password without a prompt, with or without a Verify after the
+// Write.
+TEST_F(OperationsTest, ABulkPasswordChangeKeepsThePasswordTypedAtThePasswordStep)
+{
+    m_pSim->SetSecurityLevel(0);
+    m_pSim->RequirePassword(512, SimRole::Administrator);
+    for (int nAfterWrite : {0, 1})
+    {
+        m_pSim->SetPasswords("OLD", "Oper5293");
+        OpsFrame* pFrame = Start();
+        pFrame->m_bRememberPreviousAdministratorPassword = true;
+        pFrame->m_nAfterWriteDeviceOperation = nAfterWrite;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        KeepLinkSettings(pFrame->m_Device);
+        EnterNewAdministratorPassword(pFrame, "NEW");
+        const std::string strSuccess =
+            std::string("Message: ") + (nAfterWrite == 1 ? NO_DIFFERENCES : "Successfully Wrote Device Configuration");
+
+        ClearDialogs();
+        ScriptText("OLD");
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ("NEW", m_pSim->AdministratorPassword());
+        EXPECT_EQ((std::vector<std::string>{"Password Required: Changing the Administrator Password requires an "
+                                            "Administrator password.\nCANCEL will skip this step and continue the "
+                                            "operation.",
+                                            strSuccess}),
+                  Shown())
+            << nAfterWrite;
+
+        // The next clock of the bulk change.
+        m_pSim->SetPasswords("OLD", "Oper5293");
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{strSuccess}, Shown()) << nAfterWrite;
+        EXPECT_EQ("NEW", m_pSim->AdministratorPassword());
+        ASSERT_FALSE(m_pSim->FramesWithId(512).empty());
+        EXPECT_EQ("OLD", m_pSim->FramesWithId(512).back().PasswordText()) << nAfterWrite;
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
 }
 }

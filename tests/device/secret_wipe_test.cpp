@@ -165,4 +165,34 @@ TEST(SecretWipe, HeldPasswordPutBackAfterARefusalLeavesNoCopy)
     EXPECT_EQ(run.strFinalText, "Authentication Failed");
     EXPECT_TRUE(run.device.HasPassword());
 }
+
+// A bulk password change holds the password that authorised it again once the
+// clock has the new one, with or without a verify after the write; the texts
+// it is kept in meanwhile are overwritten too.
+TEST(SecretWipe, PasswordKeptThroughABulkChangeLeavesNoCopy)
+{
+    for (uint16_t ui16After : {0, static_cast<int>(eOPERATION_VERIFY)})
+    {
+        OperationRunner run;
+        run.sim.SetSecurityLevel(0);
+        run.sim.RequirePassword(512, SimRole::Administrator);
+        const std::string strOld = "KeptAcrossIt";
+        run.sim.SetPasswords(strOld, "Oper5293");
+        ASSERT_TRUE(run.device.SetPassword(wxString(strOld)));
+        ASSERT_TRUE(run.device.SetNewAdministratorPassword("NewOne"));
+        run.bRememberPreviousAdministratorPassword = true;
+        run.device.SetOperationMode(eOPERATION_WRITE | ui16After);
+        run.device.SetOperationKind(eKIND_CONFIGURATION);
+        std::vector<OperationRunner::Body> aBodies = {&Device::WriteDeviceConfigurationThread};
+        if (ui16After != 0)
+            aBodies.push_back(&Device::ReadDeviceConfigurationThread);
+        {
+            SecretWatch watch(std::vector<uint8_t>(strOld.begin(), strOld.end()), false);
+            EXPECT_TRUE(run.RunSequence(aBodies)) << run.strFinalText;
+            EXPECT_EQ(watch.FreedWithSecret(), 0) << ui16After;
+        }
+        EXPECT_EQ(run.sim.AdministratorPassword(), "NewOne");
+        EXPECT_TRUE(run.device.HasPassword());
+    }
+}
 }  // namespace
