@@ -99,6 +99,8 @@ wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind
 // The box of a configuration write that failed says what the clock now
 // holds: the whole new configuration when only the read or verify after it
 // failed, part of it when the write stopped after some settings had gone.
+// When the clock refused a new password, writing again meets the same
+// refusal, so the box says that instead.
 wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& strError)
 {
     const Device::WriteOutcome outcome = device.GetWriteOutcome();
@@ -113,14 +115,24 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
             strMessage += "\n\n" + strNotWritten;
         return strMessage;
     }
-    // Nothing reached the clock, or all of it did and only the PC's side
-    // failed after it: the error says it all.
-    if (outcome.nApplied == 0 || outcome.nApplied >= outcome.nDue)
+    // How much reached the clock is told only when part of it did: with
+    // nothing, or with all of it and only the PC's side failing after it,
+    // the error says it all.
+    wxString strPart;
+    if (outcome.nApplied != 0 && outcome.nApplied < outcome.nDue)
+        strPart = wxString::Format(
+                      _("The write stopped after the clock had taken %lu of %lu settings: it now holds part of "
+                        "the new configuration."),
+                      static_cast<unsigned long>(outcome.nApplied), static_cast<unsigned long>(outcome.nDue)) +
+                  " ";
+    if (outcome.eRefusedPassword != Device::eREFUSED_NONE)
+        strPart += wxString::Format(
+            _("The clock refused the new %s Password."),
+            outcome.eRefusedPassword == Device::eREFUSED_ADMINISTRATOR ? _("Administrator") : _("Operator"));
+    else if (!strPart.empty())
+        strPart += _("Writing again completes it.");
+    if (strPart.empty())
         return strError;
-    const wxString strPart = wxString::Format(
-        _("The write stopped after the clock had taken %lu of %lu settings: it now holds part of the new "
-          "configuration. Writing again completes it."),
-        static_cast<unsigned long>(outcome.nApplied), static_cast<unsigned long>(outcome.nDue));
     return strError.empty() ? strPart : strError + "\n\n" + strPart;
 }
 }

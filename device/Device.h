@@ -522,13 +522,23 @@ public:
 
     // How far the last configuration write got: the settings it had to send
     // (entries due and holding a value), how many of them the clock
-    // acknowledged, and whether the write went through to its end.  A read
-    // or verify that follows does not change it.
+    // acknowledged, and whether the write went through to its end.  When the
+    // write stopped because the clock refused a new password itself (a NAK
+    // other than for the password that authorises the step), which one: the
+    // same write would stop there again.  A read or verify that follows does
+    // not change it.
+    enum RefusedPassword
+    {
+        eREFUSED_NONE,
+        eREFUSED_ADMINISTRATOR,
+        eREFUSED_OPERATOR
+    };
     struct WriteOutcome
     {
         size_t nDue = 0;
         size_t nApplied = 0;
         bool bComplete = false;
+        RefusedPassword eRefusedPassword = eREFUSED_NONE;
     };
     WriteOutcome GetWriteOutcome();
 // ==== END SECTION: operations ====

@@ -62,6 +62,15 @@ bool IsAuthenticationResult(int nResult)
     return nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED;
 }
 
+// The clock answered and refused the request itself: a NAK other than the two
+// that ask for the password authorising it (those end as an authentication
+// result).
+bool IsRefusal(int nResult)
+{
+    return nResult <= eRESULT_NAK_0 && nResult >= eRESULT_NAK_OTHER && nResult != eRESULT_NAK_3 &&
+           nResult != eRESULT_NAK_4;
+}
+
 void WipeText(wxString& str)
 {
     for (wxString::iterator it = str.begin(); it != str.end(); ++it)
@@ -543,6 +552,7 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                 return IsWriteEntrySent(entry) && HasWriteValue(entry);
             });
         size_t nApplied = 0;
+        RefusedPassword eRefusedPassword = eREFUSED_NONE;
 
         for (size_t k = 0; k < nEntries; ++k)
         {
@@ -620,13 +630,18 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                 // side then failed (its port could not follow new settings).
                 if (m_bRequestAcknowledged)
                     ++nApplied;
+                // Writing again would send the same password to the same
+                // refusal.
+                if (bPassword && IsRefusal(nResult))
+                    eRefusedPassword = entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD ? eREFUSED_ADMINISTRATOR
+                                                                                      : eREFUSED_OPERATOR;
                 break;
             }
         }
 
         {
             wxCriticalSectionLocker lock(m_CriticalSection);
-            m_WriteOutcome = WriteOutcome{nDue, nApplied, nResult == eRESULT_OK};
+            m_WriteOutcome = WriteOutcome{nDue, nApplied, nResult == eRESULT_OK, eRefusedPassword};
         }
         SetPhase(ePHASE_WRITE_DONE);
         if (IsAuthenticationResult(nResult))

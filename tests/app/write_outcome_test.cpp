@@ -178,4 +178,30 @@ TEST_F(OperationsTest, ABulkPasswordChangeKeepsThePasswordTypedAtThePasswordStep
         ASSERT_TRUE(CloseWindow(pFrame));
     }
 }
+
+// A clock that refuses the new administrator password itself would refuse it
+// again at the next Write: the box says so, not that writing again completes
+// the configuration.
+TEST_F(OperationsTest, AWriteWhoseNewPasswordTheClockRefusesSaysSo)
+{
+    m_pSim->SetRequestHandler([](const SimRequest& rq, ClockSimulator& sim) {
+        if (rq.id != 512)
+            return false;
+        if (sim.CheckPasswordPolicy(rq))
+            sim.SendNak(2);
+        return true;
+    });
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    EnterNewAdministratorPassword(pFrame, "NEW");
+
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Communication Receive Error\n\nThe write stopped after the clock "
+                                       "had taken 23 of 26 settings: it now holds part of the new configuration. "
+                                       "The clock refused the new Administrator Password."},
+              Shown());
+    EXPECT_EQ("Admin5293", m_pSim->AdministratorPassword());
+}
 }
