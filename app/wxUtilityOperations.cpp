@@ -52,6 +52,13 @@ private:
     int& m_nDepth;
 };
 
+// The box of a configuration write that went through.
+wxString WriteSuccessText(uint16_t ui16Mode)
+{
+    return wxString::Format(_("Successfully Wrote %sDevice Configuration"),
+                            (ui16Mode & eOPERATION_VERIFY) ? "and Verified " : "");
+}
+
 wxString ListSkippedSteps(const wxString& strHeading, const std::vector<Device::SkippedStep>& aSteps)
 {
     if (aSteps.empty())
@@ -66,7 +73,9 @@ wxString ListSkippedSteps(const wxString& strHeading, const std::vector<Device::
 // not given at security level 0, a read step forgiven by the preference),
 // for the result box.  A success line that the skipped steps make untrue
 // is taken out of strMessage: the write's or the command's when the write
-// skipped a step and no read follows, the read's when the read did.
+// skipped a step and no read follows, the read's when the read did.  A read
+// after a write that skipped nothing then still begins by saying that the
+// write went through.
 wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind, wxString& strMessage)
 {
     const bool bConfiguration = ui16Kind == eKIND_CONFIGURATION;
@@ -89,8 +98,11 @@ wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind
             : ListSkippedSteps(_("These settings could not be compared, since the clock did not report them:"),
                                device.GetSkippedReadSteps());
 
-    if ((!strNotWritten.empty() && !bReadAfter) || (!strNotRead.empty() && (ui16Mode & eOPERATION_READ) != 0))
+    const bool bReadSkipped = !strNotRead.empty() && (ui16Mode & eOPERATION_READ) != 0;
+    if ((!strNotWritten.empty() && !bReadAfter) || bReadSkipped)
         strMessage.clear();
+    if (strNotWritten.empty() && bReadSkipped && (ui16Mode & eOPERATION_WRITE) != 0)
+        strNotWritten = WriteSuccessText(ui16Mode);
     if (strNotWritten.empty() || strNotRead.empty())
         return strNotWritten + strNotRead;
     return strNotWritten + "\n\n" + strNotRead;
@@ -650,8 +662,7 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
         }
         else if ((ui16Mode & eOPERATION_WRITE) && bConfiguration)
         {
-            strMessage = wxString::Format(_("Successfully Wrote %sDevice Configuration"),
-                                          (ui16Mode & eOPERATION_VERIFY) ? "and Verified " : "");
+            strMessage = WriteSuccessText(ui16Mode);
             bEnable = true;
         }
         else if ((ui16Mode & eOPERATION_VERIFY) && bConfiguration)

@@ -204,4 +204,23 @@ TEST_F(OperationsTest, AWriteWhoseNewPasswordTheClockRefusesSaysSo)
               Shown());
     EXPECT_EQ("Admin5293", m_pSim->AdministratorPassword());
 }
+
+// A Read after a full Write that is forgiven a record it could not get says
+// first that the configuration was written, then what it could not read.
+TEST_F(OperationsTest, AForgivingReadAfterAWriteSaysFirstThatTheConfigurationWasWritten)
+{
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    pFrame->m_nAfterWriteDeviceOperation = 2;
+    m_pSim->AddFault(13, 0, SimFault::Silence());   // the local offset, read back after the write
+
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration\n\nDevice Configuration was "
+                                       "read, except for these values:\nTime: Local Offset (Communication Receive "
+                                       "Error)"},
+              Shown());
+}
 }
