@@ -223,4 +223,25 @@ TEST_F(OperationsTest, AForgivingReadAfterAWriteSaysFirstThatTheConfigurationWas
                                        "Error)"},
               Shown());
 }
+
+// After a Read that was forgiven two records, a Write that stops part-way
+// counts only the settings it had to send: those records were never due.
+TEST_F(OperationsTest, ACountOfSettingsTakenLeavesOutTheRecordsWithoutAValue)
+{
+    OpsFrame* pFrame = Start();
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    m_pSim->AddFault(13, 0, SimFault::Silence());   // local offset
+    m_pSim->AddFault(15, 0, SimFault::Silence());   // out-of-lock detection
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+
+    m_pSim->ClearFaults();
+    m_pSim->AddFault(533, 0, SimFault::Silence());   // the status relay, the tenth setting of a full write
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    EXPECT_EQ(std::vector<std::string>{"Message: Communication Receive Error\n\nThe write stopped after the clock "
+                                       "had taken 7 of 23 settings: it now holds part of the new configuration. "
+                                       "Writing again completes it."},
+              Shown());
+}
 }

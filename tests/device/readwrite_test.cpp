@@ -538,6 +538,22 @@ TEST_F(ReadWriteTest, AWriteThatStopsPartWayCountsWhatReachedTheClock)
     EXPECT_TRUE(run.device.GetWriteOutcome().bComplete);
 }
 
+// The clock's port the PC is cabled to takes its new settings, then the PC's
+// port cannot follow: the write fails, but the clock has taken every setting,
+// that last one included.
+TEST_F(ReadWriteTest, APortChangeTheClockAcknowledgedCountsAsTakenWhenThePcCannotFollow)
+{
+    run.sim.SetConnectedPort(0);
+    KeepLinkSettings(run.device);
+    run.device.m_aComPortSettings[eUART_COM1].ui8BaudRate = eBAUDRATE_57600;
+    run.sim.RefusePcBaudRate(57600);
+    EXPECT_FALSE(Write());
+    EXPECT_EQ(run.sim.GetField("ComPort[0].BaudRate"), eBAUDRATE_57600);
+    const Device::WriteOutcome outcome = run.device.GetWriteOutcome();
+    EXPECT_FALSE(outcome.bComplete);
+    EXPECT_EQ(outcome.nApplied, outcome.nDue);
+}
+
 TEST_F(ReadWriteTest, NewPasswordsTravelEnciphered)
 {
     KeepLinkSettings(run.device);
