@@ -78,9 +78,9 @@ void WipeText(wxString& str)
     str.clear();
 }
 
-// Puts a password text into strTarget without a copy: assigning the
-// temporary would leave its buffer, password and all, to the heap.  What
-// strTarget held before is wiped.
+// Puts a password text into strTarget by exchanging buffers and wipes what
+// strTarget held before: an assignment would hand the buffer it replaces, or
+// the temporary it copies, back to the heap with the password still in it.
 void TakeText(wxString& strTarget, wxString strText)
 {
     strTarget.swap(strText);
