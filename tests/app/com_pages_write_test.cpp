@@ -297,6 +297,52 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
     EXPECT_EQ((std::vector<uint8_t>{1, 8, 0x34, 0x12, 1, 4, 0xEF, 0xBE}), m_pSim->FramesWithId(528)[0].data);
 }
 
+// One message carries both ports' broadcast, so a file whose broadcast keys
+// are empty for one port and given for the other gives part of a record: the
+// Open is refused with a box, the pages keep what they held, and the next
+// Write sends the broadcast the clock reported.
+TEST_F(ComPagesWriteTest, AFileGivingOnePortsBroadcastHalfIsRefused)
+{
+    const wxString strPath = m_strDir + "/half.5293";
+    ComFrame* pFrame = StartQuiet();
+    Read(pFrame);
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    for (int nEmptied = 0; nEmptied < 2; ++nEmptied)
+    {
+        const wxString strGroup = nEmptied == 0 ? "COM1" : "COM2";
+        SCOPED_TRACE(strGroup.ToStdString());
+        {
+            wxFileInputStream in(strPath);
+            wxFileConfig config(in);
+            const wxString strOther = nEmptied == 0 ? "/COM2/" : "/COM1/";
+            ASSERT_FALSE(config.Read(strOther + "BroadcastMode", "").empty());
+            config.Write("/" + strGroup + "/BroadcastMode", wxString());
+            config.Write("/" + strGroup + "/BroadcastTimeReference", wxString());
+            wxFileOutputStream out(strPath);
+            ASSERT_TRUE(config.Save(out));
+        }
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        std::vector<std::string> boxes = Shown();
+        boxes.erase(boxes.begin());   // the file dialog
+        EXPECT_EQ(std::vector<std::string>{"Message: Invalid 'BroadcastMode' value () in '" +
+                                           strGroup.ToStdString() + "' section"},
+                  boxes);
+        EXPECT_EQ("Event Data", pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE")->GetStringSelection());
+        EXPECT_EQ("Year + ASCII", pFrame->Choice(1, "ID_CHOICE_BROADCASTMODE")->GetStringSelection());
+
+        const SimRecordStore before = m_pSim->Records();
+        EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+        EXPECT_EQ(1u, Count(528));
+        EXPECT_EQ(before.Bytes("Broadcast"), m_pSim->Records().Bytes("Broadcast"));
+        // Saved again from the pages, for the other port's turn.
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    }
+}
+
 // Broadcast mode 9 belongs to the monitor board, yet the clock reported it
 // with another board: the page shows it, a Verify agrees, a Write leaves it,
 // and the Options page's board type does not take it away.

@@ -195,6 +195,12 @@ TEST_F(CommunicationTabTest, SetDialogValuesShowsNoValueWithoutValidRecords)
     // The counter counts an empty field also when it was empty before.
     Page(1)->SetDialogValues();
     EXPECT_EQ("0 of 150 characters", Counter(1)->GetLabel());
+
+    // One message carries both ports' broadcast: half a record is none.
+    FillDevice(0, 3, 0, 2, 1, 8, 1, "");
+    m_Device.m_abBroadcastValid[1] = false;
+    Page()->SetDialogValues();
+    EXPECT_EQ(wxNOT_FOUND, Mode()->GetSelection());
 }
 
 TEST_F(CommunicationTabTest, SetDialogValuesShowsTheDeviceRecords)
