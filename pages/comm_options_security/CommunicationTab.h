@@ -164,8 +164,8 @@ private:
     // The technician said Yes to the data-bits warning for the 7 bits now
     // selected, so the Write does not ask again.
     bool m_bSevenBitsConfirmed = false;
-    // The data-bits selection before the technician's latest pick, which a
-    // No to the warning puts back.
+    // The data-bits selection the page shows, kept so that a No to the
+    // warning can put back the one shown before the pick.
     int m_nDataBitsShown = wxNOT_FOUND;
     bool m_bFormatFilterPending = false;
 
