@@ -185,11 +185,16 @@ CommunicationTab::CommunicationTab(wxWindow* pParent, wxWindowID WXUNUSED(id),
     EnableControls(false);
 }
 
+wxString CommunicationTab::PortName(int nPort, bool bWithSpace)
+{
+    return wxString::Format(_("COM%s%d"), bWithSpace ? " " : "", nPort + 1);
+}
+
 wxString CommunicationTab::GetPortName(bool bWithSpace) const
 {
     if (m_pDevice == nullptr)
         return wxString();
-    return wxString::Format(_("COM%s%d"), bWithSpace ? " " : "", nComPort + 1);
+    return PortName(nComPort, bWithSpace);
 }
 
 wxString CommunicationTab::ItemName(const wxString& strFormat) const
@@ -212,8 +217,10 @@ wxString CommunicationTab::GetDeviceFormatString() const
 
 void CommunicationTab::ClearDialogValues()
 {
-    m_bHasPortSettings = m_bHasBroadcast = m_bHasFormatString = false;
+    m_bHasPortSettings = m_bHasFormatString = false;
+    m_bBroadcastGiven = m_bBroadcastEntered = m_bFileGaveNoTimeReference = false;
     m_bSevenBitsConfirmed = false;
+    m_nDataBitsShown = wxNOT_FOUND;
     m_bFormatFilterPending = false;
     if (m_bMonitorModeGiven)
     {
@@ -239,24 +246,6 @@ void CommunicationTab::EnableControls(bool bEnable)
     m_pBroadcastModeChoice->Enable(bEnable);
     m_pFormatStringText->Enable(bEnable);
     m_pTimeReferenceChoice->Enable(bEnable);
-}
-
-void CommunicationTab::SetDefaultValues()
-{
-    // Defaults are shown, not held: nobody gave them.
-    m_bHasPortSettings = m_bHasBroadcast = m_bHasFormatString = false;
-    m_bSevenBitsConfirmed = false;
-    auto selectText = [](wxChoice* pChoice, const wxString& strText) {
-        pChoice->SetSelection(pChoice->FindString(strText, true));
-    };
-    selectText(m_pBaudRateChoice, SerialInterface::ConvertToBaudRateString(eBAUDRATE_DEFAULT));
-    selectText(m_pDataBitsChoice, SerialInterface::ConvertToDataBitsString(1));
-    selectText(m_pParityChoice, SerialInterface::ConvertToParityString(0));
-    selectText(m_pStopBitsChoice, SerialInterface::ConvertToStopBitsString(0));
-    SelectChoiceItem(m_pBroadcastModeChoice, BROADCAST_MODE_INTERROGATE);
-    SelectChoiceItem(m_pTimeReferenceChoice, 0);
-    m_pFormatStringText->SetValue(wxEmptyString);
-    ApplyBroadcastMode();
 }
 
 void CommunicationTab::UpdateBroadcastModeChoice(bool bForce)
@@ -286,11 +275,13 @@ void CommunicationTab::FillModeList()
                 m_pBroadcastModeChoice->Append(Device::GetBroadcastModeText(nMode));
         }
     }
-    // A rebuilt list always has a selection, also when it had none before.
+    // A choice without a selection keeps none: a mode nobody gave is not
+    // shown as Interrogate.  A mode the list no longer offers falls back to
+    // Interrogate, as the mode handler does for it.
     if (static_cast<unsigned>(nSelection) < m_pBroadcastModeChoice->GetCount())
         m_pBroadcastModeChoice->SetSelection(nSelection);
-    else if (m_pBroadcastModeChoice->GetCount() > 0)
-        m_pBroadcastModeChoice->SetSelection(0);
+    else if (nSelection != wxNOT_FOUND && m_pBroadcastModeChoice->GetCount() > 0)
+        m_pBroadcastModeChoice->SetSelection(BROADCAST_MODE_INTERROGATE);
 }
 
 void CommunicationTab::ApplyBroadcastMode()
@@ -349,13 +340,13 @@ void CommunicationTab::OnPortSettingChoice(wxCommandEvent& WXUNUSED(event))
 
 void CommunicationTab::OnModeChoiceByUser(wxCommandEvent& event)
 {
-    m_bHasBroadcast = true;
+    m_bBroadcastEntered = true;
     OnBroadcastModeChoice(event);
 }
 
 void CommunicationTab::OnTimeReferenceChoice(wxCommandEvent& WXUNUSED(event))
 {
-    m_bHasBroadcast = true;
+    m_bBroadcastEntered = true;
 }
 
 void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
@@ -376,15 +367,23 @@ void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
 
 void CommunicationTab::OnDataBitsChoice(wxCommandEvent& event)
 {
+    const bool bHeldBefore = m_bHasPortSettings;
+    const int nShownBefore = m_nDataBitsShown;
     m_bHasPortSettings = true;
     m_bSevenBitsConfirmed = false;
-    const int nSelection = event.GetInt();
-    if (m_pDevice == nullptr || nSelection == 1 || nComPort != m_pDevice->m_nConnectedComPort ||
-        !IsWarningOn(eWARNING_CONNECTED_DATA_BITS))
+    m_nDataBitsShown = event.GetInt();
+    if (m_pDevice == nullptr || m_nDataBitsShown == 1 ||
+        nComPort != m_pDevice->m_nConnectedComPort || !IsWarningOn(eWARNING_CONNECTED_DATA_BITS))
         return;
 
+    // No puts back what the page showed before the pick: 8 bits, or no
+    // value at all, which the pick alone then did not change.
     if (!ConfirmSevenDataBits())
-        m_pDataBitsChoice->SetSelection(1);
+    {
+        m_nDataBitsShown = nShownBefore == wxNOT_FOUND ? wxNOT_FOUND : 1;
+        SelectChoiceItem(m_pDataBitsChoice, m_nDataBitsShown);
+        m_bHasPortSettings = bHeldBefore;
+    }
 }
 
 bool CommunicationTab::ConfirmSevenDataBits()
@@ -481,42 +480,44 @@ void CommunicationTab::SetDialogValues()
     // The page is not frozen while it fills: GTK's multi-line text control,
     // once shown while frozen, crashes when its text is set before the event
     // loop has run again.
+    //
+    // A record without a value shows none: no selection, an empty text.
     const Device& device = *m_pDevice;
-    if (device.m_abComPortSettingsValid[nComPort])
-    {
-        const ComPortSettings& settings = device.m_aComPortSettings[nComPort];
-        SelectChoiceItem(m_pBaudRateChoice, settings.ui8BaudRate);
-        SelectChoiceItem(m_pDataBitsChoice, settings.ui8DataBits);
-        SelectChoiceItem(m_pParityChoice, settings.ui8Parity);
-        SelectChoiceItem(m_pStopBitsChoice, settings.ui8StopBits);
-    }
-    else
-        SetDefaultValues();
+    const bool bPortSettings = device.m_abComPortSettingsValid[nComPort];
+    const ComPortSettings& settings = device.m_aComPortSettings[nComPort];
+    SelectChoiceItem(m_pBaudRateChoice, bPortSettings ? settings.ui8BaudRate : wxNOT_FOUND);
+    SelectChoiceItem(m_pDataBitsChoice, bPortSettings ? settings.ui8DataBits : wxNOT_FOUND);
+    SelectChoiceItem(m_pParityChoice, bPortSettings ? settings.ui8Parity : wxNOT_FOUND);
+    SelectChoiceItem(m_pStopBitsChoice, bPortSettings ? settings.ui8StopBits : wxNOT_FOUND);
 
-    const bool bMonitorModeGiven = device.m_abBroadcastValid[nComPort] &&
-                                   device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_MONITOR;
+    // One message carries both ports' halves of the broadcast record, so it
+    // is given only when both are.
+    const bool bBroadcast = device.m_abBroadcastValid[eUART_COM1] && device.m_abBroadcastValid[eUART_COM2];
+    const BroadcastConfig& broadcast = device.m_aBroadcast[nComPort];
+    const bool bMonitorModeGiven = bBroadcast && broadcast.ui8Mode == BROADCAST_MODE_MONITOR;
     if (bMonitorModeGiven != m_bMonitorModeGiven)
     {
         m_bMonitorModeGiven = bMonitorModeGiven;
         FillModeList();
     }
-    if (device.m_abBroadcastValid[nComPort])
-    {
-        const BroadcastConfig& broadcast = device.m_aBroadcast[nComPort];
-        SelectChoiceItem(m_pBroadcastModeChoice, broadcast.ui8Mode);
-        ApplyBroadcastMode();
-        SelectChoiceItem(m_pTimeReferenceChoice, broadcast.ui8TimeReference);
-    }
+    SelectChoiceItem(m_pBroadcastModeChoice, bBroadcast ? broadcast.ui8Mode : wxNOT_FOUND);
+    ApplyBroadcastMode();
+    SelectChoiceItem(m_pTimeReferenceChoice, bBroadcast && !m_bFileGaveNoTimeReference
+                                                 ? broadcast.ui8TimeReference
+                                                 : wxNOT_FOUND);
 
     // Set with its change event, so the counter follows.  The clock's text is
     // held whatever the mode, also while the field is hidden.
-    if (device.m_abCustomBroadcastStringValid[nComPort])
-        m_pFormatStringText->SetValue(GetDeviceFormatString());
+    const bool bFormatString = device.m_abCustomBroadcastStringValid[nComPort];
+    m_pFormatStringText->SetValue(bFormatString ? GetDeviceFormatString() : wxString());
 
-    m_bHasPortSettings = device.m_abComPortSettingsValid[nComPort];
-    m_bHasBroadcast = device.m_abBroadcastValid[nComPort];
-    m_bHasFormatString = device.m_abCustomBroadcastStringValid[nComPort];
+    m_bHasPortSettings = bPortSettings;
+    m_bBroadcastGiven = bBroadcast;
+    m_bBroadcastEntered = false;
+    m_bFileGaveNoTimeReference = false;
+    m_bHasFormatString = bFormatString;
     m_bSevenBitsConfirmed = false;
+    m_nDataBitsShown = m_pDataBitsChoice->GetSelection();
     EnableControls(true);
 }
 
@@ -548,8 +549,16 @@ bool CommunicationTab::GetDialogValues()
         device.m_abComPortSettingsValid[nComPort] = true;
     }
 
+    // The broadcast record's reserved value shows in no field, and one
+    // message carries both ports: an entry is written only into a record
+    // the clock or a file gave, whose unshown parts go back as given.
     device.m_abBroadcastValid[nComPort] = false;
-    if (m_bHasBroadcast)
+    if (!m_bBroadcastGiven && m_bBroadcastEntered)
+    {
+        ShowPageMessage(NeedsReadText(_("COM 1 and COM 2: Broadcast")));
+        return false;
+    }
+    if (m_bBroadcastGiven)
     {
         const long nMode = SelectionValue(m_pBroadcastModeChoice);
         if (!device.SetBroadcastMode(nComPort, nMode))
@@ -603,12 +612,13 @@ void CommunicationTab::CompareControlValues(wxArrayString& aRows)
     if (m_pDevice == nullptr)
         return;
 
-    // A value is compared only when the verify read it and the page holds
-    // one: a Write would not have sent the others.
+    // A value is compared when the verify read it.  What the page shows for
+    // a record it holds no value for is no value (no selection, an empty
+    // text), which differs from any the clock reports.
     const Device& device = *m_pDevice;
-    const bool bPortSettings = m_bHasPortSettings && device.m_abComPortSettingsValid[nComPort];
-    const bool bBroadcast = m_bHasBroadcast && device.m_abBroadcastValid[nComPort];
-    const bool bFormatString = m_bHasFormatString && device.m_abCustomBroadcastStringValid[nComPort];
+    const bool bPortSettings = device.m_abComPortSettingsValid[nComPort];
+    const bool bBroadcast = device.m_abBroadcastValid[nComPort];
+    const bool bFormatString = device.m_abCustomBroadcastStringValid[nComPort];
 
     const int nMode = m_pBroadcastModeChoice->GetSelection();
     const ComPortSettings& settings = device.m_aComPortSettings[nComPort];
@@ -688,7 +698,8 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.WriteString("Parity", wxString(), ItemName(_("%s Parity")));
         writer.WriteString("StopBits", wxString(), ItemName(_("%s Stop Bits")));
     }
-    const long nMode = m_bHasBroadcast ? SelectionValue(m_pBroadcastModeChoice) : 255;
+    const bool bBroadcast = m_bBroadcastGiven || m_bBroadcastEntered;
+    const long nMode = bBroadcast ? SelectionValue(m_pBroadcastModeChoice) : 255;
     writer.WriteChoice("BroadcastMode", Device::GetBroadcastModeText(nMode),
                        ItemName(_("%s Broadcast Mode")));
 
@@ -696,7 +707,7 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.DeleteEntry("BroadcastTimeReference");
     else
         writer.WriteString("BroadcastTimeReference",
-                           m_bHasBroadcast
+                           bBroadcast
                                ? Device::GetTimeReferenceText(m_pTimeReferenceChoice->GetSelection())
                                : wxString(),
                            ItemName(_("%s Broadcast Time Reference")));
@@ -716,6 +727,7 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
     if (pConfig == nullptr || m_pDevice == nullptr)
         return false;
 
+    const bool bOtherHalfGiven = OtherPortGivesBroadcast(pConfig);
     ConfigGroupReader reader(pConfig);
     if (!reader.SelectGroup(GetPortName(false)))
         return false;
@@ -749,7 +761,7 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
     wxString strText;
     device.m_abComPortSettingsValid[nComPort] = false;
     if (reader.HoldsNoValue({"BaudRate", "DataBits", "Parity", "StopBits"}))
-        return ReadBroadcastConfiguration(reader);
+        return ReadBroadcastConfiguration(reader, bOtherHalfGiven);
     if (!readNumber("BaudRate", &nValue))
         return portSettingsFailed();
     if (!device.SetComPortBaudRate(
@@ -783,10 +795,20 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
         return portSettingsFailed();
     }
     device.m_abComPortSettingsValid[nComPort] = true;
-    return ReadBroadcastConfiguration(reader);
+    return ReadBroadcastConfiguration(reader, bOtherHalfGiven);
 }
 
-bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader)
+bool CommunicationTab::OtherPortGivesBroadcast(wxConfigBase* pConfig) const
+{
+    const wxString strOther = PortName(nComPort == eUART_COM1 ? eUART_COM2 : eUART_COM1, false);
+    if (!pConfig->HasGroup("/" + strOther))
+        return false;
+    ConfigGroupReader other(pConfig);
+    other.SelectGroup(strOther);
+    return !other.HoldsNoValue({}, {"BroadcastMode", "BroadcastTimeReference"});
+}
+
+bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader, bool bOtherHalfGiven)
 {
     Device& device = *m_pDevice;
     auto broadcastFailed = [&device, this]() {
@@ -796,8 +818,16 @@ bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader)
 
     wxString strText;
     device.m_abBroadcastValid[nComPort] = false;
+    m_bFileGaveNoTimeReference = false;
     if (reader.HoldsNoValue({"BroadcastMode", "BroadcastTimeReference"}))
-        return true;
+    {
+        // One message carries both ports' broadcast: a file that gives the
+        // other port's half and not this one gives part of a record.
+        if (!bOtherHalfGiven)
+            return true;
+        reader.Invalid("BroadcastMode", wxString());
+        return broadcastFailed();
+    }
     if (!reader.ReadString("BroadcastMode", &strText))
         return broadcastFailed();
     const int nMode = Device::GetBroadcastModeFromText(strText, true, true);
@@ -807,6 +837,8 @@ bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader)
         return broadcastFailed();
     }
 
+    // Files keep no time reference for Interrogate: the page then shows none.
+    m_bFileGaveNoTimeReference = device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_INTERROGATE;
     if (device.m_aBroadcast[nComPort].ui8Mode != BROADCAST_MODE_INTERROGATE)
     {
         if (!reader.ReadString("BroadcastTimeReference", &strText))

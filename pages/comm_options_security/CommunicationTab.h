@@ -10,9 +10,16 @@
 //
 // The page writes a record of its port only when it holds a value for it:
 // one the clock reported or a file held (shown by SetDialogValues), or one
-// the technician entered on the page.  The defaults shown for a record
-// nobody gave, and the first mode a rebuilt list falls back to, are no such
-// value; the Write leaves the record out and names it.
+// the technician entered on the page.  A record without a value shows as
+// none (choices without a selection, an empty format string), never as
+// defaults that look like the clock's; the Write leaves it out and names it.
+// An entry into part of the port settings asks for the rest before anything
+// is written.
+//
+// The broadcast record is one record for both ports (one message carries
+// both halves), and each half holds a reserved value that no field shows.
+// So an entry alone never makes it whole: until the clock or a file gave
+// it, the Write refuses an entry into either half and says to read it first.
 #pragma once
 
 #include <wx/panel.h>
@@ -44,10 +51,6 @@ public:
     // of its own, so that a file refused part-way changes nothing.
     void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
     bool WriteConfiguration(wxConfigBase* pConfig);
-
-    // 115200 baud, 8 data bits, no parity, 1 stop bit, Interrogate, UTC and
-    // no format string: what a port without settings from the clock shows.
-    void SetDefaultValues();
 
     // Refills the broadcast-mode choice for the board type selected on the
     // Options page: "Time & Frequency Monitor 1PPS" is offered for the
@@ -89,7 +92,8 @@ private:
     void OnTimeReferenceChoice(wxCommandEvent& event);
 
     // Empties the Mode choice and appends the modes offered, then selects the
-    // item of the old index, or the first one when that is gone.
+    // item of the old index, or the first one when that is gone; a choice
+    // without a selection keeps none.
     void FillModeList();
     // Drops from the format string what the clock cannot broadcast and what
     // goes beyond its length, once the change that brought it has ended (GTK
@@ -104,8 +108,12 @@ private:
     bool MayBeConnectedPort() const;
 
     // Reads the broadcast keys of the port's group, which the reader has
-    // selected; the port settings are read.
-    bool ReadBroadcastConfiguration(ConfigGroupReader& reader);
+    // selected; the port settings are read.  bOtherHalfGiven: the other
+    // port's group gives its half of the broadcast record.
+    bool ReadBroadcastConfiguration(ConfigGroupReader& reader, bool bOtherHalfGiven);
+    // Whether the other port's group holds a broadcast mode or time
+    // reference with text.  Shows nothing.
+    bool OtherPortGivesBroadcast(wxConfigBase* pConfig) const;
 
     // Runs the broadcast-mode handler as a selection by the user would.
     void ApplyBroadcastMode();
@@ -117,6 +125,8 @@ private:
     // state after the warning was shown.
     bool IsWarningOn(long nWarning) const;
     void SendWarningPreference(bool bKeepWarning, long nWarning);
+    // "COM n" or COMn of port nPort.
+    static wxString PortName(int nPort, bool bWithSpace);
     // Format(strFormat, "COM n"): a setting's name in messages and verify rows.
     wxString ItemName(const wxString& strFormat) const;
     // The Device's custom format string of this port as text.
@@ -141,13 +151,22 @@ private:
     // Whether the page holds a value for each record of its port (see the
     // top of this file).
     bool m_bHasPortSettings = false;
-    bool m_bHasBroadcast = false;
     bool m_bHasFormatString = false;
+    // The broadcast record was given by the clock or a file (both halves),
+    // and whether the technician picked a mode or time reference since.
+    bool m_bBroadcastGiven = false;
+    bool m_bBroadcastEntered = false;
+    // The last file read gave this port the Interrogate mode, whose time
+    // reference files do not keep: SetDialogValues then selects none.
+    bool m_bFileGaveNoTimeReference = false;
     // The clock or the file gave this port the monitor mode.
     bool m_bMonitorModeGiven = false;
     // The technician said Yes to the data-bits warning for the 7 bits now
     // selected, so the Write does not ask again.
     bool m_bSevenBitsConfirmed = false;
+    // The data-bits selection the page shows, kept so that a No to the
+    // warning can put back the one shown before the pick.
+    int m_nDataBitsShown = wxNOT_FOUND;
     bool m_bFormatFilterPending = false;
 
     // Whether the last refill of either page found the board allowing the

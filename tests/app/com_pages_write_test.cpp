@@ -1,14 +1,16 @@
 // The COM pages in the real window against the clock simulator: a Write
 // sends for the two clock ports only what the clock reported, a file held or
-// the technician entered; a broadcast mode the clock reported stays what the
-// page shows; and 7 data bits for the port the PC is cabled to are asked
-// about before anything is written, wherever they came from.
+// the technician entered, and never completes an entry with defaults; a
+// broadcast mode the clock reported stays what the page shows; and 7 data
+// bits for the port the PC is cabled to are asked about before anything is
+// written, wherever they came from.
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/fileconf.h>
+#include <wx/notebook.h>
 #include <wx/richmsgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
@@ -31,6 +33,16 @@ const char* const SEVEN_BITS_WARNING =
 class ComFrame : public OpsFrame
 {
 public:
+    // The rows of the last Verify.
+    std::vector<wxString> astrVerifyRows;
+    void CompareControlValues(wxArrayString& aRows) override
+    {
+        OpsFrame::CompareControlValues(aRows);
+        astrVerifyRows.assign(aRows.begin(), aRows.end());
+    }
+    wxWindow* CurrentPage() const { return m_pNotebook->GetCurrentPage(); }
+    wxWindow* ComPage(int nPort) const { return m_pCommunicationTab[nPort]; }
+
     wxChoice* Choice(int nPort, const char* pszName) const
     {
         return wxDynamicCast(wxWindow::FindWindowByName(pszName, m_pCommunicationTab[nPort]), wxChoice);
@@ -170,33 +182,165 @@ TEST_F(ComPagesWriteTest, ForgivenReadLeavesTheUnreportedRecordsAsTheClockHasThe
     }
 }
 
-// What the technician enters into a record the clock did not report is the
-// technician's value, and is written.
-TEST_F(ComPagesWriteTest, EntriesIntoUnreportedRecordsAreWritten)
+// Clock B's port and broadcast records go unanswered in a forgiven Read.
+// The pages show no value for them (not defaults, not clock A's), a Verify
+// lists B's values against empty ones, and an entry is never completed: the
+// Write asks for the rest of the port settings, or, for the broadcast record
+// whose reserved values no field shows and whose one message carries both
+// ports, for a Read first.  Nothing reaches the clock until then.
+TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCompleted)
 {
-    ComFrame* pFrame = StartQuiet();
-    Read(pFrame);
-    BecomeClock('B');
-    Read(pFrame, {9, 19, 23});
-
-    Pick(pFrame->Choice(1, "ID_CHOICE3"), 1);   // COM 2 parity Even; the rest as shown
-    for (int nPort = 0; nPort < 2; ++nPort)     // one message carries both ports' broadcast
+    struct Case
     {
-        Pick(pFrame->Choice(nPort, "ID_CHOICE_BROADCASTMODE"), 8 - nPort);
-        Pick(pFrame->Choice(nPort, "ID_CHOICE6"), nPort);
-    }
-    Enter(pFrame->Format(0), "typed /h");
+        const char* pszWhat;
+        uint16_t ui16Request;
+        int nRequestPort;   // the request's port byte; -1 any
+        std::vector<std::pair<int, const char*>> aEmptied;   // (page, choice)
+        std::vector<wxString> astrVerifyRows;
+        int nEntryPort;
+        std::function<void(ComFrame*)> enter;
+        std::string strRefusal;
+    };
+    const std::vector<std::pair<int, const char*>> broadcastChoices = {
+        {0, "ID_CHOICE_BROADCASTMODE"}, {0, "ID_CHOICE6"}, {1, "ID_CHOICE_BROADCASTMODE"}, {1, "ID_CHOICE6"}};
+    const std::vector<wxString> broadcastRows = {
+        "COM 1 Broadcast Mode\t \tCustom", "COM 1 Broadcast Time Reference\t \tLocal",
+        "COM 2 Broadcast Mode\t \tYear + ASCII", "COM 2 Broadcast Time Reference\t \tLocal"};
+    const std::string strNeedsRead =
+        "Message: COM 1 and COM 2: Broadcast holds settings this page does not show. Read it from the clock, "
+        "or open a file that holds it, before changing it.";
+    const Case cases[] = {
+        {"COM 2 port settings", 9, 1,
+         {{1, "ID_CHOICE1"}, {1, "ID_CHOICE2"}, {1, "ID_CHOICE3"}, {1, "ID_CHOICE4"}},
+         {"COM 2 Baud Rate\t \t19200", "COM 2 Data Bits\t \t7-Bits", "COM 2 Parity\t \tEven",
+          "COM 2 Stop Bits\t \t1-Bit"},
+         1, [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE1"), 3); },
+         "Message: Invalid value for COM 2 Data Bits"},
+        {"broadcast, COM 1's half entered", 19, -1, broadcastChoices, broadcastRows, 0,
+         [](ComFrame* pFrame) {
+             Pick(pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE"), 4);
+             Pick(pFrame->Choice(0, "ID_CHOICE6"), 1);
+         },
+         strNeedsRead},
+        {"broadcast, COM 2's time reference entered", 19, -1, broadcastChoices, broadcastRows, 1,
+         [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE6"), 0); }, strNeedsRead},
+    };
+    ComFrame* pFrame = StartQuiet();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        BecomeClock('A');
+        Read(pFrame);
+        // Clock B: COM 2 at 19200 7E1, both ports broadcasting in Local time.
+        BecomeClock('B');
+        for (const auto& field : std::vector<std::pair<const char*, int>>{
+                 {"ComPort[1].BaudRate", 4}, {"ComPort[1].DataBits", 0}, {"ComPort[1].Parity", 1},
+                 {"ComPort[1].StopBits", 0},
+                 {"Broadcast.Com1TimeReference", 1}})
+            ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
+        const uint16_t ui16Request = c.ui16Request;
+        const int nPort = c.nRequestPort;
+        m_pSim->SetRequestHandler([ui16Request, nPort](const SimRequest& rq, ClockSimulator& sim) {
+            if (rq.id != ui16Request || (nPort >= 0 && (rq.data.empty() || rq.data[0] != nPort)))
+                return false;
+            sim.SendNak(2);
+            return true;
+        });
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        ClearDialogs();
+        m_pSim->SetRequestHandler(nullptr);
+        const SimRecordStore before = m_pSim->Records();
+        for (const auto& emptied : c.aEmptied)
+            EXPECT_EQ(wxNOT_FOUND, pFrame->Choice(emptied.first, emptied.second)->GetSelection())
+                << emptied.first << " " << emptied.second;
 
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        EXPECT_EQ(c.astrVerifyRows, pFrame->astrVerifyRows);
+
+        c.enter(pFrame);
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{c.strRefusal}, Shown());
+        EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+        EXPECT_EQ(pFrame->ComPage(c.nEntryPort), pFrame->CurrentPage());
+        for (const char* pszRecord : {"ComPort[0]", "ComPort[1]", "Broadcast"})
+            EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
+    }
+
+    // Port settings completed, and a format string (which shows whole), are
+    // written as entered.
+    wxChoice* apCom2[] = {pFrame->Choice(1, "ID_CHOICE1"), pFrame->Choice(1, "ID_CHOICE2"),
+                          pFrame->Choice(1, "ID_CHOICE3"), pFrame->Choice(1, "ID_CHOICE4")};
+    Read(pFrame, {9, 23});
+    Pick(apCom2[0], 3);
+    Pick(apCom2[1], 1);
+    Pick(apCom2[2], 2);
+    Pick(apCom2[3], 1);
+    Enter(pFrame->Format(0), "typed /h");
     EXPECT_EQ(std::vector<std::string>{std::string("Message: Device Configuration was written, except for these "
                                                    "settings:\nCOM 1: Port Setting") + NOT_GIVEN},
               Write(pFrame));
     ASSERT_EQ(1u, Count(515));
-    EXPECT_EQ((std::vector<uint8_t>{1, 7, 1, 0, 1}), m_pSim->FramesWithId(515)[0].data);
-    EXPECT_EQ(8, m_pSim->GetField("Broadcast.Com1Mode"));
-    EXPECT_EQ(0, m_pSim->GetField("Broadcast.Com1TimeReference"));
-    EXPECT_EQ(7, m_pSim->GetField("Broadcast.Com2Mode"));
-    EXPECT_EQ(1, m_pSim->GetField("Broadcast.Com2TimeReference"));
+    EXPECT_EQ((std::vector<uint8_t>{1, 3, 1, 1, 2}), m_pSim->FramesWithId(515)[0].data);
     EXPECT_EQ("typed /h", m_pSim->GetText("CustomBroadcast[0]"));
+
+    // Once read, the broadcast record goes back as the clock gave it, its
+    // reserved values included, with the technician's change.
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com1Reserved", 0x1234));
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2Reserved", 0xBEEF));
+    Read(pFrame);
+    Pick(pFrame->Choice(1, "ID_CHOICE_BROADCASTMODE"), 4);
+    Write(pFrame);
+    ASSERT_EQ(1u, Count(528));
+    EXPECT_EQ((std::vector<uint8_t>{1, 8, 0x34, 0x12, 1, 4, 0xEF, 0xBE}), m_pSim->FramesWithId(528)[0].data);
+}
+
+// One message carries both ports' broadcast, so a file whose broadcast keys
+// are empty for one port and given for the other gives part of a record: the
+// Open is refused with a box, the pages keep what they held, and the next
+// Write sends the broadcast the clock reported.
+TEST_F(ComPagesWriteTest, AFileGivingOnePortsBroadcastHalfIsRefused)
+{
+    const wxString strPath = m_strDir + "/half.5293";
+    ComFrame* pFrame = StartQuiet();
+    Read(pFrame);
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    for (int nEmptied = 0; nEmptied < 2; ++nEmptied)
+    {
+        const wxString strGroup = nEmptied == 0 ? "COM1" : "COM2";
+        SCOPED_TRACE(strGroup.ToStdString());
+        {
+            wxFileInputStream in(strPath);
+            wxFileConfig config(in);
+            const wxString strOther = nEmptied == 0 ? "/COM2/" : "/COM1/";
+            ASSERT_FALSE(config.Read(strOther + "BroadcastMode", "").empty());
+            config.Write("/" + strGroup + "/BroadcastMode", wxString());
+            config.Write("/" + strGroup + "/BroadcastTimeReference", wxString());
+            wxFileOutputStream out(strPath);
+            ASSERT_TRUE(config.Save(out));
+        }
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        std::vector<std::string> boxes = Shown();
+        boxes.erase(boxes.begin());   // the file dialog
+        EXPECT_EQ(std::vector<std::string>{"Message: Invalid 'BroadcastMode' value () in '" +
+                                           strGroup.ToStdString() + "' section"},
+                  boxes);
+        EXPECT_EQ("Event Data", pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE")->GetStringSelection());
+        EXPECT_EQ("Year + ASCII", pFrame->Choice(1, "ID_CHOICE_BROADCASTMODE")->GetStringSelection());
+
+        const SimRecordStore before = m_pSim->Records();
+        EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+        EXPECT_EQ(1u, Count(528));
+        EXPECT_EQ(before.Bytes("Broadcast"), m_pSim->Records().Bytes("Broadcast"));
+        // Saved again from the pages, for the other port's turn.
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    }
 }
 
 // Broadcast mode 9 belongs to the monitor board, yet the clock reported it

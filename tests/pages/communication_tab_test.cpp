@@ -27,6 +27,7 @@
 #include "CommunicationTab.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageHelpers.h"
 #include "Preferences.h"
 #include "wx5293UtilityFrame.h"
 
@@ -106,7 +107,8 @@ protected:
     wxTextCtrl* Format(int nPort = 0) { return Find<wxTextCtrl>(Page(nPort), "ID_TEXTCTRL1"); }
     wxStaticText* Counter(int nPort = 0) { return Find<wxStaticText>(Page(nPort), "ID_STATICTEXT7"); }
 
-    // Valid records for port nPort.
+    // Valid records for port nPort.  The broadcast record is one for both
+    // ports: the other port's half is valid too, as it stands.
     void FillDevice(int nPort, uint8_t ui8Baud, uint8_t ui8Data, uint8_t ui8Parity,
                     uint8_t ui8Stop, uint8_t ui8Mode, uint8_t ui8Reference, const char* pszFormat)
     {
@@ -114,7 +116,7 @@ protected:
         m_Device.m_abComPortSettingsValid[nPort] = true;
         m_Device.m_aBroadcast[nPort].ui8Mode = ui8Mode;
         m_Device.m_aBroadcast[nPort].ui8TimeReference = ui8Reference;
-        m_Device.m_abBroadcastValid[nPort] = true;
+        m_Device.m_abBroadcastValid[0] = m_Device.m_abBroadcastValid[1] = true;
         std::memset(m_Device.m_aszCustomBroadcastString[nPort], 0, CUSTOM_BROADCAST_STRING_FIELD);
         std::strncpy(m_Device.m_aszCustomBroadcastString[nPort], pszFormat,
                      CUSTOM_BROADCAST_STRING_MAX);
@@ -172,16 +174,19 @@ TEST_F(CommunicationTabTest, ModeDecidesWhichControlsShow)
     EXPECT_FALSE(TimeReferenceShown());
 }
 
-TEST_F(CommunicationTabTest, SetDialogValuesShowsDefaultsWithoutValidRecords)
+// A record nobody gave shows no value, never defaults that look like the
+// clock's, also where an earlier clock's values were shown before.
+TEST_F(CommunicationTabTest, SetDialogValuesShowsNoValueWithoutValidRecords)
 {
-    Format()->SetValue("old");
+    FillDevice(0, 3, 0, 2, 1, 8, 1, "earlier clock");
     Page()->SetDialogValues();
-    EXPECT_EQ("115200", BaudRate()->GetStringSelection());
-    EXPECT_EQ("8-Bits", DataBits()->GetStringSelection());
-    EXPECT_EQ("None", Parity()->GetStringSelection());
-    EXPECT_EQ("1-Bit", StopBits()->GetStringSelection());
-    EXPECT_EQ("Interrogate", Mode()->GetStringSelection());
-    EXPECT_EQ("UTC", TimeReference()->GetStringSelection());
+    m_Device.m_abComPortSettingsValid[0] = m_Device.m_abBroadcastValid[0] = false;
+    m_Device.m_abCustomBroadcastStringValid[0] = false;
+    Page()->SetDialogValues();
+    for (wxChoice* pChoice : {BaudRate(), DataBits(), Parity(), StopBits(), Mode(), TimeReference()})
+        EXPECT_EQ(wxNOT_FOUND, pChoice->GetSelection()) << pChoice->GetName();
+    EXPECT_FALSE(TimeReferenceShown());
+    EXPECT_FALSE(FormatShown());
     EXPECT_EQ("", Format()->GetValue());
     EXPECT_EQ("0 of 150 characters", Counter()->GetLabel());
     EXPECT_TRUE(BaudRate()->IsEnabled());
@@ -190,6 +195,12 @@ TEST_F(CommunicationTabTest, SetDialogValuesShowsDefaultsWithoutValidRecords)
     // The counter counts an empty field also when it was empty before.
     Page(1)->SetDialogValues();
     EXPECT_EQ("0 of 150 characters", Counter(1)->GetLabel());
+
+    // One message carries both ports' broadcast: half a record is none.
+    FillDevice(0, 3, 0, 2, 1, 8, 1, "");
+    m_Device.m_abBroadcastValid[1] = false;
+    Page()->SetDialogValues();
+    EXPECT_EQ(wxNOT_FOUND, Mode()->GetSelection());
 }
 
 TEST_F(CommunicationTabTest, SetDialogValuesShowsTheDeviceRecords)
@@ -266,58 +277,66 @@ TEST_F(CommunicationTabTest, GetDialogValuesHandsTheSelectionsToTheDevice)
     EXPECT_TRUE(GuiTest::Dialogs().empty());
 }
 
-// The defaults a page shows for records nobody gave are no values: they are
-// not passed on, and their flags tell the write to leave them out, until the
-// technician enters something in that record.
+// A record nobody gave is not passed on, and its flag tells the write to
+// leave it out.  An entry into part of the port settings asks for the rest;
+// an entry into the broadcast record, whose reserved value no field shows,
+// asks for a read first.  Nothing is completed with defaults.
 TEST_F(CommunicationTabTest, GetDialogValuesPassesOnlyWhatThePageHolds)
 {
     FillDevice(0, 3, 0, 2, 1, 4, 1, "clock");
     const ComPortSettings givenSettings = m_Device.m_aComPortSettings[0];
-    m_Device.m_abComPortSettingsValid[0] = m_Device.m_abBroadcastValid[0] = false;
-    m_Device.m_abCustomBroadcastStringValid[0] = false;
-    Page()->SetDialogValues();
-    EXPECT_EQ("115200", BaudRate()->GetStringSelection());
+    const auto ShowNothingGiven = [this]() {
+        m_Device.m_abComPortSettingsValid[0] = m_Device.m_abBroadcastValid[0] = false;
+        m_Device.m_abCustomBroadcastStringValid[0] = false;
+        Page()->ClearDialogValues();
+        Page()->SetDialogValues();
+        GuiTest::ClearDialogs();
+    };
+    ShowNothingGiven();
     EXPECT_TRUE(Page()->GetDialogValues());
     EXPECT_FALSE(m_Device.m_abComPortSettingsValid[0] || m_Device.m_abBroadcastValid[0] ||
                  m_Device.m_abCustomBroadcastStringValid[0]);
     EXPECT_EQ(0, std::memcmp(&givenSettings, &m_Device.m_aComPortSettings[0], sizeof(ComPortSettings)));
     EXPECT_EQ(4, m_Device.m_aBroadcast[0].ui8Mode);
     EXPECT_STREQ("clock", m_Device.m_aszCustomBroadcastString[0]);
-    wxArrayString aRows;
-    Page()->CompareControlValues(aRows);
-    EXPECT_TRUE(aRows.empty());
 
-    struct Entry { const char* pszWhat; std::function<void()> enter; bool bPort, bBroadcast, bFormat; };
-    const Entry entries[] = {
-        {"parity", [this]() { UserSelect(Parity(), 1); }, true, false, false},
-        {"stop bits", [this]() { UserSelect(StopBits(), 1); }, true, false, false},
-        {"mode", [this]() { UserSelect(Mode(), 3); UserSelect(TimeReference(), 0); }, false, true, false},
-        {"time reference", [this]() { UserSelect(TimeReference(), 1); }, false, true, false},
-        {"format string", [this]() { UserEdit(Format(), "typed", 5); }, false, false, true},
+    const wxString strNeedsRead = NeedsReadText("COM 1 and COM 2: Broadcast");
+    struct Entry
+    {
+        const char* pszWhat;
+        std::function<void()> enter;
+        wxString strRefusal;   // empty: accepted
+        bool bPort, bFormat;
     };
-    const auto ShowNothingGiven = [this]() {
-        m_Device.m_abComPortSettingsValid[0] = m_Device.m_abBroadcastValid[0] = false;
-        m_Device.m_abCustomBroadcastStringValid[0] = false;
-        Page()->ClearDialogValues();
-        Page()->SetDialogValues();
+    const Entry entries[] = {
+        {"parity", [this]() { UserSelect(Parity(), 1); }, "Invalid value for COM 1 Baud Rate", false, false},
+        {"baud rate and parity",
+         [this]() { UserSelect(BaudRate(), 2); UserSelect(Parity(), 1); },
+         "Invalid value for COM 1 Data Bits", false, false},
+        {"all four", [this]() { for (wxChoice* p : {BaudRate(), DataBits(), Parity(), StopBits()}) UserSelect(p, 1); },
+         "", true, false},
+        {"mode and time reference",
+         [this]() { UserSelect(Mode(), 3); UserSelect(TimeReference(), 0); }, strNeedsRead, false, false},
+        {"time reference", [this]() { UserSelect(TimeReference(), 1); }, strNeedsRead, false, false},
+        {"format string", [this]() { UserEdit(Format(), "typed", 5); }, "", false, true},
     };
     for (const Entry& entry : entries)
     {
         ShowNothingGiven();
         entry.enter();
-        EXPECT_TRUE(Page()->GetDialogValues()) << entry.pszWhat;
+        EXPECT_EQ(entry.strRefusal.empty(), Page()->GetDialogValues()) << entry.pszWhat;
+        EXPECT_EQ(entry.strRefusal.empty() ? std::vector<wxString>{} : std::vector<wxString>{entry.strRefusal},
+                  Messages())
+            << entry.pszWhat;
         EXPECT_EQ(entry.bPort, m_Device.m_abComPortSettingsValid[0]) << entry.pszWhat;
-        EXPECT_EQ(entry.bBroadcast, m_Device.m_abBroadcastValid[0]) << entry.pszWhat;
+        EXPECT_FALSE(m_Device.m_abBroadcastValid[0]) << entry.pszWhat;
         EXPECT_EQ(entry.bFormat, m_Device.m_abCustomBroadcastStringValid[0]) << entry.pszWhat;
     }
-    // What the page shows for the record becomes the technician's.
+    // What was entered is what is passed: the whole record from the page.
     EXPECT_STREQ("typed", m_Device.m_aszCustomBroadcastString[0]);
-    ShowNothingGiven();
-    UserSelect(Parity(), 1);
-    ASSERT_TRUE(Page()->GetDialogValues());
-    EXPECT_EQ(7, m_Device.m_aComPortSettings[0].ui8BaudRate);
-    EXPECT_EQ(1, m_Device.m_aComPortSettings[0].ui8Parity);
-    EXPECT_TRUE(GuiTest::Dialogs().empty());
+    const ComPortSettings entered{0, 1, 1, 1, 1};
+    EXPECT_EQ(0, std::memcmp(&entered, &m_Device.m_aComPortSettings[0], sizeof(ComPortSettings)));
+    EXPECT_EQ(4, m_Device.m_aBroadcast[0].ui8Mode);
 }
 
 TEST_F(CommunicationTabTest, GetDialogValuesStopsAtTheFirstRefusal)
@@ -503,7 +522,7 @@ TEST_F(CommunicationTabFileTest, KeysThatDoNotApplyAreDeleted)
 // as the defaults the page shows for it; read back, it holds none.
 TEST_F(CommunicationTabFileTest, RecordsWithoutAValueAreSavedAndReadEmpty)
 {
-    Page()->SetDialogValues();  // 115200 8N1 Interrogate shown, nothing held
+    Page()->SetDialogValues();  // nothing shown, nothing held
     {
         auto pConfig = OpenConfig();
         ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
@@ -554,6 +573,97 @@ TEST_F(CommunicationTabFileTest, RecordsWithoutAValueAreSavedAndReadEmpty)
         EXPECT_FALSE(ReadFile()) << c.strFile;
         EXPECT_EQ(std::vector<wxString>{c.pszMessage}, Messages()) << c.strFile;
     }
+}
+
+// The filter of a typed change runs once the change has ended; a Write or a
+// Save that comes first filters it itself, so what the clock or the file
+// gets is never the unfiltered text.
+TEST_F(CommunicationTabFileTest, WriteAndSaveFilterATypedChangeThatIsNotFilteredYet)
+{
+    FillDevice(0, 7, 1, 0, 0, 8, 0, "");
+    Page()->SetDialogValues();
+    const auto TypeWithoutTheLoopTurning = [this]() {
+        Format()->ChangeValue("a\tb");
+        Format()->MarkDirty();
+        wxCommandEvent event(wxEVT_TEXT, Format()->GetId());
+        event.SetEventObject(Format());
+        Format()->GetEventHandler()->ProcessEvent(event);
+    };
+    TypeWithoutTheLoopTurning();
+    ASSERT_TRUE(Page()->GetDialogValues());
+    EXPECT_STREQ("ab", m_Device.m_aszCustomBroadcastString[0]);
+
+    TypeWithoutTheLoopTurning();
+    auto pConfig = OpenConfig();
+    ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("ab", pConfig->Read("/COM1/CustomMessageFormat", ""));
+    wxTheApp->ProcessPendingEvents();
+}
+
+// One message carries both ports' broadcast: a file that gives one port's
+// half and leaves the other's keys empty gives part of a record, which is
+// refused where the empty half is; both halves empty are no value.
+TEST_F(CommunicationTabFileTest, ABroadcastHalfWithoutTheOtherIsRefused)
+{
+    const wxString strPort = "BaudRate=9600\nDataBits=8\nParity=None\nStopBits=1\n";
+    const wxString strGiven = "BroadcastMode=Status\nBroadcastTimeReference=Local\n";
+    const wxString strEmpty = "BroadcastMode=\nBroadcastTimeReference=\n";
+    struct Case
+    {
+        wxString strCom1, strCom2;
+        int nRefusingPort;   // -1: both read
+        const char* pszMessage;
+    };
+    const Case cases[] = {
+        {strEmpty, strGiven, 0, "Invalid 'BroadcastMode' value () in 'COM1' section"},
+        {strGiven, strEmpty, 1, "Invalid 'BroadcastMode' value () in 'COM2' section"},
+        {strEmpty, "BroadcastMode=Interrogate\n", 0, "Invalid 'BroadcastMode' value () in 'COM1' section"},
+        {strEmpty, strEmpty, -1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GuiTest::ClearDialogs();
+        m_Device.ResetConfiguration();
+        WriteFile("[COM1]\n" + strPort + c.strCom1 + "[COM2]\n" + strPort + c.strCom2);
+        const bool bRead1 = ReadFile(0);
+        const bool bRead2 = bRead1 && ReadFile(1);
+        EXPECT_EQ(c.nRefusingPort != 0, bRead1) << c.strCom1 << c.strCom2;
+        EXPECT_EQ(c.nRefusingPort == -1, bRead2) << c.strCom1 << c.strCom2;
+        EXPECT_EQ(c.pszMessage == nullptr ? std::vector<wxString>{} : std::vector<wxString>{c.pszMessage},
+                  Messages());
+        EXPECT_FALSE(m_Device.m_abBroadcastValid[0] && m_Device.m_abBroadcastValid[1]);
+    }
+}
+
+// A file keeps no time reference for a port in Interrogate: once another mode
+// is picked, the page asks for one rather than showing UTC as the file's.
+TEST_F(CommunicationTabFileTest, AnInterrogatePortFromAFileShowsNoTimeReference)
+{
+    WriteFile("[COM1]\nBaudRate=9600\nDataBits=8\nParity=None\nStopBits=1\nBroadcastMode=Interrogate\n"
+              "[COM2]\nBaudRate=9600\nDataBits=8\nParity=None\nStopBits=1\nBroadcastMode=Status\n"
+              "BroadcastTimeReference=Local\n");
+    ASSERT_TRUE(ReadFile(0));
+    ASSERT_TRUE(ReadFile(1));
+    Page(0)->SetDialogValues();
+    Page(1)->SetDialogValues();
+    EXPECT_EQ("Interrogate", Mode()->GetStringSelection());
+    EXPECT_EQ(wxNOT_FOUND, TimeReference()->GetSelection());
+    EXPECT_EQ("Local", TimeReference(1)->GetStringSelection());
+    // Written as the file gave it.
+    EXPECT_TRUE(Page(0)->GetDialogValues());
+    EXPECT_TRUE(m_Device.m_abBroadcastValid[0]);
+
+    UserSelect(Mode(), 1);
+    EXPECT_FALSE(Page(0)->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for COM 1 Broadcast Time Reference"}, Messages());
+    UserSelect(TimeReference(), 1);
+    EXPECT_TRUE(Page(0)->GetDialogValues());
+    EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui8TimeReference);
+
+    // A clock reports the time reference in every mode.
+    m_Device.m_aBroadcast[0] = BroadcastConfig{1, 0, 0};
+    Page(0)->SetDialogValues();
+    EXPECT_EQ("Local", TimeReference()->GetStringSelection());
 }
 
 TEST_F(CommunicationTabFileTest, ReadAcceptsAnyLetterCaseWithoutBlanks)
@@ -686,6 +796,16 @@ TEST_F(CommunicationTabTest, SevenDataBitsWarnOnlyOnTheConnectedPort)
     EXPECT_EQ("7-Bits", DataBits(1)->GetStringSelection());
     EXPECT_EQ(2u, GuiTest::Dialogs().size());
     EXPECT_EQ((std::vector<std::pair<int, long>>{{1, 1}, {0, 1}}), m_aEvents);
+
+    // No on a record without a value leaves it without one: not 8 bits
+    // nobody chose, and nothing for the Write to ask about.
+    Page(0)->ClearDialogValues();
+    m_Device.m_nConnectedComPort = 0;
+    GuiTest::ScriptAnswer(Answer(wxID_NO, false));
+    UserSelect(DataBits(0), 0);
+    EXPECT_EQ(wxNOT_FOUND, DataBits(0)->GetSelection());
+    EXPECT_TRUE(Page(0)->GetDialogValues());
+    EXPECT_FALSE(m_Device.m_abComPortSettingsValid[0]);
 }
 
 // ---------------------------------------------------------------------------
@@ -773,13 +893,14 @@ TEST_F(CommunicationTabFrameTest, MonitorModeFollowsTheBoardType)
     const std::vector<wxChoice*> apModes = Modes(pFrame);
     ASSERT_EQ(2u, apModes.size());
 
-    // Cleared Options page: no board type, the monitor mode is offered.
+    // Cleared Options page: no board type, the monitor mode is offered; the
+    // rebuilt lists show no mode nobody gave.
     pFrame->ClearDialogValues(eTAB_ALL);
     for (wxChoice* pMode : apModes)
     {
         ASSERT_EQ(10u, pMode->GetCount());
         EXPECT_EQ("Time & Frequency Monitor 1PPS", pMode->GetString(9));
-        EXPECT_EQ(0, pMode->GetSelection());
+        EXPECT_EQ(wxNOT_FOUND, pMode->GetSelection());
     }
 
     UserSelect(apModes[0], 9);
