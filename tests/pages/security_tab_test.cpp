@@ -435,8 +435,9 @@ TEST_F(SecurityTabTest, VerifyRows)
          {"Spoof Auto Terminate\t60\t8553600"}},
         {[](SecurityTabTest&, Device& d) { d.m_ui8SpoofRelock = 0; },
          {"Spoof Re-lock\tEnabled\tDisabled"}},
-        // A page without the records compares them as holding no value,
-        // never as the values a cleared page would otherwise show.
+        // A page without the records compares them as holding no value (an
+        // empty cell), never as the values a cleared page would otherwise
+        // show.
         {[](SecurityTabTest& t, Device&) { t.Page()->ClearDialogValues(); },
          {"Spoof Detection\t \tEnabled", "Spoof Limit\t \t120", "Spoof Auto Terminate\t \t60",
           "Spoof Re-lock\t \tEnabled"}},
@@ -575,8 +576,12 @@ TEST_F(SecurityTabTest, ARecordEnteredInPartIsAskedForWhole)
         int relock;                     // -1: left out
     };
     const Case cases[] = {
-        {"detection ticked", [](SecurityTabTest& t) { t.Click(t.Spoof(), true); }, "Spoof Threshold", -1, -1,
-         -1, -1},
+        {"detection ticked",
+         [](SecurityTabTest& t) {
+             t.Click(t.Spoof(), true);
+             EXPECT_EQ("", t.Threshold()->GetTextValue());
+         },
+         "Spoof Threshold", -1, -1, -1, -1},
         {"detection ticked, then unticked",
          [](SecurityTabTest& t) {
              t.Click(t.Spoof(), true);
