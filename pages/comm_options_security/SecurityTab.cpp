@@ -67,10 +67,18 @@ const char* const COMMAND_TEXTS[SECURITY_LEVEL_COUNT] = {
 const char* const SPOOF_STATE_TEXTS[2] = {"Normal", "Spoofing Detected"};
 
 const int MAX_SPOOF_THRESHOLD = 400;
-const int DEFAULT_SPOOF_THRESHOLD = 75;
 // 99 days in seconds.
 const int MAX_AUTO_RELOCK_SECONDS = 8553600;
+// Offered when "Attempt Re-lock after" is ticked in place of an "off" the
+// page holds.
 const int DEFAULT_AUTO_RELOCK_SECONDS = 3600;
+
+// The items that name the spoofing values in boxes, as the save-error box
+// names them.
+const char* const DETECTION_ITEM = "Spoof Detection";
+const char* const THRESHOLD_ITEM = "Spoof Threshold";
+const char* const AUTO_RELOCK_ITEM = "Spoof Auto Re-lock";
+const char* const RELOCK_ITEM = "Spoof Re-lock";
 // A password dialog takes one character more than the Device accepts, so
 // that an over-long entry is refused rather than silently cut.
 const unsigned long PASSWORD_DIALOG_MAX_LENGTH = 16;
@@ -122,12 +130,48 @@ wxSizer* Indented(wxWindow* pLabel)
     return pSizer;
 }
 
-wxCheckBox* NewCheckBox(wxWindow* pParent, long nId, const wxString& strLabel, const char* pszName)
+wxCheckBox* NewCheckBox(wxWindow* pParent, long nId, const wxString& strLabel, const char* pszName,
+                        long nStyle = 0)
 {
-    wxCheckBox* pBox = new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0,
+    wxCheckBox* pBox = new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, nStyle,
                                       wxDefaultValidator, pszName);
     pBox->SetValue(false);
     return pBox;
+}
+
+// Empties a spin control so that it stays empty.  The toolkit takes the text
+// of a spin control in when the focus leaves it, an empty text as the lowest
+// number of the range, and shows that number unless the control holds it
+// already: the control is therefore set to its minimum first.
+void ShowSpinNoValue(wxSpinCtrl* pSpin)
+{
+    pSpin->SetValue(pSpin->GetMin());
+    pSpin->SetValue(wxString());
+}
+
+// A spin control's number as the page shows it, or nothing for an empty one.
+wxString SpinText(const wxSpinCtrl* pSpin)
+{
+    return pSpin->GetTextValue().empty() ? wxString() : wxString::Format("%d", pSpin->GetValue());
+}
+
+// A box's on/off text, or nothing for a box without a value.
+wxString BoxText(const wxCheckBox* pBox)
+{
+    return BoxHoldsValue(pBox) ? EnabledText(BoxTicked(pBox)) : wxString();
+}
+
+// Reads an on/off key of a record that is not all empty: an empty word could
+// not be read, as an empty number cannot.
+bool ReadEnableKey(ConfigGroupReader& reader, const wxString& strKey, bool* pbValue)
+{
+    if (reader.HoldsNoValue({strKey}))
+    {
+        ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"), strKey,
+                                         reader.GetGroup()));
+        return false;
+    }
+    return reader.ReadEnable(strKey, pbValue);
 }
 } // namespace
 
@@ -196,7 +240,8 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
     // Spoofing
     wxStaticBoxSizer* pSpoofing = new wxStaticBoxSizer(wxVERTICAL, this, _("Spoofing"));
     wxFlexGridSizer* pSpoofGrid = new wxFlexGridSizer(0, 2, 0, 0);
-    m_pSpoofBox = NewCheckBox(this, ID_ANTI_SPOOF, _("Enable Detection"), "ID_ANTI_SPOOF");
+    // The spoofing boxes show "no value" for a record nobody gave.
+    m_pSpoofBox = NewCheckBox(this, ID_ANTI_SPOOF, _("Enable Detection"), "ID_ANTI_SPOOF", wxCHK_3STATE);
     pSpoofGrid->Add(m_pSpoofBox, 0, nFlags, 5);
     pSpoofGrid->AddSpacer(0);
     m_pThresholdLabel = NewLabel(this, ID_STATICTEXT9, _("Threshold"), "ID_STATICTEXT9");
@@ -205,11 +250,11 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
                                   wxSP_ARROW_KEYS, 0, MAX_SPOOF_THRESHOLD, 0, "ID_SPINCTRL1");
     pSpoofGrid->Add(m_pThreshold, 0, nFlags, 5);
     m_pRelockBox = NewCheckBox(this, ID_ANTI_SPOOF_RELOCK, _("Enable Re-locking"),
-                               "ID_ANTI_SPOOF_RELOCK");
+                               "ID_ANTI_SPOOF_RELOCK", wxCHK_3STATE);
     pSpoofGrid->Add(m_pRelockBox, 0, nFlags, 5);
     pSpoofGrid->AddSpacer(0);
     m_pAutoRelockBox = NewCheckBox(this, ID_ANTI_SPOOF_AUTO_RELOCK, _("Attempt Re-lock after"),
-                                   "ID_ANTI_SPOOF_AUTO_RELOCK");
+                                   "ID_ANTI_SPOOF_AUTO_RELOCK", wxCHK_3STATE);
     pSpoofGrid->Add(m_pAutoRelockBox, 0, nFlags, 5);
     wxBoxSizer* pSecondsCell = new wxBoxSizer(wxHORIZONTAL);
     m_pAutoRelockSeconds = new wxSpinCtrl(this, ID_SPINCTRL2, "0", wxDefaultPosition,
@@ -239,10 +284,6 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
                      ID_OPERATOR_PASSWORD_CHECKBOX, ID_ANTI_SPOOF, ID_ANTI_SPOOF_RELOCK,
                      ID_ANTI_SPOOF_AUTO_RELOCK})
         Bind(wxEVT_CHECKBOX, &SecurityTab::OnSecurityCheckBox, this, nId);
-    // Bound on the boxes themselves, so that only a click reaches it: the
-    // page runs its own handler directly when it clears itself.
-    for (wxCheckBox* pBox : {m_pSpoofBox, m_pRelockBox, m_pAutoRelockBox})
-        pBox->Bind(wxEVT_CHECKBOX, &SecurityTab::OnSpoofBoxEntered, this);
 
     m_strPasswordMask = wxString('0', PASSWORD_DIALOG_MAX_LENGTH);
 
@@ -297,18 +338,61 @@ void SecurityTab::ShowLevelDescriptions(int nLevel)
     m_pCommandsText->ChangeValue(bLevel ? COMMAND_TEXTS[nLevel] : "");
 }
 
-void SecurityTab::EnableSpoofControls(bool bEnable)
+void SecurityTab::EnableSpoofControls()
 {
-    m_pThresholdLabel->Enable(bEnable);
-    m_pThreshold->Enable(bEnable);
-    m_pRelockBox->Enable(bEnable);
-    const bool bRelock = bEnable && m_pRelockBox->GetValue();
+    const bool bDetection = m_bEnabled && BoxTicked(m_pSpoofBox);
+    const bool bRelock = bDetection && BoxTicked(m_pRelockBox);
+    // A part the Write would ask for stays open to an entry, even where its
+    // box would otherwise close it: detection switched off on a record whose
+    // threshold nobody gave still needs the threshold, which goes to the
+    // clock with it.
+    const bool bThreshold =
+        bDetection || (m_bEnabled && BoxHoldsValue(m_pSpoofBox) && !ThresholdGiven());
+    m_pThresholdLabel->Enable(bThreshold);
+    m_pThreshold->Enable(bThreshold);
+    m_pRelockBox->Enable(bDetection);
     m_pAutoRelockBox->Enable(bRelock);
-    m_pAutoRelockSeconds->Enable(bRelock && m_pAutoRelockBox->GetValue());
+    m_pAutoRelockSeconds->Enable(m_bEnabled && BoxTicked(m_pAutoRelockBox) &&
+                                 (bRelock || !SecondsGiven()));
     for (wxWindow* pWindow : std::initializer_list<wxWindow*>{
              m_pStatusLabel, m_pStatusText, m_pReceiverStatusLabel, m_pReceiverStatusText,
              m_pCompositeLabel, m_pCompositeText})
-        pWindow->Enable(bEnable);
+        pWindow->Enable(bDetection);
+}
+
+bool SecurityTab::ThresholdGiven() const
+{
+    return !m_pThreshold->GetTextValue().empty();
+}
+
+bool SecurityTab::SecondsGiven() const
+{
+    return !m_pAutoRelockSeconds->GetTextValue().empty();
+}
+
+bool SecurityTab::DetectionHeld() const
+{
+    return BoxHoldsValue(m_pSpoofBox) || ThresholdGiven();
+}
+
+bool SecurityTab::DetectionComplete() const
+{
+    return BoxHoldsValue(m_pSpoofBox) && ThresholdGiven();
+}
+
+bool SecurityTab::AutoRelockComplete() const
+{
+    // Unticked is "off", whole in itself; ticked needs its seconds.
+    return BoxHoldsValue(m_pAutoRelockBox) && (!BoxTicked(m_pAutoRelockBox) || SecondsGiven());
+}
+
+const char* SecurityTab::MissingSpoofPart() const
+{
+    if (DetectionHeld() && !DetectionComplete())
+        return ThresholdGiven() ? DETECTION_ITEM : THRESHOLD_ITEM;
+    if (BoxHoldsValue(m_pAutoRelockBox) && !AutoRelockComplete())
+        return AUTO_RELOCK_ITEM;
+    return nullptr;
 }
 
 void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
@@ -348,37 +432,25 @@ void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
         else
             DropNewPassword(pBox, pText, pSetter);
     }
-    else if (nId == ID_ANTI_SPOOF)
-    {
-        EnableSpoofControls(bChecked);
-    }
-    else if (nId == ID_ANTI_SPOOF_RELOCK)
-    {
-        m_pAutoRelockBox->Enable(bChecked);
-        m_pAutoRelockSeconds->Enable(bChecked && m_pAutoRelockBox->GetValue());
-    }
     else if (nId == ID_ANTI_SPOOF_AUTO_RELOCK)
     {
-        m_pAutoRelockSeconds->Enable(bChecked);
         // 0 seconds means "no automatic re-lock", so it is kept for the box
-        // being unchecked.
+        // being unchecked.  Ticked, the box offers a time only in place of
+        // an "off" the page holds: a record nobody gave may hold a time of
+        // the clock's, which the technician must give rather than a time of
+        // the page's replacing it unseen.
+        const bool bOff = SecondsGiven();
         m_pAutoRelockSeconds->SetRange(bChecked ? 1 : 0, MAX_AUTO_RELOCK_SECONDS);
-        m_pAutoRelockSeconds->SetValue(bChecked ? DEFAULT_AUTO_RELOCK_SECONDS : 0);
+        if (bChecked && !bOff)
+            ShowSpinNoValue(m_pAutoRelockSeconds);
+        else
+            m_pAutoRelockSeconds->SetValue(bChecked ? DEFAULT_AUTO_RELOCK_SECONDS : 0);
+        EnableSpoofControls();
     }
-}
-
-void SecurityTab::OnSpoofBoxEntered(wxCommandEvent& event)
-{
-    // The threshold and the seconds can be changed only after their box was
-    // ticked, so the boxes stand for their records.
-    const int nId = event.GetId();
-    if (nId == ID_ANTI_SPOOF)
-        m_bSpoofDetectionHeld = true;
-    else if (nId == ID_ANTI_SPOOF_RELOCK)
-        m_bSpoofRelockHeld = true;
-    else
-        m_bSpoofAutoRelockHeld = true;
-    event.Skip();
+    else if (nId == ID_ANTI_SPOOF || nId == ID_ANTI_SPOOF_RELOCK)
+    {
+        EnableSpoofControls();
+    }
 }
 
 void SecurityTab::DropNewPassword(wxCheckBox* pBox, wxTextCtrl* pText,
@@ -462,6 +534,7 @@ bool SecurityTab::AskNewPassword(const wxString& strRole, bool (Device::*pSetter
 
 void SecurityTab::EnableControls(bool bEnable)
 {
+    m_bEnabled = bEnable;
     m_pLevelBox->Enable(bEnable);
     m_pLCDText->Enable(bEnable);
     m_pKeypadText->Enable(bEnable);
@@ -472,7 +545,7 @@ void SecurityTab::EnableControls(bool bEnable)
     m_pLevel->Enable(bEnable && m_pLevelBox->GetValue());
     m_pAdministratorText->Enable(bEnable && m_pAdministratorBox->GetValue());
     m_pOperatorText->Enable(bEnable && m_pOperatorBox->GetValue());
-    EnableSpoofControls(bEnable && m_pSpoofBox->GetValue());
+    EnableSpoofControls();
 }
 
 void SecurityTab::ClearDialogValues()
@@ -486,18 +559,17 @@ void SecurityTab::ClearDialogValues()
     m_pLCDText->ChangeValue(wxEmptyString);
     m_pKeypadText->ChangeValue(wxEmptyString);
     m_pCommandsText->ChangeValue(wxEmptyString);
-    m_pSpoofBox->SetValue(false);
-    m_pThreshold->SetValue(DEFAULT_SPOOF_THRESHOLD);
-    m_pRelockBox->SetValue(false);
-    m_pAutoRelockBox->SetValue(false);
+    // The spoofing records hold no value until the clock, a file or the
+    // technician gives them one.
+    ShowBoxNoValue(m_pSpoofBox);
+    ShowSpinNoValue(m_pThreshold);
+    ShowBoxNoValue(m_pRelockBox);
+    ShowBoxNoValue(m_pAutoRelockBox);
     m_pAutoRelockSeconds->SetRange(0, MAX_AUTO_RELOCK_SECONDS);
-    m_pAutoRelockSeconds->SetValue(0);
+    ShowSpinNoValue(m_pAutoRelockSeconds);
     m_pStatusText->ChangeValue(wxEmptyString);
     m_pReceiverStatusText->ChangeValue(wxEmptyString);
     m_pCompositeText->ChangeValue(wxEmptyString);
-    m_bSpoofDetectionHeld = false;
-    m_bSpoofAutoRelockHeld = false;
-    m_bSpoofRelockHeld = false;
 }
 
 void SecurityTab::SetDialogValues()
@@ -516,24 +588,19 @@ void SecurityTab::SetDialogValues()
     }
     if (device.m_bSpoofDetectionValid)
     {
-        m_pSpoofBox->SetValue(device.m_SpoofDetection.ui8Enable == 1);
+        ShowBoxValue(m_pSpoofBox, device.m_SpoofDetection.ui8Enable == 1);
         m_pThreshold->SetValue(device.m_SpoofDetection.ui16Threshold);
-        m_bSpoofDetectionHeld = true;
     }
     if (device.m_bSpoofAutoRelockValid)
     {
         const uint32_t ui32Seconds = device.m_ui32SpoofAutoRelock;
-        m_pAutoRelockBox->SetValue(ui32Seconds != 0);
+        ShowBoxValue(m_pAutoRelockBox, ui32Seconds != 0);
         m_pAutoRelockSeconds->SetRange(ui32Seconds != 0 ? 1 : 0, MAX_AUTO_RELOCK_SECONDS);
         m_pAutoRelockSeconds->SetValue(
             static_cast<int>(std::min<uint32_t>(ui32Seconds, MAX_AUTO_RELOCK_SECONDS)));
-        m_bSpoofAutoRelockHeld = true;
     }
     if (device.m_bSpoofRelockValid)
-    {
-        m_pRelockBox->SetValue(device.m_ui8SpoofRelock == 1);
-        m_bSpoofRelockHeld = true;
-    }
+        ShowBoxValue(m_pRelockBox, device.m_ui8SpoofRelock == 1);
 
     SetStatusValues();
 
@@ -582,17 +649,24 @@ bool SecurityTab::GetDialogValues()
 
     // The spoofing settings are kept even when the level was refused.  A
     // record the page holds no value for (nothing read from this clock,
-    // opened or entered) is left out of the write, which names it.
-    if (m_bSpoofDetectionHeld)
-        device.SetSpoofDetection(m_pSpoofBox->GetValue() ? 1 : 0, m_pThreshold->GetValue());
-    device.m_bSpoofDetectionValid = m_bSpoofDetectionHeld;
-    if (m_bSpoofAutoRelockHeld)
-        device.SetSpoofAutoRelock(m_pAutoRelockSeconds->GetValue());
-    device.m_bSpoofAutoRelockValid = m_bSpoofAutoRelockHeld;
-    if (m_bSpoofRelockHeld)
-        device.SetSpoofRelock(m_pRelockBox->GetValue() ? 1 : 0);
-    device.m_bSpoofRelockValid = m_bSpoofRelockHeld;
-    return bResult;
+    // opened or entered) is left out of the write, which names it.  One
+    // entered only in part is asked for whole: no part of it is made up.
+    const char* pszMissing = MissingSpoofPart();
+    if (pszMissing != nullptr && bResult)
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszMissing));
+    const bool bDetection = DetectionComplete();
+    if (bDetection)
+        device.SetSpoofDetection(BoxTicked(m_pSpoofBox) ? 1 : 0, m_pThreshold->GetValue());
+    device.m_bSpoofDetectionValid = bDetection;
+    const bool bAutoRelock = AutoRelockComplete();
+    if (bAutoRelock)
+        device.SetSpoofAutoRelock(BoxTicked(m_pAutoRelockBox) ? m_pAutoRelockSeconds->GetValue() : 0);
+    device.m_bSpoofAutoRelockValid = bAutoRelock;
+    const bool bRelock = BoxHoldsValue(m_pRelockBox);
+    if (bRelock)
+        device.SetSpoofRelock(BoxTicked(m_pRelockBox) ? 1 : 0);
+    device.m_bSpoofRelockValid = bRelock;
+    return bResult && pszMissing == nullptr;
 }
 
 void SecurityTab::CompareControlValues(wxArrayString& aRows)
@@ -614,20 +688,21 @@ void SecurityTab::CompareControlValues(wxArrayString& aRows)
                                 : wxString(),
                             true);
     }
+    // A part the page holds no value for is compared as an empty text.
     if (device.m_bSpoofDetectionValid)
     {
-        AddVerifyDifference(aRows, "Spoof Detection", EnabledText(m_pSpoofBox->GetValue()),
+        AddVerifyDifference(aRows, "Spoof Detection", BoxText(m_pSpoofBox),
                             EnabledText(device.m_SpoofDetection.ui8Enable == 1), true);
-        AddVerifyDifference(aRows, "Spoof Limit", wxString::Format("%d", m_pThreshold->GetValue()),
+        AddVerifyDifference(aRows, "Spoof Limit", SpinText(m_pThreshold),
                             wxString::Format("%d", static_cast<int>(device.m_SpoofDetection.ui16Threshold)),
                             true);
     }
     if (device.m_bSpoofAutoRelockValid)
         AddVerifyDifference(aRows, "Spoof Auto Terminate",
-                            wxString::Format("%d", m_pAutoRelockSeconds->GetValue()),
+                            BoxHoldsValue(m_pAutoRelockBox) ? SpinText(m_pAutoRelockSeconds) : wxString(),
                             wxString::Format("%u", device.m_ui32SpoofAutoRelock), true);
     if (device.m_bSpoofRelockValid)
-        AddVerifyDifference(aRows, "Spoof Re-lock", EnabledText(m_pRelockBox->GetValue()),
+        AddVerifyDifference(aRows, "Spoof Re-lock", BoxText(m_pRelockBox),
                             EnabledText(device.m_ui8SpoofRelock != 0), true);
 }
 
@@ -635,8 +710,18 @@ bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
 {
     if (pConfig == nullptr)
         return false;
-    ConfigGroupWriter writer(pConfig);
 
+    // A record entered only in part is not saved: a file holding part of it
+    // would not open again, and a file completing it would give another
+    // clock a value nobody gave.  The box names the part, as the Write's
+    // does, and no file is written.
+    if (const char* pszMissing = MissingSpoofPart())
+    {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszMissing));
+        return false;
+    }
+
+    ConfigGroupWriter writer(pConfig);
     // A setting the page holds no value for is saved empty: the file must
     // not give another clock a value nobody gave, and opening it says which
     // value it lacks.
@@ -644,7 +729,7 @@ bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
                              const wxString& strLabel) {
         writer.WriteString(strKey, bHeld ? strValue : wxString(), strLabel);
     };
-    auto enable = [](const wxCheckBox* pBox) { return pBox->GetValue() ? "Enable" : "Disable"; };
+    auto enable = [](const wxCheckBox* pBox) { return BoxTicked(pBox) ? "Enable" : "Disable"; };
 
     // New passwords are never written: they go to the clock only.
     writer.SelectGroup("Miscellaneous");
@@ -652,12 +737,13 @@ bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
     writeIf(nLevel != wxNOT_FOUND, "SecurityLevel", wxString::Format("%d", std::min(nLevel, MAX_SECURITY_LEVEL)),
             "Security Level");
     writer.SelectGroup("Spoof");
-    writeIf(m_bSpoofDetectionHeld, "Enable", enable(m_pSpoofBox), "Spoof Detection");
-    writeIf(m_bSpoofDetectionHeld, "Threshold", wxString::Format("%d", m_pThreshold->GetValue()),
-            "Spoof Threshold");
-    writeIf(m_bSpoofAutoRelockHeld, "AutoRelock", wxString::Format("%d", m_pAutoRelockSeconds->GetValue()),
-            "Spoof Auto Re-lock");
-    writeIf(m_bSpoofRelockHeld, "Relock", enable(m_pRelockBox), "Spoof Re-lock");
+    const bool bDetection = DetectionComplete();
+    writeIf(bDetection, "Enable", enable(m_pSpoofBox), DETECTION_ITEM);
+    writeIf(bDetection, "Threshold", SpinText(m_pThreshold), THRESHOLD_ITEM);
+    writeIf(AutoRelockComplete(), "AutoRelock",
+            BoxTicked(m_pAutoRelockBox) ? SpinText(m_pAutoRelockSeconds) : wxString("0"),
+            AUTO_RELOCK_ITEM);
+    writeIf(BoxHoldsValue(m_pRelockBox), "Relock", enable(m_pRelockBox), RELOCK_ITEM);
     return writer.IsOk();
 }
 
@@ -668,8 +754,11 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     Device& device = *m_pDevice;
     ConfigGroupReader reader(pConfig);
 
-    // A key saved empty is a setting saved without a value: its flag stays
-    // clear and nothing of it reaches the Device.
+    // A record whose keys are all present and empty was saved without a
+    // value: its flag stays clear and nothing of it reaches the Device.  Any
+    // other key that is missing, cannot be read or is out of range shows its
+    // box and ends the read, as in every other group: the clock must get
+    // nothing the file did not give.
     device.m_bSecurityLevelValid = false;
     if (!reader.SelectGroup("Miscellaneous"))
         return false;
@@ -685,46 +774,34 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     if (!reader.SelectGroup("Spoof"))
         return false;
 
-    // Problems with the spoofing keys are reported and replaced by defaults;
-    // they do not make the file unreadable.  An empty key is no problem but
-    // no value, which no default stands in for: detection and its threshold
-    // are one record, so either empty leaves the record without one.
+    // Detection and its threshold are one record.
     device.m_bSpoofDetectionValid = false;
-    if (!reader.HoldsNoValue({"Enable"}))
+    if (!reader.HoldsNoValue({"Enable", "Threshold"}))
     {
         bool bDetection = false;
-        long nThreshold = DEFAULT_SPOOF_THRESHOLD;
-        bool bThreshold = true;
-        if (reader.ReadEnable("Enable", &bDetection))
-        {
-            bThreshold = !reader.HoldsNoValue({"Threshold"});
-            // Out of range is replaced without a message.
-            if (bThreshold && (!reader.ReadLong("Threshold", &nThreshold) || nThreshold < 0 ||
-                               nThreshold > MAX_SPOOF_THRESHOLD))
-                nThreshold = DEFAULT_SPOOF_THRESHOLD;
-        }
-        else
-            bDetection = false;
-        if (bThreshold)
-            device.m_bSpoofDetectionValid = device.SetSpoofDetection(bDetection ? 1 : 0, nThreshold);
+        long nThreshold = 0;
+        if (!ReadEnableKey(reader, "Enable", &bDetection) ||
+            !reader.ReadLong("Threshold", &nThreshold, 0, MAX_SPOOF_THRESHOLD))
+            return false;
+        device.m_bSpoofDetectionValid = device.SetSpoofDetection(bDetection ? 1 : 0, nThreshold);
     }
 
     device.m_bSpoofAutoRelockValid = false;
     if (!reader.HoldsNoValue({"AutoRelock"}))
     {
         long nSeconds = 0;
-        if (!reader.ReadLong("AutoRelock", &nSeconds) || nSeconds < 0 ||
-            nSeconds > MAX_AUTO_RELOCK_SECONDS)
-            nSeconds = 0;
+        if (!reader.ReadLong("AutoRelock", &nSeconds, 0, MAX_AUTO_RELOCK_SECONDS))
+            return false;
         device.m_bSpoofAutoRelockValid = device.SetSpoofAutoRelock(nSeconds);
     }
 
     device.m_bSpoofRelockValid = false;
-    if (reader.HoldsNoValue({"Relock"}))
-        return true;
-    bool bRelock = false;
-    if (!reader.ReadEnable("Relock", &bRelock))
-        bRelock = false;   // reported; re-locking stays off
-    device.m_bSpoofRelockValid = device.SetSpoofRelock(bRelock ? 1 : 0);
-    return device.m_bSpoofRelockValid;
+    if (!reader.HoldsNoValue({"Relock"}))
+    {
+        bool bRelock = false;
+        if (!reader.ReadEnable("Relock", &bRelock))
+            return false;
+        device.m_bSpoofRelockValid = device.SetSpoofRelock(bRelock ? 1 : 0);
+    }
+    return true;
 }

@@ -69,9 +69,6 @@ public:
 private:
     void OnSecurityLevelChoice(wxCommandEvent& event);
     void OnSecurityCheckBox(wxCommandEvent& event);
-    // A click on a box of a spoofing record: from then on the page holds
-    // that record, a box left unticked included.
-    void OnSpoofBoxEntered(wxCommandEvent& event);
     // What the level leaves usable; empty for no level.
     void ShowLevelDescriptions(int nLevel);
     // Runs the check-box handler for a box as a click to nChecked would.
@@ -80,17 +77,28 @@ private:
     bool AskNewPassword(const wxString& strRole, bool (Device::*pSetter)(const wxString&));
     void DropNewPassword(wxCheckBox* pBox, wxTextCtrl* pText,
                          bool (Device::*pSetter)(const wxString&));
-    void EnableSpoofControls(bool bEnable);
+    // Enables the spoofing controls as their boxes and the page's own
+    // enabled state (m_bEnabled) say.
+    void EnableSpoofControls();
+
+    // The spoofing records as the page holds them.  A record nobody gave
+    // shows an undetermined box and empty fields; once any part of it is
+    // entered it is the page's, and a part still empty is asked for.
+    bool ThresholdGiven() const;
+    bool SecondsGiven() const;
+    bool DetectionHeld() const;
+    bool DetectionComplete() const;
+    bool AutoRelockComplete() const;
+    // The item of the first part of a held spoofing record that is still
+    // empty, or null when every held record is whole.
+    const char* MissingSpoofPart() const;
 
     Device* m_pDevice;
     // What a password field shows once a new password was accepted, whatever
     // its length; also the sample that sizes those fields.
     wxString m_strPasswordMask;
-    // Whether the page holds the three spoofing records (read, opened or
-    // entered): the values a cleared page shows are no one's.
-    bool m_bSpoofDetectionHeld = false;
-    bool m_bSpoofAutoRelockHeld = false;
-    bool m_bSpoofRelockHeld = false;
+    // Whether the frame last enabled the page.
+    bool m_bEnabled = false;
 
     wxCheckBox* m_pLevelBox;
     wxChoice* m_pLevel;

@@ -85,11 +85,11 @@ const UnreadRecord RECORDS[] = {
      nullptr, 0, 1},
     {72, 564, "Options: Time & Frequency Monitor Time Deviation", "AuxBoardTimeDeviation", -1234, 500, OPTIONS,
      TYPE, "ID_TEXT_OP41_TIME_DEVIATION", "0.25", 0, 250},
-    {84, 569, "Security: Spoof Detection", "SpoofDetection.Threshold", 80, 120, SECURITY, TICK, "ID_ANTI_SPOOF",
-     nullptr, 0, 75},
+    {84, 569, "Security: Spoof Detection", "SpoofDetection.Threshold", 80, 120, SECURITY, LEFT_EMPTY, nullptr,
+     nullptr, 0, 0},
     {85, 570, "Security: Spoof Auto Terminate", "SpoofAutoRelock", 900, 60, SECURITY, LEFT_EMPTY, nullptr, nullptr,
      0, 0},
-    {86, 571, "Security: Spoof Re-lock", "SpoofRelock", 1, 0, SECURITY, LEFT_EMPTY, nullptr, nullptr, 0, 0},
+    {86, 571, "Security: Spoof Re-lock", "SpoofRelock", 1, 0, SECURITY, TICK, "ID_ANTI_SPOOF_RELOCK", nullptr, 0, 1},
 };
 
 // The order in which a write sends these messages.

@@ -28,6 +28,7 @@
 #include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageHelpers.h"
 #include "PageTestSupport.h"
 #include "SecurityTab.h"
 
@@ -86,19 +87,23 @@ public:
     void ChooseLevel(int nLevel) { PageTest::Choose(Level(), nLevel); }
 };
 
+// No spoofing value is shown before a clock, a file or the technician gives
+// one: the boxes are undetermined and the fields empty.
 TEST_F(SecurityTabTest, NewPageIsEmptyAndDisabled)
 {
     for (wxCheckBox* pBox : {LevelBox(), AdminBox(), OperatorBox(), Spoof(), Relock(), AutoRelock()})
     {
-        EXPECT_FALSE(pBox->GetValue());
+        EXPECT_FALSE(BoxTicked(pBox));
         EXPECT_FALSE(pBox->IsEnabled());
     }
+    for (wxCheckBox* pBox : {Spoof(), Relock(), AutoRelock()})
+        EXPECT_FALSE(BoxHoldsValue(pBox)) << pBox->GetName();
     EXPECT_EQ(wxNOT_FOUND, Level()->GetSelection());
     for (wxTextCtrl* pText : {LCD(), Keypad(), Commands(), AdminText(), OperatorText(), Status(),
                               ReceiverStatus(), Composite()})
         EXPECT_EQ("", pText->GetValue());
-    EXPECT_EQ(75, Threshold()->GetValue());
-    EXPECT_EQ(0, Seconds()->GetValue());
+    EXPECT_EQ("", Threshold()->GetTextValue());
+    EXPECT_EQ("", Seconds()->GetTextValue());
     EXPECT_EQ(0, Seconds()->GetMin());
     EXPECT_EQ(8553600, Seconds()->GetMax());
     EXPECT_TRUE(AdminText()->HasFlag(wxTE_PASSWORD));
@@ -174,6 +179,53 @@ TEST_F(SecurityTabTest, ShowsTheDeviceButNotTheLevelBox)
     EXPECT_FALSE(Threshold()->IsEnabled());
 }
 
+// After clock A was shown, the spoofing state, receiver status and composite
+// value are clock B's as far as B reported them, and empty where it did not
+// (a verify that skipped a record, or failed before it): nothing of A stays.
+// The settings under edit stay as they were.
+TEST_F(SecurityTabTest, TheSpoofingStateShownIsTheLastClocksOrNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Device&)> clockB;
+        std::vector<wxString> texts;   // status, receiver status, composite value
+    };
+    const Case cases[] = {
+        {"everything reported", [](Device&) {}, {"Normal", "Running", "77"}},
+        {"no spoofing state", [](Device& d) { d.m_bSpoofStateValid = false; }, {"", "Running", "77"}},
+        {"no spoofing status", [](Device& d) { d.m_bSpoofStatusValid = false; }, {"Normal", "", ""}},
+        {"no detection record", [](Device& d) { d.m_bSpoofDetectionValid = false; }, {"", "", ""}},
+        {"detection off", [](Device& d) { d.m_SpoofDetection.ui8Enable = 0; }, {"", "", ""}},
+        {"nothing reported", [](Device& d) { d.ClearReadRecordFlags(); }, {"", "", ""}},
+    };
+    auto shown = [this]() {
+        return std::vector<wxString>{Status()->GetValue(), ReceiverStatus()->GetValue(), Composite()->GetValue()};
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FillDevice(*m_pDevice);   // A: spoofing detected, receiver failure, 42
+        m_pPage->ClearDialogValues();
+        m_pPage->SetDialogValues();
+        ASSERT_EQ((std::vector<wxString>{"Spoofing Detected", "Failure", "42"}), shown());
+        Threshold()->SetValue(150);   // an edit
+
+        m_pDevice->m_ui16SpoofState = 0;
+        m_pDevice->m_SpoofStatus = SpoofStatusRecord{77, 0, 0};
+        c.clockB(*m_pDevice);
+        m_pPage->SetStatusValues();
+        EXPECT_EQ(c.texts, shown());
+        EXPECT_EQ(150, Threshold()->GetValue());
+        EXPECT_TRUE(BoxTicked(Spoof()));
+        m_pPage->EnableControls(false);
+        m_pPage->EnableControls(true);
+        EXPECT_EQ(c.texts, shown());
+        m_pPage->SetDialogValues();
+        EXPECT_EQ(c.texts, shown());
+    }
+}
+
 TEST_F(SecurityTabTest, StaysDisabledUnlessTheClockReportedEverything)
 {
     FillDevice(*m_pDevice);
@@ -217,18 +269,25 @@ TEST_F(SecurityTabTest, RefusedLevelStillStoresTheSpoofSettings)
     Threshold()->SetValue(200);
     Click(Relock(), true);
     Click(AutoRelock(), true);
+    Seconds()->SetValue(900);
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_EQ(std::vector<wxString>{"Invalid value for Security Level"}, Messages());
     EXPECT_EQ(std::vector<wxString>{"Message"}, Captions());
     EXPECT_FALSE(m_pDevice->m_bWriteSecurityLevel);
     EXPECT_EQ(1, m_pDevice->m_SpoofDetection.ui8Enable);
     EXPECT_EQ(200, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold));
-    EXPECT_EQ(3600u, m_pDevice->m_ui32SpoofAutoRelock);
+    EXPECT_EQ(900u, m_pDevice->m_ui32SpoofAutoRelock);
     EXPECT_EQ(1, m_pDevice->m_ui8SpoofRelock);
 }
 
+// A clock that has detection, re-locking and the automatic re-lock off.
 TEST_F(SecurityTabTest, SpoofingControlsFollowTheirBoxes)
 {
+    FillDevice(*m_pDevice);
+    m_pDevice->m_SpoofDetection = SpoofDetectionConfig{0, 50};
+    m_pDevice->m_ui32SpoofAutoRelock = 0;
+    m_pDevice->m_ui8SpoofRelock = 0;
+    m_pPage->SetDialogValues();
     m_pPage->EnableControls(true);
     EXPECT_FALSE(Threshold()->IsEnabled());
     Click(Spoof(), true);
@@ -238,6 +297,7 @@ TEST_F(SecurityTabTest, SpoofingControlsFollowTheirBoxes)
     Click(Relock(), true);
     EXPECT_TRUE(AutoRelock()->IsEnabled());
     EXPECT_FALSE(Seconds()->IsEnabled());
+    // In place of the clock's "off", ticking offers an hour.
     Click(AutoRelock(), true);
     EXPECT_TRUE(Seconds()->IsEnabled());
     EXPECT_EQ(3600, Seconds()->GetValue());
@@ -375,6 +435,20 @@ TEST_F(SecurityTabTest, VerifyRows)
          {"Spoof Auto Terminate\t60\t8553600"}},
         {[](SecurityTabTest&, Device& d) { d.m_ui8SpoofRelock = 0; },
          {"Spoof Re-lock\tEnabled\tDisabled"}},
+        // A page without the records compares them as holding no value (an
+        // empty cell), never as the values a cleared page would otherwise
+        // show.
+        {[](SecurityTabTest& t, Device&) { t.Page()->ClearDialogValues(); },
+         {"Spoof Detection\t \tEnabled", "Spoof Limit\t \t120", "Spoof Auto Terminate\t \t60",
+          "Spoof Re-lock\t \tEnabled"}},
+        {[](SecurityTabTest& t, Device&) {
+             t.Page()->ClearDialogValues();
+             t.Page()->EnableControls(true);
+             t.Click(t.Spoof(), true);
+             t.Click(t.Relock(), true);
+             t.Click(t.AutoRelock(), true);
+         },
+         {"Spoof Limit\t \t120", "Spoof Auto Terminate\t \t60"}},
         // What the verify could not read is not compared.
         {[](SecurityTabTest& t, Device& d) {
              t.Click(t.LevelBox(), true);
@@ -441,8 +515,7 @@ TEST_F(SecurityTabTest, ConfigurationRoundTripNeverHoldsAPassword)
 // A page cleared after a read that could not get these records holds no
 // value: a Write sends no level and leaves the spoofing records out, a Save
 // keeps every key empty.  A ticked level box without a level is refused; a
-// spoofing box the technician clicks is held again, with the threshold it
-// shows.
+// spoofing record the technician gives whole is held again.
 TEST_F(SecurityTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
 {
     FillDevice(*m_pDevice);
@@ -476,14 +549,162 @@ TEST_F(SecurityTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_FALSE(m_pDevice->m_bWriteSecurityLevel);
 
     Click(Spoof(), true);
+    Threshold()->SetValue(120);
     GuiTest::ClearDialogs();
     Click(LevelBox(), false);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_TRUE(m_pDevice->m_bSpoofDetectionValid);
     EXPECT_EQ(1, m_pDevice->m_SpoofDetection.ui8Enable);
-    EXPECT_EQ(75, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold));
+    EXPECT_EQ(120, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold));
     EXPECT_FALSE(m_pDevice->m_bSpoofAutoRelockValid || m_pDevice->m_bSpoofRelockValid);
-    EXPECT_EQ((std::vector<wxString>{"", "Enable", "75", "", ""}), saved());
+    EXPECT_EQ((std::vector<wxString>{"", "Enable", "120", "", ""}), saved());
+}
+
+// An entry into part of a spoofing record nobody gave makes the record the
+// page's, and the part still empty is asked for by the Write and by a Save
+// alike; nothing completes it.  A threshold that detection switched off would
+// close stays open while it is needed.
+TEST_F(SecurityTabTest, ARecordEnteredInPartIsAskedForWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SecurityTabTest&)> enter;
+        const char* refusal;   // the part asked for; null when the entries make whole records
+        int enable, threshold;          // -1: the detection record is left out
+        long long autoRelock;           // -1: left out
+        int relock;                     // -1: left out
+    };
+    const Case cases[] = {
+        {"detection ticked",
+         [](SecurityTabTest& t) {
+             t.Click(t.Spoof(), true);
+             EXPECT_EQ("", t.Threshold()->GetTextValue());
+         },
+         "Spoof Threshold", -1, -1, -1, -1},
+        {"detection ticked, then unticked",
+         [](SecurityTabTest& t) {
+             t.Click(t.Spoof(), true);
+             t.Click(t.Spoof(), false);
+             EXPECT_TRUE(t.Threshold()->IsEnabled());
+         },
+         "Spoof Threshold", -1, -1, -1, -1},
+        {"detection unticked with its threshold",
+         [](SecurityTabTest& t) {
+             t.Click(t.Spoof(), false);
+             EXPECT_TRUE(t.Threshold()->IsEnabled());
+             t.Threshold()->SetValue(120);
+         },
+         nullptr, 0, 120, -1, -1},
+        {"automatic re-lock ticked",
+         [](SecurityTabTest& t) {
+             t.Click(t.Spoof(), true);
+             t.Threshold()->SetValue(0);
+             t.Click(t.Relock(), true);
+             t.Click(t.AutoRelock(), true);
+             EXPECT_TRUE(t.Seconds()->IsEnabled());
+             EXPECT_EQ("", t.Seconds()->GetTextValue());
+         },
+         "Spoof Auto Re-lock", 1, 0, -1, 1},
+        {"automatic re-lock ticked with its seconds, re-locking then unticked",
+         [](SecurityTabTest& t) {
+             t.Click(t.Spoof(), true);
+             t.Threshold()->SetValue(400);
+             t.Click(t.Relock(), true);
+             t.Click(t.AutoRelock(), true);
+             t.Seconds()->SetValue(600);
+             t.Click(t.Relock(), false);
+         },
+         nullptr, 1, 400, 600, 0},
+        {"automatic re-lock unticked",
+         [](SecurityTabTest& t) {
+             t.Click(t.Spoof(), true);
+             t.Threshold()->SetValue(80);
+             t.Click(t.Relock(), true);
+             t.Click(t.AutoRelock(), false);
+         },
+         nullptr, 1, 80, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pPage->ClearDialogValues();
+        m_pPage->EnableControls(true);
+        GuiTest::ClearDialogs();
+        c.enter(*this);
+        EXPECT_EQ(c.refusal == nullptr, m_pPage->GetDialogValues());
+        const Device& d = *m_pDevice;
+        EXPECT_EQ(c.enable >= 0, d.m_bSpoofDetectionValid);
+        if (c.enable >= 0)
+        {
+            EXPECT_EQ(c.enable, d.m_SpoofDetection.ui8Enable);
+            EXPECT_EQ(c.threshold, ByValue(d.m_SpoofDetection.ui16Threshold));
+        }
+        EXPECT_EQ(c.autoRelock >= 0, d.m_bSpoofAutoRelockValid);
+        if (c.autoRelock >= 0)
+        {
+            EXPECT_EQ(c.autoRelock, static_cast<long long>(d.m_ui32SpoofAutoRelock));
+        }
+        EXPECT_EQ(c.relock >= 0, d.m_bSpoofRelockValid);
+        if (c.relock >= 0)
+        {
+            EXPECT_EQ(c.relock, d.m_ui8SpoofRelock);
+        }
+
+        // A Save refuses what the Write refuses, and writes no key.
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+        EXPECT_EQ(c.refusal == nullptr, m_pPage->WriteConfiguration(pConfig.get()));
+        std::vector<wxString> expected;
+        if (c.refusal != nullptr)
+        {
+            expected.assign(2, wxString("Invalid value for ") + c.refusal);
+            EXPECT_FALSE(pConfig->HasGroup("/Spoof"));
+        }
+        EXPECT_EQ(expected, Messages());
+    }
+}
+
+// Gives a control the keyboard focus as a click would, and waits until GTK
+// itself has moved it there.
+bool GiveFocus(wxWindow* pControl)
+{
+    typedef int (*HasFocusFunction)(void*);
+    const HasFocusFunction pHasFocus =
+        reinterpret_cast<HasFocusFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_has_focus"));
+    if (pHasFocus == nullptr)
+        return false;
+    for (int nTry = 0; nTry < 5; ++nTry)
+    {
+        wxGetTopLevelParent(pControl)->Raise();
+        pControl->SetFocus();
+        if (GuiTest::PumpUntil([&]() { return pHasFocus(pControl->GetHandle()) != 0; }, 2000))
+            return true;
+    }
+    return false;
+}
+
+// The toolkit takes a spin control's text in when the focus leaves it.  An
+// empty field of a record entered in part, passed through on the way to
+// another control, stays empty: the part is still asked for, not taken as
+// the lowest number the field allows.  The page showed another clock's
+// values before it was cleared.
+TEST_F(SecurityTabTest, EmptyFieldsStayEmptyWhenTheFocusPassesThrough)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    m_pPage->ClearDialogValues();
+    m_pPage->EnableControls(true);
+    Click(Spoof(), true);
+    Click(Relock(), true);
+    Click(AutoRelock(), true);
+    for (wxWindow* pControl : std::initializer_list<wxWindow*>{Threshold(), Seconds(), Spoof()})
+        ASSERT_TRUE(GiveFocus(pControl)) << pControl->GetName();
+    GuiTest::PumpEvents(100);
+    EXPECT_EQ("", Threshold()->GetTextValue());
+    EXPECT_EQ("", Seconds()->GetTextValue());
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Spoof Threshold"}, Messages());
+    EXPECT_FALSE(m_pDevice->m_bSpoofDetectionValid || m_pDevice->m_bSpoofAutoRelockValid);
 }
 
 TEST_F(SecurityTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
@@ -505,110 +726,139 @@ wxString FileWith(const wxString& strOld, const wxString& strNew)
     return PageTest::ReplaceLine(GOOD_FILE, strOld, strNew);
 }
 
+// A value the file gives badly ends the read with its box, as in every other
+// group: nothing is made up in its place.
 TEST_F(SecurityTabTest, ReadingTheFile)
 {
     struct Case
     {
         wxString text;
-        const char* message;   // null: no message
-        bool result;
+        const char* message;   // null: no message, and the read succeeds
         bool levelValid;
-        int enable, threshold;
-        unsigned autoRelock;
-        int relock;
+        // After a successful read:
+        int enable = 0;
+        int threshold = 0;
+        unsigned autoRelock = 0;
+        int relock = 0;
+    };
+    const char* const SPOOF_INVALID = "Invalid '%s' value (%s) in 'Spoof' section";
+    const char* const SPOOF_UNREADABLE = "Error reading '%s' value from 'Spoof' section";
+    auto invalid = [SPOOF_INVALID](const char* pszKey, const char* pszValue) {
+        return wxString::Format(SPOOF_INVALID, pszKey, pszValue);
+    };
+    auto unreadable = [SPOOF_UNREADABLE](const char* pszKey) {
+        return wxString::Format(SPOOF_UNREADABLE, pszKey);
+    };
+    const wxString astrMessages[] = {
+        invalid("Enable", "sometimes"), unreadable("Enable"),    invalid("Threshold", "500"),
+        unreadable("Threshold"),        invalid("AutoRelock", "9000000"), invalid("AutoRelock", "-5"),
+        unreadable("AutoRelock"),       invalid("Relock", "maybe"), unreadable("Relock"),
     };
     const Case cases[] = {
-        {GOOD_FILE, nullptr, true, true, 1, 100, 600, 0},
-        {FileWith("[Spoof]", "[Other]"), "Error reading 'Spoof' section", false, true, -1, -1, 0, -1},
+        {GOOD_FILE, nullptr, true, 1, 100, 600, 0},
+        {FileWith("Enable=Enable", "Enable=yes"), nullptr, true, 1, 100, 600, 0},
+        {FileWith("Enable=Enable", "Enable=ON"), nullptr, true, 1, 100, 600, 0},
+        {FileWith("Relock=Disable", "Relock=1"), nullptr, true, 1, 100, 600, 1},
+        {FileWith("AutoRelock=600", "AutoRelock=0"), nullptr, true, 1, 100, 0, 0},
+        {FileWith("Threshold=100", "Threshold=400"), nullptr, true, 1, 400, 600, 0},
+        {FileWith("[Spoof]", "[Other]"), "Error reading 'Spoof' section", true},
         {FileWith("SecurityLevel=2", "SecurityLevel=7"),
-         "Invalid 'SecurityLevel' value (7) in 'Miscellaneous' section", false, false, -1, -1, 0, -1},
+         "Invalid 'SecurityLevel' value (7) in 'Miscellaneous' section", false},
         {FileWith("SecurityLevel=2", "SecurityLevel=-1"),
-         "Invalid 'SecurityLevel' value (-1) in 'Miscellaneous' section", false, false, -1, -1, 0, -1},
+         "Invalid 'SecurityLevel' value (-1) in 'Miscellaneous' section", false},
         {FileWith("SecurityLevel=2", "SecurityLevel=high"),
-         "Error reading 'SecurityLevel' value from 'Miscellaneous' section", false, false, -1, -1, 0,
-         -1},
-        {FileWith("[Miscellaneous]", "[Misc]"), "Error reading 'Miscellaneous' section", false, false,
-         -1, -1, 0, -1},
-        {FileWith("Enable=Enable", "Enable=yes"), nullptr, true, true, 1, 100, 600, 0},
-        {FileWith("Enable=Enable", "Enable=ON"), nullptr, true, true, 1, 100, 600, 0},
-        {FileWith("Enable=Enable", "Enable=sometimes"),
-         "Invalid 'Enable' value (sometimes) in 'Spoof' section", true, true, 0, 75, 600, 0},
-        {FileWith("Enable=Enable", ""), "Error reading 'Enable' value from 'Spoof' section", true,
-         true, 0, 75, 600, 0},
-        {FileWith("Threshold=100", "Threshold=500"), nullptr, true, true, 1, 75, 600, 0},
-        {FileWith("Threshold=100", "Threshold=many"),
-         "Error reading 'Threshold' value from 'Spoof' section", true, true, 1, 75, 600, 0},
-        {FileWith("AutoRelock=600", "AutoRelock=9000000"), nullptr, true, true, 1, 100, 0, 0},
-        {FileWith("AutoRelock=600", "AutoRelock=-5"), nullptr, true, true, 1, 100, 0, 0},
-        {FileWith("AutoRelock=600", ""), "Error reading 'AutoRelock' value from 'Spoof' section",
-         true, true, 1, 100, 0, 0},
-        {FileWith("Relock=Disable", "Relock=1"), nullptr, true, true, 1, 100, 600, 1},
-        {FileWith("Relock=Disable", ""), "Error reading 'Relock' value from 'Spoof' section", true,
-         true, 1, 100, 600, 0},
+         "Error reading 'SecurityLevel' value from 'Miscellaneous' section", false},
+        {FileWith("[Miscellaneous]", "[Misc]"), "Error reading 'Miscellaneous' section", false},
+        {FileWith("Enable=Enable", "Enable=sometimes"), astrMessages[0], true},
+        {FileWith("Enable=Enable", ""), astrMessages[1], true},
+        // Detection and its threshold are one record: one without the other
+        // is not a record saved without a value.
+        {FileWith("Enable=Enable", "Enable="), astrMessages[1], true},
+        {FileWith("Threshold=100", "Threshold=500"), astrMessages[2], true},
+        {FileWith("Threshold=100", "Threshold=many"), astrMessages[3], true},
+        {FileWith("Threshold=100", ""), astrMessages[3], true},
+        {FileWith("Threshold=100", "Threshold="), astrMessages[3], true},
+        {FileWith("AutoRelock=600", "AutoRelock=9000000"), astrMessages[4], true},
+        {FileWith("AutoRelock=600", "AutoRelock=-5"), astrMessages[5], true},
+        {FileWith("AutoRelock=600", ""), astrMessages[6], true},
+        {FileWith("Relock=Disable", "Relock=maybe"), astrMessages[7], true},
+        {FileWith("Relock=Disable", ""), astrMessages[8], true},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.text);
         m_pDevice->ResetConfiguration();
-        // Values a failed read must not touch.
-        m_pDevice->m_SpoofDetection = SpoofDetectionConfig{0xFF, 0xFFFF};
-        m_pDevice->m_ui8SpoofRelock = 0xFF;
         GuiTest::ClearDialogs();
         std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(c.text);
-        EXPECT_EQ(c.result, m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.text;
-        if (c.message == nullptr)
-            EXPECT_TRUE(Messages().empty()) << c.text;
-        else
-            EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.text;
-        EXPECT_EQ(c.levelValid, m_pDevice->m_bSecurityLevelValid) << c.text;
-        EXPECT_EQ(c.enable < 0 ? 0xFF : c.enable, m_pDevice->m_SpoofDetection.ui8Enable) << c.text;
-        EXPECT_EQ(c.threshold < 0 ? 0xFFFF : c.threshold, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold))
-            << c.text;
-        if (c.enable >= 0)
+        EXPECT_EQ(c.message == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_EQ(c.levelValid, m_pDevice->m_bSecurityLevelValid);
+        if (c.message != nullptr)
         {
-            EXPECT_EQ(c.autoRelock, m_pDevice->m_ui32SpoofAutoRelock) << c.text;
+            EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
+            continue;
         }
-        EXPECT_EQ(c.relock < 0 ? 0xFF : c.relock, m_pDevice->m_ui8SpoofRelock) << c.text;
-        EXPECT_EQ(c.enable >= 0, m_pDevice->m_bSpoofDetectionValid) << c.text;
+        EXPECT_TRUE(Messages().empty());
+        const Device& d = *m_pDevice;
+        EXPECT_TRUE(d.m_bSpoofDetectionValid && d.m_bSpoofAutoRelockValid && d.m_bSpoofRelockValid);
+        EXPECT_EQ(c.enable, d.m_SpoofDetection.ui8Enable);
+        EXPECT_EQ(c.threshold, ByValue(d.m_SpoofDetection.ui16Threshold));
+        EXPECT_EQ(c.autoRelock, d.m_ui32SpoofAutoRelock);
+        EXPECT_EQ(c.relock, d.m_ui8SpoofRelock);
     }
+
+    // Without its group, the spoofing records keep what they held.
+    m_pDevice->m_SpoofDetection = SpoofDetectionConfig{0xFF, 0xFFFF};
+    m_pDevice->m_bSpoofDetectionValid = true;
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("[Spoof]", "[Other]"));
+    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_TRUE(m_pDevice->m_bSpoofDetectionValid);
+    EXPECT_EQ(0xFF, m_pDevice->m_SpoofDetection.ui8Enable);
 }
 
-// An empty key is a setting saved without a value: no default stands in for
-// it and no box is shown (a missing key keeps its default and its box).
-// Detection and its threshold are one record.
+// A record whose keys are all present and empty was saved without a value:
+// no default stands in for it and no box is shown.
 TEST_F(SecurityTabTest, EmptyKeysHoldNoValue)
 {
     struct Case
     {
-        const char* from;
-        const char* to;
+        std::vector<const char*> keys;   // emptied
         bool level, detection, autoRelock, relock;   // the valid flags after the read
     };
     const Case cases[] = {
-        {"SecurityLevel=2", "SecurityLevel=", false, true, true, true},
-        {"Enable=Enable", "Enable=", true, false, true, true},
-        {"Threshold=100", "Threshold=", true, false, true, true},
-        {"AutoRelock=600", "AutoRelock=", true, true, false, true},
-        {"Relock=Disable", "Relock=", true, true, true, false},
+        {{"SecurityLevel"}, false, true, true, true},
+        {{"Enable", "Threshold"}, true, false, true, true},
+        {{"AutoRelock"}, true, true, false, true},
+        {{"Relock"}, true, true, true, false},
+        {{"Enable", "Threshold", "AutoRelock", "Relock"}, true, false, false, false},
     };
     for (const Case& c : cases)
     {
+        wxString strText = GOOD_FILE;
+        for (const char* pszKey : c.keys)
+        {
+            const wxString strKey = wxString(pszKey) + "=";
+            const int nStart = strText.Find("\n" + strKey) + 1;
+            ASSERT_GT(nStart, 0) << pszKey;
+            const size_t nEnd = strText.find('\n', nStart);
+            strText = strText.substr(0, nStart) + strKey + strText.substr(nEnd);
+        }
+        SCOPED_TRACE(strText);
         m_pDevice->ResetConfiguration();
         m_pDevice->m_SpoofDetection = SpoofDetectionConfig{0xFF, 0xFFFF};
         m_pDevice->m_ui32SpoofAutoRelock = 0xFFFFFFFF;
         m_pDevice->m_ui8SpoofRelock = 0xFF;
         GuiTest::ClearDialogs();
-        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith(c.from, c.to));
-        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.to;
-        EXPECT_TRUE(Messages().empty()) << c.to;
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(strText);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_TRUE(Messages().empty());
         const Device& d = *m_pDevice;
         EXPECT_EQ((std::vector<bool>{c.level, c.detection, c.autoRelock, c.relock}),
                   (std::vector<bool>{d.m_bSecurityLevelValid, d.m_bSpoofDetectionValid, d.m_bSpoofAutoRelockValid,
-                                     d.m_bSpoofRelockValid}))
-            << c.to;
+                                     d.m_bSpoofRelockValid}));
         // A record without a value keeps what the model held.
-        EXPECT_EQ(c.detection ? 1 : 0xFF, d.m_SpoofDetection.ui8Enable) << c.to;
-        EXPECT_EQ(c.autoRelock ? 600u : 0xFFFFFFFFu, d.m_ui32SpoofAutoRelock) << c.to;
-        EXPECT_EQ(c.relock ? 0 : 0xFF, d.m_ui8SpoofRelock) << c.to;
+        EXPECT_EQ(c.detection ? 1 : 0xFF, d.m_SpoofDetection.ui8Enable);
+        EXPECT_EQ(c.autoRelock ? 600u : 0xFFFFFFFFu, d.m_ui32SpoofAutoRelock);
+        EXPECT_EQ(c.relock ? 0 : 0xFF, d.m_ui8SpoofRelock);
     }
 }
 } // namespace
