@@ -31,6 +31,13 @@ struct ParseCase
     uint16_t fraction;  // UNTOUCHED16 likewise
 };
 
+// Printed as their text: the toolkit's byte dump of a case holds a pointer,
+// so the listed test names would change from run to run.
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class ParseTimeTextTest : public ::testing::TestWithParam<ParseCase>
 {
 };
@@ -118,6 +125,11 @@ struct FormatCase
     bool colon;
     const char* expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << '"' << c.expected << '"';
+}
 
 class FormatTimeTest : public ::testing::TestWithParam<FormatCase>
 {

@@ -67,6 +67,13 @@ struct RangeCase
     const char* message;   // "" for none
 };
 
+// Printed by name: the toolkit's byte dump of a case holds pointers, so the
+// listed test names would change from run to run.
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RangeCheckTest : public ResponseTest, public ::testing::WithParamInterface<RangeCase>
 {
 };
