@@ -892,14 +892,15 @@ bool ReadChoiceKey(ConfigGroupReader& reader, Device* pDevice, const char* pszKe
 }
 
 // A time or width text in hundredths: [[[ddd:]hh:]mm:]ss[.ff].  Trigger
-// times carry a day counted from 1.  A text that does not parse is no value
-// at all: false, for the invalid-value box (as 0 the clock would be given a
-// time nobody chose).
+// times carry a day counted from 1.  A text that does not read in full is no
+// value at all: false, for the invalid-value box (read as 0, or without the
+// field that does not read, the clock would be given a time nobody chose).
 bool ReadHundredths(const wxString& strText, bool bTrigger, long long* pllHundredths)
 {
     uint32_t ui32Seconds = 0;
     uint16_t ui16Hundredths = 0;
-    if (!ParseTimeText(strText, nullptr, &ui32Seconds, &ui16Hundredths, 2))
+    if (!IsWholeTimeText(strText, true) ||
+        !ParseTimeText(strText, nullptr, &ui32Seconds, &ui16Hundredths, 2))
         return false;
     long long llSeconds = ui32Seconds;
     if (bTrigger)

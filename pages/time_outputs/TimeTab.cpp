@@ -705,7 +705,7 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     {
         if (!reader.ReadString("LocalOffset", &strText))
             return false;
-        if (!ParseMinutes(strText, true, &llMinutes) ||
+        if (!IsWholeTimeText(strText, false) || !ParseMinutes(strText, true, &llMinutes) ||
             llMinutes < -LOCAL_OFFSET_LIMIT || llMinutes > LOCAL_OFFSET_LIMIT ||
             !m_pDevice->SetLocalOffset(static_cast<long>(llMinutes)))
             return reader.Invalid("LocalOffset", strText);
@@ -745,7 +745,8 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
             long long llValue = 0;
             if (key.pFromText != nullptr)
                 llValue = key.pFromText(strText, true, true);
-            else if (!ParseMinutes(strText, false, &llValue) || llValue > LAST_MINUTE_OF_DAY)
+            else if (!IsWholeTimeText(strText, false) || !ParseMinutes(strText, false, &llValue) ||
+                     llValue > LAST_MINUTE_OF_DAY)
                 return reader.Invalid(key.pszKey, strText);
             if (!(m_pDevice->*key.pSetter)(static_cast<long>(llValue)))
                 return reader.Invalid(key.pszKey, strText);

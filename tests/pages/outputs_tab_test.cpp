@@ -883,6 +883,16 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
         {"Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=10",
          "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=noon",
          "Invalid 'PulseTime' value (noon) in 'ProgrammablePulse' section", false, false, false},
+        {"Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=10",
+         "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=12:3O:00.00",
+         "Invalid 'PulseTime' value (12:3O:00.00) in 'ProgrammablePulse' section", false, false,
+         false},
+        // Nor is a long field cut short.
+        {"SecondsPerPulse=10", "SecondsPerPulse=000000010",
+         "Invalid 'SecondsPerPulse' value (000000010) in 'ProgrammablePulse' section", false,
+         false, false},
+        {"PulseWidth=0.50", "PulseWidth=1.5x",
+         "Invalid 'PulseWidth' value (1.5x) in 'ProgrammablePulse' section", false, false, false},
         // A mode left empty beside the other keys is a record only partly
         // empty, not one saved without a value.
         {"Mode=SecondsPerPulse", "Mode=",

@@ -717,6 +717,13 @@ TEST_F(TimeTabTest, BrokenFilesAreRefusedWithTheirReason)
          "Invalid 'StartTime' value (1092:16) in 'DST' section", true, false},
         {"StartTime=02:00", "StartTime=:", "Invalid 'StartTime' value (:) in 'DST' section", true,
          false},
+        // A part that does not read is not left out of the time.
+        {"+01:00", "+5:3O", "Invalid 'LocalOffset' value (+5:3O) in 'Miscellaneous' section",
+         false, true},
+        {"StartTime=02:00", "StartTime=02:00.5",
+         "Invalid 'StartTime' value (02:00.5) in 'DST' section", true, false},
+        {"StopTime=03:00", "StopTime=::180", "Invalid 'StopTime' value (::180) in 'DST' section",
+         true, false},
         {"StopMonth=October", "StopMonth=Oct", "Invalid 'StopMonth' value (Oct) in 'DST' section",
          true, false},
         {"StopDayOfWeek=Sunday", "StopDayOfWeek=",
