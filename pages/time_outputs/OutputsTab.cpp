@@ -931,6 +931,17 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
         return reader.Invalid("Mode", strText);
     const unsigned uMode = static_cast<unsigned>(nMode);
 
+    // A file keeps no time or width for a mode without them: the record
+    // takes the mode's shortest, as the page gives a mode it switches to.
+    uint32_t ui32Min = 0;
+    uint32_t ui32Max = 0;
+    if (!PulseModeHasTime(uMode) &&
+        pDevice->GetPulseOutputTimeRange(&ui32Min, &ui32Max, PULSE, uMode))
+        pDevice->SetPulseOutputTime(PULSE, ui32Min);
+    if (!PulseModeHasWidth(uMode) &&
+        pDevice->GetPulseOutputWidthRange(&ui32Min, &ui32Max, PULSE, uMode))
+        pDevice->SetPulseOutputWidth(PULSE, ui32Min);
+
     if (PulseModeHasPolarity(uMode) &&
         !ReadChoiceKey(reader, pDevice, "Polarity", &Device::GetPolarityFromText,
                        &Device::SetPulseOutputPolarity, PULSE))

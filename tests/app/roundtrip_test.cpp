@@ -51,7 +51,6 @@ const uint64_t ALL = ~0ull;
 bool HasPolarity(int m) { return m >= 1 && m <= 7 && m != 5; }
 bool HasTimeReference(int m) { return m >= 1 && m <= 6; }
 bool HasC37(int m) { return m == 5; }
-bool HasWidth(int m) { return m >= 1 && m <= 3; }
 
 uint64_t Whole(const SimRecordStore&)
 {
@@ -139,9 +138,6 @@ const MayDiffer MAY_DIFFER[] = {
                 (HasC37(m) ? 0 : 0x40);
      },
      "the file keeps bit 4 never, and the other bits only for modes that use them"},
-    {AFTER_OPEN, "PulseOutput[1].WidthHundredths",
-     [](const SimRecordStore& s) { return HasWidth(PulseMode(s)) ? 0 : ALL; },
-     "the file has no pulse width for a mode without one"},
 };
 
 // The allowance for a difference in this leg, or null.
