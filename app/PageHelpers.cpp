@@ -395,6 +395,37 @@ bool ParseTimeText(wxString strText, bool* pbPositive, uint32_t* pSeconds, uint1
            TimeParseResult::eREAD;
 }
 
+bool IsWholeTimeText(const wxString& strText, bool bFraction)
+{
+    auto IsDigits = [](wxString strField, size_t nMaxLength) {
+        strField.Trim(true).Trim(false);
+        if (strField.empty() || strField.length() > nMaxLength)
+            return false;
+        for (const wxUniChar ch : strField)
+            if (ch < '0' || ch > '9')
+                return false;
+        return true;
+    };
+    wxString strRest(strText);
+    strRest.Trim(true).Trim(false);
+    if (strRest.StartsWith("+") || strRest.StartsWith("-"))
+        strRest.erase(0, 1);
+    const int nDot = strRest.Find('.');
+    if (nDot != wxNOT_FOUND)
+    {
+        if (!bFraction || !IsDigits(strRest.Mid(nDot + 1), strRest.length()))
+            return false;
+        strRest.Truncate(nDot);
+    }
+    const wxArrayString astrFields = wxSplit(strRest, ':', '\0');
+    if (astrFields.empty() || astrFields.size() > 4)
+        return false;
+    for (const wxString& strField : astrFields)
+        if (!IsDigits(strField, 8))
+            return false;
+    return true;
+}
+
 wxString FormatTime(uint32_t ui32Seconds, uint16_t ui16Fraction, bool bPositive, bool bShowSign,
                     bool bDays, bool bSeconds, int nFractionDigits, bool bColon)
 {

@@ -93,6 +93,14 @@ bool AddVerifyDifference(wxArrayString& aRows, const wxString& strName,
 bool ParseTimeText(wxString strText, bool* pbPositive, uint32_t* pSeconds, uint16_t* pFraction,
                    uint8_t nFractionDigits);
 
+// Whether ParseTimeText reads all of a time text from a file: an optional
+// sign, one to four colon-separated fields of one to eight digits and, with
+// bFraction, an optional point followed by digits (blanks around the text
+// and its fields allowed).  A field it would skip or cut, which the
+// keystroke filters keep out of typed entries, would otherwise make another
+// time out of a hand-edited one.
+bool IsWholeTimeText(const wxString& strText, bool bFraction);
+
 // Writes a count of seconds (and a fraction) as [sign][ddd:]hh:mm[:ss][.ff]
 // in the colon form, or as words ("%3d days %2d hours %2d minutes %2d.ff
 // seconds") otherwise.  Hours are taken modulo 24.

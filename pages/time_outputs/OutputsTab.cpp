@@ -111,6 +111,15 @@ wxString PulseTimeKey(int nMode)
     return PulseTimeLabel(static_cast<unsigned>(nMode), false, false, false, false);
 }
 
+// Whole seconds as modes 1 and 2 show them, followed by the hundredths only
+// when there are any.
+wxString SecondsText(uint32_t ui32Hundredths)
+{
+    if (ui32Hundredths % 100 == 0)
+        return wxString::Format("%u", ui32Hundredths / 100);
+    return wxString::Format("%u.%02u", ui32Hundredths / 100, ui32Hundredths % 100);
+}
+
 // hh:mm:ss.ff (mode 3) or ddd:hh:mm:ss.ff with the day counted from 1
 // (mode 4) of a count of hundredths.
 wxString ColonTimeText(uint64_t ui64Hundredths, bool bTrigger)
@@ -135,11 +144,14 @@ wxStaticText* CreateLabel(wxWindow* pParent, long nId, const wxString& strLabel,
     return new wxStaticText(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0, pszName);
 }
 
+// A relay box can show that the page holds no value for the relay.
 wxCheckBox* CreateCheckBox(wxWindow* pParent, long nId, const wxString& strLabel,
                            const char* pszName)
 {
-    return new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, 0,
-                          wxDefaultValidator, pszName);
+    wxCheckBox* pBox = new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize,
+                                      wxCHK_3STATE, wxDefaultValidator, pszName);
+    ShowBoxNoValue(pBox);
+    return pBox;
 }
 
 void AppendTexts(wxChoice* pChoice, wxString (*pText)(int), int nCount)
@@ -183,7 +195,11 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_nGivenPulseMode(wxNOT_FOUND),
       m_bPulseHeld(false),
       m_bIrigHeld(false),
-      m_bRelayHeld(false)
+      m_bRelayHeld(false),
+      m_bPulseGiven(false),
+      m_bIrigGiven(false),
+      m_bPulseTimeHeld(false),
+      m_bPulseWidthHeld(false)
 {
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -395,6 +411,18 @@ void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
     uint32_t ui32Max = 0;
     GetPulseLimits(bTime, &ui32Min, &ui32Max);
 
+    // A field nobody filled stays empty rather than showing the limit as if
+    // it were a value; its member keeps the limit for the width's range.
+    if (!(bTime ? m_bPulseTimeHeld : m_bPulseWidthHeld) && pText->GetValue().empty())
+    {
+        (bTime ? m_ui32PulseTime : m_ui32PulseWidth) = ui32Min;
+        (bTime ? m_pSpinPulseTime : m_pSpinPulseWidth)->SetValue(eSPIN_INSIDE);
+        (bTime ? m_nPulseTimeSpinState : m_nPulseWidthSpinState) = eSPIN_INSIDE;
+        if (bTime)
+            ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+        return;
+    }
+
     uint32_t ui32Value = GetTimeFromText(pText, static_cast<unsigned>(nMode), bTime);
     int nState = eSPIN_INSIDE;
     if (ui32Value <= ui32Min)
@@ -462,6 +490,7 @@ void OutputsTab::ShowPulseValue(bool bTime, uint32_t ui32Value, int nState, int 
         m_pSpinPulseTime->SetValue(nState);
         m_ui32PulseTime = ui32Value;
         m_nPulseTimeSpinState = nState;
+        m_bPulseTimeHeld = true;
         // In mode 1 the width may be at most half the period just set.
         ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
     }
@@ -471,6 +500,7 @@ void OutputsTab::ShowPulseValue(bool bTime, uint32_t ui32Value, int nState, int 
         m_pSpinPulseWidth->SetValue(nState);
         m_ui32PulseWidth = ui32Value;
         m_nPulseWidthSpinState = nState;
+        m_bPulseWidthHeld = true;
     }
 }
 
@@ -492,19 +522,22 @@ void OutputsTab::EnableControls(bool bEnable)
 void OutputsTab::ClearDialogValues()
 {
     m_bPulseHeld = m_bIrigHeld = m_bRelayHeld = false;
+    m_bPulseGiven = m_bIrigGiven = false;
+    m_bPulseTimeHeld = m_bPulseWidthHeld = false;
     m_nGivenPulseMode = wxNOT_FOUND;
+    // Emptied first, so that the mode's check leaves them empty.
+    m_pTextPulseTime->ChangeValue(wxEmptyString);
+    m_pTextPulseWidth->ChangeValue(wxEmptyString);
     m_pChoiceMode->SetSelection(wxNOT_FOUND);
     RefreshPulseMode();
     m_pChoicePolarity->SetSelection(wxNOT_FOUND);
-    m_pTextPulseTime->ChangeValue(wxEmptyString);
     m_pSpinPulseTime->SetValue(eSPIN_INSIDE);
-    m_pTextPulseWidth->ChangeValue(wxEmptyString);
     m_pSpinPulseWidth->SetValue(eSPIN_INSIDE);
     for (wxChoice* pChoice :
          {m_pChoiceTimeReference, m_pChoiceC37, m_pChoiceIrigTimeReference, m_pChoiceIrigC37})
         pChoice->SetSelection(wxNOT_FOUND);
     for (wxCheckBox* pBox : {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm, m_pCheckStabilized})
-        pBox->SetValue(false);
+        ShowBoxNoValue(pBox);
 }
 
 void OutputsTab::SetDialogValues()
@@ -515,7 +548,8 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[PULSE])
     {
         const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
-        m_bPulseHeld = true;
+        m_bPulseHeld = m_bPulseGiven = true;
+        m_bPulseTimeHeld = m_bPulseWidthHeld = true;
         SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
         SelectChoiceItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
         // Shown first as plain seconds; the mode handler then checks them
@@ -533,7 +567,7 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[IRIGB])
     {
         const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
-        m_bIrigHeld = true;
+        m_bIrigHeld = m_bIrigGiven = true;
         SelectChoiceItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
         SelectChoiceItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
     }
@@ -543,7 +577,7 @@ void OutputsTab::SetDialogValues()
         wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
                                        m_pCheckStabilized};
         for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
-            apBoxes[n]->SetValue((m_pDevice->m_ui8RelayConfig & RELAY_KEYS[n].ui8Bit) != 0);
+            ShowBoxValue(apBoxes[n], (m_pDevice->m_ui8RelayConfig & RELAY_KEYS[n].ui8Bit) != 0);
     }
     EnableControls(true);
     Thaw();
@@ -564,36 +598,60 @@ bool OutputsTab::GetDialogValues()
     m_pDevice->m_abPulseOutputValid[IRIGB] = m_bIrigHeld;
     m_pDevice->m_bRelayConfigValid = m_bRelayHeld;
 
-    // Every choice is handed over, shown by the mode or not.
+    // Brings the time and width within the very limits the setters check.
+    auto ValidateTexts = [this]() {
+        ValidatePulseText(ID_TEXTCTRL_PULSETIME);
+        ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+    };
+
+    // Only the choices the mode shows are handed over: the Device keeps the
+    // others as the clock or the file gave them, and so the time and width
+    // of a mode that hides them while it is the mode given.  Another mode
+    // takes them within its own limits.
     const int nMode = m_pChoiceMode->GetSelection();
+    const unsigned uMode = static_cast<unsigned>(nMode);
+    if (m_bPulseHeld && !m_bPulseGiven)
+    {
+        ValidateTexts();
+        ShowPageMessage(NeedsReadText(_("Programmable Pulse")));
+        return false;
+    }
     bool bChoicesTaken = true;
     if (m_bPulseHeld)
     {
         if (!m_pDevice->SetPulseOutputMode(PULSE, nMode))
             bChoicesTaken = Refused("Programmable Pulse Mode");
-        else if (!m_pDevice->SetPulseOutputPolarity(PULSE, m_pChoicePolarity->GetSelection()))
+        else if (PulseModeHasPolarity(uMode) &&
+                 !m_pDevice->SetPulseOutputPolarity(PULSE, m_pChoicePolarity->GetSelection()))
             bChoicesTaken = Refused("Programmable Pulse Polarity");
-        else if (!m_pDevice->SetPulseOutputTimeReference(PULSE,
+        else if (PulseModeHasTimeReference(uMode) &&
+                 !m_pDevice->SetPulseOutputTimeReference(PULSE,
                                                          m_pChoiceTimeReference->GetSelection()))
             bChoicesTaken = Refused("Programmable Pulse Time Reference");
-        else if (!m_pDevice->SetPulseOutputC37118(PULSE, m_pChoiceC37->GetSelection()))
+        else if (PulseModeHasC37(uMode) &&
+                 !m_pDevice->SetPulseOutputC37118(PULSE, m_pChoiceC37->GetSelection()))
             bChoicesTaken = Refused("Programmable Pulse C37.118.1");
     }
-
-    // Brings the time and width within the very limits the setters check.
-    ValidatePulseText(ID_TEXTCTRL_PULSETIME);
-    ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
+    ValidateTexts();
     if (!bChoicesTaken)
         return false;
 
     if (m_bPulseHeld)
     {
-        if (!m_pDevice->SetPulseOutputTime(PULSE, PulseTimeToSend()))
+        const bool bGivenMode = (nMode == m_nGivenPulseMode);
+        if ((PulseModeHasTime(uMode) || !bGivenMode) &&
+            !m_pDevice->SetPulseOutputTime(PULSE, PulseTimeToSend()))
             return Refused(wxString::Format(
                 "Programmable Pulse %s",
-                PulseTimeLabel(static_cast<unsigned>(nMode), true, true, true, true)));
-        if (!m_pDevice->SetPulseOutputWidth(PULSE, m_ui32PulseWidth))
+                PulseTimeLabel(uMode, true, true, true, true)));
+        if ((PulseModeHasWidth(uMode) || !bGivenMode) &&
+            !m_pDevice->SetPulseOutputWidth(PULSE, m_ui32PulseWidth))
             return Refused("Programmable Pulse Width");
+    }
+    if (m_bIrigHeld && !m_bIrigGiven)
+    {
+        ShowPageMessage(NeedsReadText(_("IRIG-B")));
+        return false;
     }
     if (m_bIrigHeld)
     {
@@ -603,12 +661,16 @@ bool OutputsTab::GetDialogValues()
         if (!m_pDevice->SetPulseOutputC37118(IRIGB, m_pChoiceIrigC37->GetSelection()))
             return Refused("IRIG-B C37.118.1");
     }
+    // Every relay condition has its box: one without a value is asked for.
     if (m_bRelayHeld)
     {
         const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
                                              m_pCheckStabilized};
         for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
-            if (!(m_pDevice->*RELAY_KEYS[n].pSetter)(apBoxes[n]->GetValue()))
+            if (!BoxHoldsValue(apBoxes[n]))
+                return Refused(RELAY_KEYS[n].pszItem);
+        for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+            if (!(m_pDevice->*RELAY_KEYS[n].pSetter)(BoxTicked(apBoxes[n])))
                 return Refused(RELAY_KEYS[n].pszItem);
     }
     return true;
@@ -659,10 +721,15 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
                 }
                 else
                 {
-                    // Whole seconds: the clock's hundredths are not compared.
-                    strProgram = wxString::Format("%u", m_ui32PulseTime / 100);
-                    strDevice = wxString::Format("%u", pulse.ui32TimeSeconds);
+                    // What a write would send against what the clock holds:
+                    // the page keeps hundredths it was given, which its
+                    // whole-second field does not show.
+                    strProgram = SecondsText(PulseTimeToSend());
+                    strDevice =
+                        SecondsText(Hundredths(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths));
                 }
+                if (!m_bPulseTimeHeld)
+                    strProgram.clear();
                 AddVerifyDifference(
                     aRows,
                     wxString::Format("Programmable Pulse %s",
@@ -672,7 +739,8 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
             if (PulseModeHasWidth(uMode))
                 AddVerifyDifference(
                     aRows, "Programmable Pulse Width",
-                    wxString::Format("%0.02f", m_ui32PulseWidth / 100.0),
+                    m_bPulseWidthHeld ? wxString::Format("%0.02f", m_ui32PulseWidth / 100.0)
+                                      : wxString(),
                     wxString::Format("%0.02f",
                                      Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths) /
                                          100.0),
@@ -701,7 +769,7 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
         for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
             AddVerifyDifference(
                 aRows, RELAY_KEYS[n].pszItem,
-                m_bRelayHeld ? EnabledText(apBoxes[n]->GetValue()) : wxString(),
+                BoxHoldsValue(apBoxes[n]) ? EnabledText(BoxTicked(apBoxes[n])) : wxString(),
                 EnabledText((m_pDevice->m_ui8RelayConfig & RELAY_KEYS[n].ui8Bit) != 0), true);
     }
 }
@@ -733,16 +801,27 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     else
         writer.DeleteEntry("Polarity");
 
+    // Modes 1 and 2 keep whole seconds, as every file has them.  Hundredths
+    // the page was given follow a point, a form the readers of those files
+    // already take and that such a file never holds; without hundredths the
+    // key is written as it always was.  A time nobody filled is saved empty.
     if (PulseModeHasTime(uMode))
     {
         const wxString strKey = PulseTimeKey(nMode);
-        if (uMode == 1 || uMode == 2)
-            writer.WriteLong(strKey, static_cast<long>(m_ui32PulseTime / 100),
-                             wxString::Format("Programmable Pulse %s",
-                                              PulseTimeLabel(uMode, false, true, true, true)));
+        const bool bSeconds = (uMode == 1 || uMode == 2);
+        const wxString strItem =
+            bSeconds ? wxString::Format("Programmable Pulse %s",
+                                        PulseTimeLabel(uMode, false, true, true, true))
+                     : wxString("Programmable Pulse Time");
+        if (!m_bPulseTimeHeld)
+            writer.WriteString(strKey, wxString(), strItem);
+        else if (bSeconds && PulseTimeToSend() % 100 == 0)
+            writer.WriteLong(strKey, static_cast<long>(PulseTimeToSend() / 100), strItem);
         else
-            writer.WriteString(strKey, ColonTimeText(m_ui32PulseTime, uMode == 4),
-                               "Programmable Pulse Time");
+            writer.WriteString(strKey,
+                               bSeconds ? SecondsText(PulseTimeToSend())
+                                        : ColonTimeText(m_ui32PulseTime, uMode == 4),
+                               strItem);
     }
     // At most the selected mode's pulse-time key stays in the group.
     for (int nOther = 0; nOther < PULSE_MODE_COUNT; ++nOther)
@@ -751,8 +830,9 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
 
     if (PulseModeHasWidth(uMode))
         writer.WriteString("PulseWidth",
-                           wxString::Format("%u.%02u", m_ui32PulseWidth / 100,
-                                            m_ui32PulseWidth % 100),
+                           m_bPulseWidthHeld ? wxString::Format("%u.%02u", m_ui32PulseWidth / 100,
+                                                                m_ui32PulseWidth % 100)
+                                             : wxString(),
                            "Programmable Pulse Width");
     else
         writer.DeleteEntry("PulseWidth");
@@ -786,8 +866,8 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
                                          m_pCheckStabilized};
     for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
     {
-        if (m_bRelayHeld)
-            writer.WriteEnable(RELAY_KEYS[n].pszKey, apBoxes[n]->GetValue(),
+        if (m_bRelayHeld && BoxHoldsValue(apBoxes[n]))
+            writer.WriteEnable(RELAY_KEYS[n].pszKey, BoxTicked(apBoxes[n]),
                                RELAY_KEYS[n].pszSaveItem);
         else
             writer.WriteString(RELAY_KEYS[n].pszKey, wxString(), RELAY_KEYS[n].pszSaveItem);
@@ -811,17 +891,22 @@ bool ReadChoiceKey(ConfigGroupReader& reader, Device* pDevice, const char* pszKe
     return true;
 }
 
-// A time or width text in hundredths: [[[ddd:]hh:]mm:]ss[.ff], a text that
-// does not parse counting as 0.  Trigger times carry a day counted from 1.
-long long ReadHundredths(const wxString& strText, bool bTrigger)
+// A time or width text in hundredths: [[[ddd:]hh:]mm:]ss[.ff].  Trigger
+// times carry a day counted from 1.  A text that does not read in full is no
+// value at all: false, for the invalid-value box (read as 0, or without the
+// field that does not read, the clock would be given a time nobody chose).
+bool ReadHundredths(const wxString& strText, bool bTrigger, long long* pllHundredths)
 {
     uint32_t ui32Seconds = 0;
     uint16_t ui16Hundredths = 0;
-    ParseTimeText(strText, nullptr, &ui32Seconds, &ui16Hundredths, 2);
+    if (!IsWholeTimeText(strText, true) ||
+        !ParseTimeText(strText, nullptr, &ui32Seconds, &ui16Hundredths, 2))
+        return false;
     long long llSeconds = ui32Seconds;
     if (bTrigger)
         llSeconds -= ONE_DAY_SECONDS;
-    return llSeconds * 100 + ui16Hundredths;
+    *pllHundredths = llSeconds * 100 + ui16Hundredths;
+    return true;
 }
 
 // Each group reader tells through *pbHeld whether the group held a value;
@@ -830,8 +915,11 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
 {
     if (!reader.SelectGroup(PULSE_GROUP))
         return false;
-    // A mode-less output has no other key.
-    *pbHeld = !reader.HoldsNoValue({"Mode"});
+    // A mode-less output has no other key: an empty mode beside another key
+    // is a record only partly empty, which the mode's box reports.
+    *pbHeld = !reader.HoldsNoValue({"Mode"}, {"Polarity", "SecondsPerPulse", "SecondsAfterHour",
+                                              "PulseTime", "TriggerTime", "PulseWidth",
+                                              "TimeReference", "C37.118.1"});
     if (!*pbHeld)
         return true;
 
@@ -842,6 +930,17 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
     if (!pDevice->SetPulseOutputMode(PULSE, nMode))
         return reader.Invalid("Mode", strText);
     const unsigned uMode = static_cast<unsigned>(nMode);
+
+    // A file keeps no time or width for a mode without them: the record
+    // takes the mode's shortest, as the page gives a mode it switches to.
+    uint32_t ui32Min = 0;
+    uint32_t ui32Max = 0;
+    if (!PulseModeHasTime(uMode) &&
+        pDevice->GetPulseOutputTimeRange(&ui32Min, &ui32Max, PULSE, uMode))
+        pDevice->SetPulseOutputTime(PULSE, ui32Min);
+    if (!PulseModeHasWidth(uMode) &&
+        pDevice->GetPulseOutputWidthRange(&ui32Min, &ui32Max, PULSE, uMode))
+        pDevice->SetPulseOutputWidth(PULSE, ui32Min);
 
     if (PulseModeHasPolarity(uMode) &&
         !ReadChoiceKey(reader, pDevice, "Polarity", &Device::GetPolarityFromText,
@@ -857,7 +956,9 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
                                                                             : strKey;
         if (!reader.ReadString(strReadKey, &strText))
             return false;
-        if (!pDevice->SetPulseOutputTime(PULSE, ReadHundredths(strText, uMode == 4)))
+        long long llTime = 0;
+        if (!ReadHundredths(strText, uMode == 4, &llTime) ||
+            !pDevice->SetPulseOutputTime(PULSE, llTime))
             return reader.Invalid(strKey, strText);
     }
 
@@ -866,7 +967,9 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
     {
         if (!reader.ReadString("PulseWidth", &strText))
             return false;
-        if (!pDevice->SetPulseOutputWidth(PULSE, ReadHundredths(strText, false)))
+        long long llWidth = 0;
+        if (!ReadHundredths(strText, false, &llWidth) ||
+            !pDevice->SetPulseOutputWidth(PULSE, llWidth))
             return reader.Invalid("PulseWidth", strText);
     }
 

@@ -10,7 +10,13 @@
 // Each of the three records is handed to the Device only while the page
 // holds a value for it: one the clock or a file gave, or one the technician
 // entered.  Otherwise its valid flag is cleared, so that a write leaves the
-// clock's own setting alone.
+// clock's own setting alone.  A field without a value stands empty (a relay
+// box undetermined) and is never filled in with a default.
+//
+// Both pulse records hold parts that show in no field: mode-byte bits
+// without a choice, and the choices, time and width the selected mode hides.
+// They go back as the clock or the file gave them, so an entry into a pulse
+// record nobody gave is not written until the record is read or opened.
 #pragma once
 
 #include <wx/panel.h>
@@ -79,7 +85,8 @@ private:
     void OnRelayCheckBox(wxCommandEvent& event);
     void OnPulseTextKillFocus(wxFocusEvent& event);
     void OnPulseSpin(wxSpinEvent& event);
-    // Shows a checked pulse time or width with its spin state and keeps it.
+    // Shows a checked pulse time or width with its spin state and keeps it;
+    // the field then holds a value.
     void ShowPulseValue(bool bTime, uint32_t ui32Value, int nState, int nMode);
 
     // Shows the rows of the selected mode and brings the time and width
@@ -142,6 +149,13 @@ private:
     bool m_bPulseHeld;
     bool m_bIrigHeld;
     bool m_bRelayHeld;
+    // Whether the clock or a file gave the two pulse records (and the Device
+    // therefore holds their unshown parts as given).
+    bool m_bPulseGiven;
+    bool m_bIrigGiven;
+    // Whether the pulse time and width fields hold a value.
+    bool m_bPulseTimeHeld;
+    bool m_bPulseWidthHeld;
 
     wxDECLARE_EVENT_TABLE();
 };

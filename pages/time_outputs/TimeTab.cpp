@@ -11,6 +11,8 @@
 #include <wx/valtext.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "ConfigGroups.h"
 #include "Device.h"
@@ -171,7 +173,9 @@ TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxS
       m_bOffsetHeld(false),
       m_bStartHeld(false),
       m_bStopHeld(false),
-      m_bDSTHeld(false)
+      m_bDSTHeld(false),
+      m_bDSTGiven(false),
+      m_bRulesEntered(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -238,6 +242,8 @@ TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxS
     Bind(wxEVT_CHOICE, &TimeTab::OnDstModeChoice, this, ID_CHOICE_DSTMODE);
     Bind(wxEVT_SPIN, &TimeTab::OnDstTimeSpin, this, ID_SPIN_DSTSTARTTIME);
     Bind(wxEVT_SPIN, &TimeTab::OnDstTimeSpin, this, ID_SPIN_DSTSTOPTIME);
+    for (long nId : {ID_CHOICE2, ID_CHOICE3, ID_CHOICE4, ID_CHOICE5, ID_CHOICE6, ID_CHOICE7})
+        Bind(wxEVT_CHOICE, &TimeTab::OnRuleChoice, this, nId);
 
     wxASSERT_MSG(pDevice != nullptr, "TimeTab needs the Device");
     m_pDevice = pDevice;
@@ -296,12 +302,41 @@ void TimeTab::OnDstTimeSpin(wxSpinEvent& event)
     const bool bStart = (event.GetId() == ID_SPIN_DSTSTARTTIME);
     (bStart ? m_pTextDSTStart : m_pTextDSTStop)->ChangeValue(MinuteText(event.GetPosition()));
     (bStart ? m_bStartHeld : m_bStopHeld) = true;
+    m_bRulesEntered = true;
+}
+
+void TimeTab::OnRuleChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_bRulesEntered = true;
 }
 
 void TimeTab::NormaliseTimeText(long nId)
 {
     wxFocusEvent event(wxEVT_KILL_FOCUS, static_cast<int>(nId));
     OnTimeTextKillFocus(event);
+}
+
+bool TimeTab::RulesHeld() const
+{
+    for (const wxChoice* pChoice : {m_pChoiceStartWeek, m_pChoiceStartDay, m_pChoiceStartMonth,
+                                    m_pChoiceStopWeek, m_pChoiceStopDay, m_pChoiceStopMonth})
+        if (pChoice->GetSelection() == wxNOT_FOUND)
+            return false;
+    return m_bStartHeld && m_bStopHeld;
+}
+
+DSTRule TimeTab::ShownRule(bool bStart) const
+{
+    DSTRule rule{};
+    rule.ui16Minute =
+        static_cast<uint16_t>((bStart ? m_pSpinDSTStart : m_pSpinDSTStop)->GetValue());
+    rule.ui8WeekOfMonth =
+        static_cast<uint8_t>((bStart ? m_pChoiceStartWeek : m_pChoiceStopWeek)->GetSelection());
+    rule.ui8DayOfWeek =
+        static_cast<uint8_t>((bStart ? m_pChoiceStartDay : m_pChoiceStopDay)->GetSelection());
+    rule.ui8Month =
+        static_cast<uint8_t>((bStart ? m_pChoiceStartMonth : m_pChoiceStopMonth)->GetSelection());
+    return rule;
 }
 
 void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
@@ -361,6 +396,8 @@ void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
         else
         {
             bAccepted = llMinutes >= 0 && llMinutes <= LAST_MINUTE_OF_DAY;
+            if (bAccepted && (!*pbHeld || llMinutes != pSpin->GetValue()))
+                m_bRulesEntered = true;
             if (bAccepted)
                 pSpin->SetValue(static_cast<int>(llMinutes));
         }
@@ -423,6 +460,7 @@ void TimeTab::ClearDialogValues()
     // The spin buttons go back to 0 as well: an arrow on an emptied field
     // must not start from the last clock's value.
     m_bOffsetHeld = m_bStartHeld = m_bStopHeld = m_bDSTHeld = false;
+    m_bDSTGiven = m_bRulesEntered = false;
     for (wxSpinButton* pSpin : {m_pSpinLocalOffset, m_pSpinDSTStart, m_pSpinDSTStop})
         pSpin->SetValue(0);
     m_pTextLocalOffset->ChangeValue(wxEmptyString);
@@ -451,7 +489,8 @@ void TimeTab::SetDialogValues()
     }
     if (m_pDevice->m_bDSTValid)
     {
-        m_bDSTHeld = m_bStartHeld = m_bStopHeld = true;
+        m_bDSTHeld = m_bDSTGiven = m_bStartHeld = m_bStopHeld = true;
+        m_bRulesEntered = false;
         const DSTConfig& dst = m_pDevice->m_DST;
         SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
@@ -492,7 +531,21 @@ bool TimeTab::GetDialogValues()
     if (!m_pDevice->SetDSTMode(nMode))
         return Refused("DST Mode");
     if (nMode != DST_MODE_AUTO)
-        return true;
+    {
+        // Off and On show no rules.  Unless the technician entered rules,
+        // the Device holds those the clock or the file gave with the record
+        // (or a Verify since brought); rules entered in full are his; any
+        // other would be made up.
+        NormaliseTimeText(ID_TEXT_DSTSTART);
+        NormaliseTimeText(ID_TEXT_DSTSTOP);
+        if (m_bDSTGiven && !m_bRulesEntered)
+            return true;
+        if (!RulesHeld())
+        {
+            ShowPageMessage(NeedsReadText(_("Daylight Saving Time")));
+            return false;
+        }
+    }
 
     // Each rule is normalised just before its values are handed over.
     wxSpinButton* const apSpins[] = {m_pSpinDSTStart, m_pSpinDSTStop};
@@ -541,10 +594,14 @@ void TimeTab::CompareControlValues(wxArrayString& aRows)
         return;
 
     // The field's text as it stands is compared, not the spin button.
+    // Parts without a value leave no blanks behind: a rule nobody gave is
+    // compared as an empty text.
     auto RuleText = [](const wxString& strTime, wxChoice* pWeek, long nWeek, wxChoice* pDay,
                        long nDay, wxChoice* pMonth, long nMonth) {
         return wxString::Format("%s %s %s %s", strTime, ChoiceItemText(pWeek, nWeek),
-                                ChoiceItemText(pDay, nDay), ChoiceItemText(pMonth, nMonth));
+                                ChoiceItemText(pDay, nDay), ChoiceItemText(pMonth, nMonth))
+            .Trim(true)
+            .Trim(false);
     };
     AddVerifyDifference(
         aRows, "DST Start",
@@ -588,17 +645,33 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     const int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
     writer.WriteChoice("Mode", Device::GetDSTModeText(nMode), "DST Mode");
 
-    // The rule keys exist in the file only while the mode is Auto, so a
-    // rule saved earlier to the same file does not linger.
-    if (nMode != DST_MODE_AUTO)
+    // Beside Off and On the rule keys stay out of the file (and a rule saved
+    // earlier to the same file does not linger) while a file without them
+    // reads back the same rules: those of a reset Device, which is what an
+    // Open starts from.  Rules that differ go into the file, where readers
+    // that know no rules beside Off and On do not look.  Rules not known in
+    // full go in as far as they are known, so that the file says so.
+    NormaliseTimeText(ID_TEXT_DSTSTART);
+    NormaliseTimeText(ID_TEXT_DSTSTOP);
+    bool bRuleKeys = (nMode == DST_MODE_AUTO);
+    if (nMode != DST_MODE_AUTO && nMode != wxNOT_FOUND)
+    {
+        bRuleKeys = !RulesHeld();
+        if (!bRuleKeys)
+        {
+            const Device reset;
+            const DSTRule aShown[] = {ShownRule(true), ShownRule(false)};
+            bRuleKeys = memcmp(&aShown[0], &reset.m_DST.Start, sizeof(DSTRule)) != 0 ||
+                        memcmp(&aShown[1], &reset.m_DST.Stop, sizeof(DSTRule)) != 0;
+        }
+    }
+    if (!bRuleKeys)
     {
         for (const RuleKey& key : RULE_KEYS)
             writer.DeleteEntry(key.pszKey);
         return writer.IsOk();
     }
 
-    NormaliseTimeText(ID_TEXT_DSTSTART);
-    NormaliseTimeText(ID_TEXT_DSTSTOP);
     const wxString astrValues[] = {
         m_bStartHeld ? MinuteText(m_pSpinDSTStart->GetValue()) : wxString(),
         WeekFileText(m_pChoiceStartWeek->GetSelection()),
@@ -632,7 +705,7 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     {
         if (!reader.ReadString("LocalOffset", &strText))
             return false;
-        if (!ParseMinutes(strText, true, &llMinutes) ||
+        if (!IsWholeTimeText(strText, false) || !ParseMinutes(strText, true, &llMinutes) ||
             llMinutes < -LOCAL_OFFSET_LIMIT || llMinutes > LOCAL_OFFSET_LIMIT ||
             !m_pDevice->SetLocalOffset(static_cast<long>(llMinutes)))
             return reader.Invalid("LocalOffset", strText);
@@ -642,9 +715,14 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     if (!reader.SelectGroup(DST_GROUP))
         return false;
 
-    // Without a mode the rule keys are not there to read.
+    // A record saved without a value has an empty mode and no rule; an
+    // empty mode beside a rule is a record only partly empty, which the
+    // mode's box reports.
     m_pDevice->m_bDSTValid = false;
-    if (reader.HoldsNoValue({"Mode"}))
+    std::vector<wxString> astrRuleKeys;
+    for (const RuleKey& key : RULE_KEYS)
+        astrRuleKeys.push_back(key.pszKey);
+    if (reader.HoldsNoValue({"Mode"}, astrRuleKeys))
         return true;
     if (!reader.ReadString("Mode", &strText))
         return false;
@@ -652,7 +730,12 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     if (!m_pDevice->SetDSTMode(nMode))
         return reader.Invalid("Mode", strText);
 
-    if (nMode == DST_MODE_AUTO)
+    // Beside Off and On a file holds rules only when they differ from a
+    // reset Device's; without any rule key the Device keeps those.
+    bool bRules = (nMode == DST_MODE_AUTO);
+    for (const wxString& strKey : astrRuleKeys)
+        bRules = bRules || pConfig->HasEntry(strKey);
+    if (bRules)
     {
         for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
         {
@@ -662,7 +745,8 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
             long long llValue = 0;
             if (key.pFromText != nullptr)
                 llValue = key.pFromText(strText, true, true);
-            else if (!ParseMinutes(strText, false, &llValue) || llValue > LAST_MINUTE_OF_DAY)
+            else if (!IsWholeTimeText(strText, false) || !ParseMinutes(strText, false, &llValue) ||
+                     llValue > LAST_MINUTE_OF_DAY)
                 return reader.Invalid(key.pszKey, strText);
             if (!(m_pDevice->*key.pSetter)(static_cast<long>(llValue)))
                 return reader.Invalid(key.pszKey, strText);

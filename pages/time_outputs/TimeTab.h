@@ -11,10 +11,19 @@
 // position.  What the page holds no value for is neither handed to the
 // Device (the record's valid flag is cleared, so a write leaves it out) nor
 // saved as a value.
+//
+// While the mode is Off or On the rules show in no field, yet the clock keeps
+// them: they go back as the clock or the file gave them, or as the
+// technician entered them under Auto.  A mode picked for a rule nobody gave
+// is not written until the rules are known (read, opened, or entered in
+// full), and a file keeps rules beside Off or On whenever a file without
+// them would read back other rules.
 #pragma once
 
 #include <wx/panel.h>
 #include <wx/arrstr.h>
+
+#include "DeviceRecords.h"
 
 class Device;
 class wxConfigBase;
@@ -71,6 +80,7 @@ public:
 private:
     void OnDstModeChoice(wxCommandEvent& event);
     void OnDstTimeSpin(wxSpinEvent& event);
+    void OnRuleChoice(wxCommandEvent& event);
     void OnTimeTextKillFocus(wxFocusEvent& event);
     void OnLocalOffsetSpinUp(wxSpinEvent& event);
     void OnLocalOffsetSpinDown(wxSpinEvent& event);
@@ -79,6 +89,10 @@ private:
     void RefreshRuleRows();
     // Normalises a time field as leaving it would.
     void NormaliseTimeText(long nId);
+    // Whether every field of both rules holds a value.
+    bool RulesHeld() const;
+    // The rules as the fields show them; only meaningful while RulesHeld().
+    DSTRule ShownRule(bool bStart) const;
 
     Device* m_pDevice;
 
@@ -89,6 +103,11 @@ private:
     bool m_bStartHeld;
     bool m_bStopHeld;
     bool m_bDSTHeld;
+    // Whether the daylight-saving rule was given by the clock or a file (and
+    // the Device therefore holds its rules as given), and whether the
+    // technician has entered anything into the rule fields since.
+    bool m_bDSTGiven;
+    bool m_bRulesEntered;
 
     wxStaticText* m_pLabelLocalOffset;
     wxTextCtrl* m_pTextLocalOffset;

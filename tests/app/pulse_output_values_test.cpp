@@ -1,11 +1,14 @@
 // The programmable pulse output between the clock and the Outputs page, in
 // the real window against the clock simulator: what the clock reported goes
-// back unchanged when nobody edits it, and a width typed below its range
+// back unchanged when nobody edits it, also through a configuration file
+// saved and opened in a fresh start, and a width typed below its range
 // reaches the clock as the shortest width.
 
 #include <gtest/gtest.h>
 
+#include <wx/fileconf.h>
 #include <wx/textctrl.h>
+#include <wx/wfstream.h>
 
 #include <string>
 #include <vector>
@@ -97,6 +100,58 @@ TEST_F(PulseOutputValuesTest, ReadThenWriteSendsThePulseOutputBackByteForByte)
         EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
         EXPECT_EQ(std::vector<std::vector<uint8_t>>{served}, PulseWrites());
         EXPECT_EQ(c.shownWidth, pFrame->Field("ID_TEXTCTRL_PULSEWIDTH")->GetValue());
+    }
+}
+
+// Periods with hundredths, which the whole-second modes do not show: the file
+// keeps them, opens without a box in a fresh window, and the clock written
+// from it gets what a Write after the Read gives it.
+TEST_F(PulseOutputValuesTest, SavedAndOpenedInAFreshStartThePulseGoesBackAsRead)
+{
+    struct Case
+    {
+        PulseState clock;
+        const char* key;
+        const char* saved;
+        const char* shownTime;
+        const char* shownWidth;
+    };
+    const Case aCases[] = {
+        {{0xA1, 1, 50, 0, 75}, "SecondsPerPulse", "1.50", "1", "0.75"},
+        {{0x22, 30, 50, 2, 50}, "SecondsAfterHour", "30.50", "30", "2.50"},
+        {{0x82, 1799, 50, 0, 5}, "SecondsAfterHour", "1799.50", "1799", "0.05"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.saved);
+        Serve(c.clock);
+        const std::vector<uint8_t> served = m_pSim->RecordBytes("PulseOutput[1]");
+        PulseFrame* pFrame = Start<PulseFrame>();
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        const wxString strPath = m_strDir + "/pulse.5293";
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        {
+            wxFileInputStream in(strPath);
+            wxFileConfig file(in);
+            EXPECT_EQ(c.saved, file.Read(wxString("/ProgrammablePulse/") + c.key, ""));
+        }
+        ASSERT_TRUE(CloseWindow(pFrame));
+
+        pFrame = Start<PulseFrame>();
+        pFrame->m_nAfterWriteDeviceOperation = 0;
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+        EXPECT_EQ(c.shownTime, pFrame->Field("ID_TEXTCTRL_PULSETIME")->GetValue());
+        EXPECT_EQ(c.shownWidth, pFrame->Field("ID_TEXTCTRL_PULSEWIDTH")->GetValue());
+
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::vector<uint8_t>>{served}, PulseWrites());
+        ASSERT_TRUE(CloseWindow(pFrame));
     }
 }
 

@@ -51,7 +51,6 @@ const uint64_t ALL = ~0ull;
 bool HasPolarity(int m) { return m >= 1 && m <= 7 && m != 5; }
 bool HasTimeReference(int m) { return m >= 1 && m <= 6; }
 bool HasC37(int m) { return m == 5; }
-bool HasWidth(int m) { return m >= 1 && m <= 3; }
 
 uint64_t Whole(const SimRecordStore&)
 {
@@ -139,17 +138,7 @@ const MayDiffer MAY_DIFFER[] = {
                 (HasC37(m) ? 0 : 0x40);
      },
      "the file keeps bit 4 never, and the other bits only for modes that use them"},
-    {AFTER_OPEN, "PulseOutput[1].TimeHundredths",
-     [](const SimRecordStore& s) { return PulseMode(s) == 1 || PulseMode(s) == 2 ? ALL : 0; },
-     "the file keeps whole seconds for these two modes"},
-    {AFTER_OPEN, "PulseOutput[1].WidthHundredths",
-     [](const SimRecordStore& s) { return HasWidth(PulseMode(s)) ? 0 : ALL; },
-     "the file has no pulse width for a mode without one"},
 };
-
-const char* const DST_RULE_FIELDS[] = {"DST.StartDayOfWeek", "DST.StartMinute", "DST.StartMonth",
-                                       "DST.StartWeek",      "DST.StopDayOfWeek", "DST.StopMinute",
-                                       "DST.StopMonth",      "DST.StopWeek"};
 
 // The allowance for a difference in this leg, or null.
 const char* Allowance(int leg, const std::string& field, const SimRecordStore& served, uint64_t servedValue,
@@ -159,10 +148,6 @@ const char* Allowance(int leg, const std::string& field, const SimRecordStore& s
         if ((entry.legs & leg) != 0 && field == entry.field &&
             ((servedValue ^ writtenValue) & ~entry.bits(served)) == 0)
             return entry.reason;
-    if (leg == AFTER_OPEN && served.GetField("DST.Mode") != 2)
-        for (const char* pszField : DST_RULE_FIELDS)
-            if (field == pszField)
-                return "the file keeps the rules only in mode Auto";
     return nullptr;
 }
 

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/textctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "OutputsTab.h"
 #include "TimeTab.h"
@@ -29,14 +31,25 @@ template <class T> T* Find(wxWindow* pPage, const char* pszName)
     return dynamic_cast<T*>(wxWindow::FindWindowByName(pszName, pPage));
 }
 
-// A click on a check box: the box changes, then its event runs.
-void Click(wxCheckBox* pBox)
+// A click that leaves the check box ticked or not: the box changes (a box
+// without a value, too), then its event runs.
+void Click(wxCheckBox* pBox, bool bTicked)
 {
-    pBox->SetValue(!pBox->GetValue());
+    pBox->Set3StateValue(bTicked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
     wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
     event.SetEventObject(pBox);
-    event.SetInt(pBox->GetValue() ? 1 : 0);
+    event.SetInt(bTicked ? 1 : 0);
     pBox->GetEventHandler()->ProcessEvent(event);
+}
+
+// The technician picks item n of a choice.
+void Choose(wxChoice* pChoice, int n)
+{
+    pChoice->SetSelection(n);
+    wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
+    event.SetEventObject(pChoice);
+    event.SetInt(n);
+    pChoice->GetEventHandler()->ProcessEvent(event);
 }
 
 // A record of the two pages: the request that reads it, the message that
@@ -126,11 +139,27 @@ TEST_F(UnreadValuesTest, WhatAForgivenReadMissedIsNeitherWrittenNorCompared)
     EXPECT_EQ("", pOffset->GetValue());
 
     // What the technician enters into the emptied offset field and the
-    // relay boxes is written; the rest is still left alone.
+    // relay boxes is written; the rest is still left alone.  A relay box
+    // left without a value is asked for, not sent unticked.
     pOffset->ChangeValue("+2:00");
-    wxCheckBox* pFault = Find<wxCheckBox>(pFrame->OutputsPage(), "ID_CHECKBOX2");
-    ASSERT_NE(nullptr, pFault);
-    Click(pFault);
+    const char* const apszRelayBoxes[] = {"ID_CHECKBOX1", "ID_CHECKBOX2", "ID_CHECKBOX3",
+                                          "ID_CHECKBOX4"};
+    std::vector<wxCheckBox*> apRelay;
+    for (const char* pszName : apszRelayBoxes)
+    {
+        apRelay.push_back(Find<wxCheckBox>(pFrame->OutputsPage(), pszName));
+        ASSERT_NE(nullptr, apRelay.back()) << pszName;
+    }
+    Click(apRelay[1], true);
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Invalid value for Relay on Out of Lock"}, Shown());
+    EXPECT_TRUE(m_pSim->Writes().empty());
+    EXPECT_EQ(4, m_pSim->GetField("RelayConfig"));
+
+    for (wxCheckBox* pBox : {apRelay[0], apRelay[2], apRelay[3]})
+        Click(pBox, false);
     m_pSim->ClearLog();
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
@@ -140,5 +169,76 @@ TEST_F(UnreadValuesTest, WhatAForgivenReadMissedIsNeitherWrittenNorCompared)
     EXPECT_EQ(1u, Written(RECORDS[4]));
     EXPECT_EQ(eRELAY_FAULT, m_pSim->GetField("RelayConfig"));
     EXPECT_EQ("+02:00", pOffset->GetValue());
+}
+
+// The daylight-saving record of a clock that did not report it: the page
+// shows no mode and no rule, and a mode picked alone (Off and On show no
+// rules) is not written with rules nobody chose.  Once the clock reported
+// the record, its rules go back with the mode picked.
+TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
+{
+    const std::pair<const char*, int> aClockRule[] = {
+        {"DST.Mode", 1},          {"DST.StartDayOfWeek", 3}, {"DST.StartMinute", 45},
+        {"DST.StartMonth", 5},    {"DST.StartWeek", 2},      {"DST.StopDayOfWeek", 4},
+        {"DST.StopMinute", 1380}, {"DST.StopMonth", 8},      {"DST.StopWeek", 5}};
+    for (const auto& field : aClockRule)
+        ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
+    const std::vector<uint8_t> served = m_pSim->RecordBytes("DST");
+
+    PagesFrame* pFrame = Start<PagesFrame>();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    m_pSim->AddFault(14, 0, SimFault::NakCode(1));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+
+    wxChoice* pMode = Find<wxChoice>(pFrame->TimePage(), "ID_CHOICE_DSTMODE");
+    wxTextCtrl* pStart = Find<wxTextCtrl>(pFrame->TimePage(), "ID_TEXT_DSTSTART");
+    wxChoice* pStopMonth = Find<wxChoice>(pFrame->TimePage(), "ID_CHOICE7");
+    ASSERT_TRUE(pMode != nullptr && pStart != nullptr && pStopMonth != nullptr);
+    EXPECT_EQ(wxNOT_FOUND, pMode->GetSelection());
+    EXPECT_EQ("", pStart->GetValue());
+    EXPECT_EQ(wxNOT_FOUND, pStopMonth->GetSelection());
+
+    struct Pick
+    {
+        int mode;
+        const char* box;
+    };
+    const Pick aPicks[] = {
+        {0, "Message: Daylight Saving Time holds settings this page does not show. Read it from "
+            "the clock, or open a file that holds it, before changing it."},
+        {1, "Message: Daylight Saving Time holds settings this page does not show. Read it from "
+            "the clock, or open a file that holds it, before changing it."},
+        // Auto shows the rules, empty, and asks for them.
+        {2, "Message: Invalid value for DST Start Time"},
+    };
+    for (const Pick& pick : aPicks)
+    {
+        SCOPED_TRACE(pick.mode);
+        Choose(pMode, pick.mode);
+        EXPECT_EQ(pick.mode == 2, pStart->IsShown());
+        EXPECT_EQ("", pStart->GetValue());
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{pick.box}, Shown());
+        EXPECT_TRUE(m_pSim->Writes().empty());
+        EXPECT_EQ(served, m_pSim->RecordBytes("DST"));
+    }
+
+    // Reported by the clock, the rules go back as it holds them.
+    m_pSim->ClearFaults();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    Choose(pMode, 0);
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{}, Shown());
+    std::vector<uint8_t> expected = served;
+    expected[0] = 0;   // the mode byte
+    ASSERT_EQ(1u, m_pSim->FramesWithId(524).size());
+    EXPECT_EQ(expected, m_pSim->FramesWithId(524)[0].data);
+    EXPECT_EQ(expected, m_pSim->RecordBytes("DST"));
 }
 }

@@ -25,6 +25,7 @@
 #include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageHelpers.h"
 #include "PageTestSupport.h"
 #include "OutputsTab.h"
 
@@ -151,10 +152,14 @@ TEST_F(OutputsTabTest, StartsWithOnlyTheModeRowDisabled)
     EXPECT_FALSE(Choice(OutputsTab::ID_CHOICE4)->IsShown());
     EXPECT_FALSE(TimeText()->IsShown());
     EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE1)->IsShown());
-    EXPECT_EQ("0.00", TimeText()->GetValue());
-    EXPECT_EQ("0.01", WidthText()->GetValue());
-    EXPECT_EQ(0, TimeSpin()->GetValue());
-    EXPECT_EQ(0, WidthSpin()->GetValue());
+    // Nothing shows a value before the clock, a file or the technician gave
+    // one: not the limits of the time and width, nor unticked relay boxes.
+    EXPECT_EQ("", TimeText()->GetValue());
+    EXPECT_EQ("", WidthText()->GetValue());
+    EXPECT_EQ(1, TimeSpin()->GetValue());
+    EXPECT_EQ(1, WidthSpin()->GetValue());
+    EXPECT_FALSE(BoxHoldsValue(Box(OutputsTab::ID_CHECKBOX1)));
+    EXPECT_FALSE(BoxHoldsValue(Box(OutputsTab::ID_CHECKBOX4)));
 }
 
 TEST_F(OutputsTabTest, ModeDecidesTheRowsAndTheTimeLabel)
@@ -335,7 +340,7 @@ TEST_F(OutputsTabTest, ClearEmptiesThePage)
     EXPECT_EQ(1, TimeSpin()->GetValue());
     EXPECT_EQ(1, WidthSpin()->GetValue());
     EXPECT_FALSE(TimeText()->IsShown());
-    EXPECT_FALSE(Box(OutputsTab::ID_CHECKBOX1)->GetValue());
+    EXPECT_FALSE(BoxHoldsValue(Box(OutputsTab::ID_CHECKBOX1)));
     EXPECT_TRUE(Choice(OutputsTab::ID_CHOICE1)->IsEnabled());
 
     // A cleared page holds no value: it hands nothing over and refuses
@@ -348,22 +353,91 @@ TEST_F(OutputsTabTest, ClearEmptiesThePage)
     EXPECT_FALSE(m_Device.m_abPulseOutputValid[IRIGB]);
     EXPECT_FALSE(m_Device.m_bRelayConfigValid);
 
-    // What the technician then enters is his, and handed over.
-    PageTest::Choose(Choice(OutputsTab::ID_CHOICE1), 1);
-    PageTest::Choose(Choice(OutputsTab::ID_CHOICE2), 0);
-    PageTest::Click(Box(OutputsTab::ID_CHECKBOX2), true);
-    EXPECT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_TRUE(m_Device.m_abPulseOutputValid[IRIGB]);
-    EXPECT_EQ(ePULSE_TIME_REFERENCE_BIT, m_Device.m_aPulseOutputs[IRIGB].ui8Mode &
-                                             (ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT));
-    EXPECT_TRUE(m_Device.m_bRelayConfigValid);
-    EXPECT_EQ(eRELAY_FAULT, m_Device.m_ui8RelayConfig);
-    EXPECT_FALSE(m_Device.m_abPulseOutputValid[PULSE]);
-
-    // So is a mode he picks; what it leaves unset is refused.
+    // A mode picked shows its rows with the time and width still empty.
     ChooseMode(3);
-    EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Polarity"}, Messages());
+    EXPECT_TRUE(TimeText()->IsShown());
+    EXPECT_EQ("", TimeText()->GetValue());
+    EXPECT_EQ("", WidthText()->GetValue());
+}
+
+// What the technician enters into a record nobody gave: the relay has a box
+// for every condition and asks for the ones left without a value; the two
+// pulse records hold parts no field shows (mode-byte bits, and the choices,
+// time and width the mode hides), so an entry alone is not written at all.
+TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults)
+{
+    const std::vector<wxString> NEEDS_READ_IRIGB = {
+        "IRIG-B holds settings this page does not show. Read it from the clock, or open a file "
+        "that holds it, before changing it."};
+    const std::vector<wxString> NEEDS_READ_PULSE = {
+        "Programmable Pulse holds settings this page does not show. Read it from the clock, or "
+        "open a file that holds it, before changing it."};
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(OutputsTabTest&)> enter;
+        std::vector<wxString> astrMessages;   // empty: the write goes ahead
+    };
+    const Case aCases[] = {
+        {"one relay box",
+         [](OutputsTabTest& t) { PageTest::Click(t.Box(OutputsTab::ID_CHECKBOX2), true); },
+         {"Invalid value for Relay on Out of Lock"}},
+        {"three relay boxes",
+         [](OutputsTabTest& t) {
+             for (long nId : {OutputsTab::ID_CHECKBOX1, OutputsTab::ID_CHECKBOX2,
+                              OutputsTab::ID_CHECKBOX4})
+                 PageTest::Click(t.Box(nId), nId != OutputsTab::ID_CHECKBOX1);
+         },
+         {"Invalid value for Relay on Alarm"}},
+        {"every relay box",
+         [](OutputsTabTest& t) {
+             for (long nId : {OutputsTab::ID_CHECKBOX1, OutputsTab::ID_CHECKBOX2,
+                              OutputsTab::ID_CHECKBOX3, OutputsTab::ID_CHECKBOX4})
+                 PageTest::Click(t.Box(nId), nId == OutputsTab::ID_CHECKBOX2);
+         },
+         {}},
+        {"both IRIG-B choices",
+         [](OutputsTabTest& t) {
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE1), 1);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE2), 0);
+         },
+         NEEDS_READ_IRIGB},
+        {"every shown pulse field",
+         [](OutputsTabTest& t) {
+             t.ChooseMode(1);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE4), 0);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE5), 0);
+             t.Type(t.TimeText(), "10");
+             t.Type(t.WidthText(), "1");
+         },
+         NEEDS_READ_PULSE},
+        {"a pulse mode alone", [](OutputsTabTest& t) { t.ChooseMode(0); }, NEEDS_READ_PULSE},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ShowDevice(3, 3600, 50);
+        m_pPage->ClearDialogValues();
+        ClearDialogs();
+        // What an earlier clock left in the Device.
+        const PulseOutputConfig aEarlier[] = {m_Device.m_aPulseOutputs[IRIGB],
+                                              m_Device.m_aPulseOutputs[PULSE]};
+        m_Device.m_ui8RelayConfig = 0x0F;
+        c.enter(*this);
+        EXPECT_EQ(c.astrMessages.empty(), m_pPage->GetDialogValues());
+        EXPECT_EQ(c.astrMessages, Messages());
+        EXPECT_EQ(0, memcmp(aEarlier, m_Device.m_aPulseOutputs, sizeof(aEarlier)));
+        EXPECT_EQ(c.astrMessages.empty() ? eRELAY_FAULT : 0x0F, m_Device.m_ui8RelayConfig);
+    }
+
+    // What such an entry leaves empty is saved empty, so that the file says
+    // what it does not know instead of holding the limits as values.
+    m_pPage->ClearDialogValues();
+    ChooseMode(3);
+    auto pConfig = PageTest::ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("", pConfig->Read("/ProgrammablePulse/PulseTime", "missing"));
+    EXPECT_EQ("", pConfig->Read("/ProgrammablePulse/PulseWidth", "missing"));
 }
 
 // ---------------------------------------------------------------------------
@@ -464,6 +538,63 @@ TEST_F(OutputsTabTest, HundredthsTheWholeSecondModesCannotShowGoBackWithTheirSec
     }
 }
 
+// The parts of the programmable pulse record the mode shows in no field go
+// back as the Device holds them (as the clock or the file gave them, or as a
+// Verify since brought them), while the mode is the one given; only a mode
+// the technician picks brings its hidden time and width within its limits.
+TEST_F(OutputsTabTest, PartsTheModeHidesGoBackAsGiven)
+{
+    struct Case
+    {
+        const char* pszName;
+        uint8_t ui8ModeByte;   // as given, with time 3600.50 and width 2.50
+        int nNewMode;          // -1: left as given
+        std::function<void(Device&)> verified;   // what a Verify brought since
+        uint8_t ui8SentModeByte;
+        uint32_t ui32SentTime;
+        uint32_t ui32SentWidth;
+    };
+    const uint8_t UNUSED_BIT = 0x10;
+    const Case aCases[] = {
+        {"Off", UNUSED_BIT | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT, -1, nullptr,
+         UNUSED_BIT | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT, 360050, 250},
+        {"single trigger, no width", 4 | ePULSE_TIME_REFERENCE_BIT, -1, nullptr,
+         4 | ePULSE_TIME_REFERENCE_BIT, 360050, 250},
+        {"IRIG-B, no polarity", 5 | ePULSE_POLARITY_BIT, -1, nullptr, 5 | ePULSE_POLARITY_BIT,
+         360050, 250},
+        {"hidden bits a Verify brought", 3, -1,
+         [](Device& d) { d.m_aPulseOutputs[PULSE].ui8Mode = 3 | ePULSE_C37118_BIT; },
+         3 | ePULSE_C37118_BIT, 360050, 250},
+        // Another mode: what it shows goes as shown, what it hides keeps the
+        // given bits, and a time and width it has no room for are its limits.
+        {"Pulse Per Day to Off", 3 | ePULSE_POLARITY_BIT, 0, nullptr, 0 | ePULSE_POLARITY_BIT, 0, 1},
+        {"Off to IRIG-B", ePULSE_POLARITY_BIT, 5, nullptr, 5 | ePULSE_POLARITY_BIT, 0, 1},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_Device.m_aPulseOutputs[PULSE] = PulseOutputConfig{1, c.ui8ModeByte, 50, 50, 3600, 2};
+        m_Device.m_abPulseOutputValid[PULSE] = true;
+        m_pPage->ClearDialogValues();
+        m_pPage->SetDialogValues();
+        if (c.nNewMode >= 0)
+        {
+            ChooseMode(c.nNewMode);
+            for (long nId : {OutputsTab::ID_CHOICE5, OutputsTab::ID_CHOICE6})
+                if (Choice(nId)->IsShown())
+                    PageTest::Choose(Choice(nId), 0);
+        }
+        if (c.verified)
+            c.verified(m_Device);
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        const PulseOutputConfig& sent = m_Device.m_aPulseOutputs[PULSE];
+        EXPECT_EQ(c.ui8SentModeByte, sent.ui8Mode);
+        EXPECT_EQ(c.ui32SentTime, sent.ui32TimeSeconds * 100 + sent.ui8TimeHundredths);
+        EXPECT_EQ(c.ui32SentWidth, sent.ui32WidthSeconds * 100 + sent.ui8WidthHundredths);
+    }
+    EXPECT_TRUE(Dialogs().empty());
+}
+
 TEST_F(OutputsTabTest, RefusedChoiceStopsTheHandOver)
 {
     ShowDevice(2, 100, 0, 1, 0);
@@ -495,8 +626,15 @@ TEST_F(OutputsTabTest, VerifyListsDifferingItems)
     };
     const VerifyCase aCases[] = {
         {"same", 3, 3600, 50, [](Device&, OutputsTabTest&) {}, {}},
-        // Whole seconds are compared in mode 1.
+        // Modes 1 and 2 show whole seconds, but the hundredths given go
+        // back with them, so a clock that holds others differs.
         {"mode 1 hundredths", 1, 10, 50, [](Device&, OutputsTabTest&) {}, {}},
+        {"mode 1 other hundredths", 1, 10, 50,
+         [](Device& d, OutputsTabTest&) { d.m_aPulseOutputs[PULSE].ui8TimeHundredths = 0; },
+         {"Programmable Pulse Seconds Per Pulse\t10.50\t10"}},
+        {"mode 2 typed", 2, 10, 50,
+         [](Device&, OutputsTabTest& t) { t.Type(t.TimeText(), "11"); },
+         {"Programmable Pulse Seconds After Hour\t11\t10.50"}},
         {"clamped time", 2, 3600, 0, [](Device&, OutputsTabTest&) {},
          {"Programmable Pulse Seconds After Hour\t3599\t3600"}},
         {"trigger time", 4, 0, 0,
@@ -521,8 +659,21 @@ TEST_F(OutputsTabTest, VerifyListsDifferingItems)
          [](Device& d, OutputsTabTest&) { d.m_aPulseOutputs[PULSE].ui8Mode = 12; },
          {"Programmable Pulse Mode\tPulse Per Day\t "}},
         {"relay", 3, 3600, 50,
-         [](Device&, OutputsTabTest& t) { t.Box(OutputsTab::ID_CHECKBOX2)->SetValue(true); },
+         [](Device&, OutputsTabTest& t) { PageTest::Click(t.Box(OutputsTab::ID_CHECKBOX2), true); },
          {"Relay on Fault\tEnabled\tDisabled"}},
+        // Fields without a value are compared as holding none, not as the
+        // limits or unticked boxes.
+        {"entries into a page without values", 3, 3600, 50,
+         [](Device&, OutputsTabTest& t) {
+             t.m_pPage->ClearDialogValues();
+             t.ChooseMode(3);
+             PageTest::Click(t.Box(OutputsTab::ID_CHECKBOX2), true);
+         },
+         {"Programmable Pulse Polarity\t \tNegative", "Programmable Pulse Time Reference\t \tUTC",
+          "Programmable Pulse Pulse Time\t \t01:00:00.50", "Programmable Pulse Width\t \t0.50",
+          "IRIG-B Time Reference\t \tLocal", "IRIG-B C37.118.1\t \tOn",
+          "Relay on Out of Lock\t \tEnabled", "Relay on Fault\tEnabled\tDisabled",
+          "Relay on Alarm\t \tDisabled", "Relay on Stabilized\t \tEnabled"}},
         // Mode 5 shows no polarity, but its C37.118.1 choice.
         {"pulse C37", 5, 0, 0,
          [](Device& d, OutputsTabTest&) {
@@ -556,6 +707,14 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
          "TimeReference=UTC\n"},
         {2, 1800, 0,
          "Mode=PulsePerHour\nPolarity=Negative\nSecondsAfterHour=1800\nPulseWidth=0.50\n"
+         "TimeReference=UTC\n"},
+        // Hundredths the whole-second field does not show are kept, in a
+        // form no file without them holds; the width fits half the period.
+        {1, 1, 50,
+         "Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=1.50\nPulseWidth=0.50\n"
+         "TimeReference=UTC\n"},
+        {2, 30, 50,
+         "Mode=PulsePerHour\nPolarity=Negative\nSecondsAfterHour=30.50\nPulseWidth=0.50\n"
          "TimeReference=UTC\n"},
         {3, 45296, 78,
          "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=12:34:56.78\nPulseWidth=0.50\n"
@@ -652,9 +811,14 @@ TEST_F(OutputsTabTest, ReadingAcceptsTheFileForms)
          1, 60, 0},
         {"Mode=pulseperday\nPolarity=Positive\nPulseTime=0\nPulseWidth=1\nTimeReference=UTC\n", 3,
          0, 0},
-        {"Mode=PULSEPERHOUR\nPolarity=Positive\nSecondsAfterHour=abc\nPulseWidth=1\n"
+        // Hundredths of the whole-second modes follow a point, read by the
+        // readers of every file; a width may then be half such a period.
+        {"Mode=SecondsPerPulse\nPolarity=Positive\nSecondsPerPulse=1.50\nPulseWidth=0.75\n"
          "TimeReference=UTC\n",
-         2, 0, 0},
+         1, 1, 50},
+        {"Mode=PULSEPERHOUR\nPolarity=Positive\nSecondsAfterHour=1799.5\nPulseWidth=1\n"
+         "TimeReference=UTC\n",
+         2, 1799, 50},
         {"Mode=IRIG-B\nTimeReference=UTC\nC37.118.1=on\n", 5, 0, 0},
         {"Mode=SingleTrigger\nPolarity=Positive\nTriggerTime=2:00:00:00.5\nTimeReference=UTC\n", 4,
          86400, 50},
@@ -663,6 +827,7 @@ TEST_F(OutputsTabTest, ReadingAcceptsTheFileForms)
                              "[Relay]\nOutOfLock=yes\nFault=Y\nAlarm=TRUE\nStabilized=1\n";
     for (const ReadCase& c : aCases)
     {
+        m_Device.ResetConfiguration();   // as an Open starts
         auto pConfig =
             PageTest::ConfigFromText(wxString("[ProgrammablePulse]\n") + c.pszPulse + strRest);
         ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.pszPulse;
@@ -710,6 +875,31 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
          "Invalid 'PulseWidth' value (5.01) in 'ProgrammablePulse' section", false, false, false},
         {"PulseWidth=0.50", "PulseWidth=wide",
          "Invalid 'PulseWidth' value (wide) in 'ProgrammablePulse' section", false, false, false},
+        // A time that does not read is no time, even where 0 would fit.
+        {"Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=10",
+         "Mode=PulsePerHour\nPolarity=Negative\nSecondsAfterHour=abc",
+         "Invalid 'SecondsAfterHour' value (abc) in 'ProgrammablePulse' section", false, false,
+         false},
+        {"Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=10",
+         "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=noon",
+         "Invalid 'PulseTime' value (noon) in 'ProgrammablePulse' section", false, false, false},
+        {"Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=10",
+         "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=12:3O:00.00",
+         "Invalid 'PulseTime' value (12:3O:00.00) in 'ProgrammablePulse' section", false, false,
+         false},
+        // Nor is a long field cut short.
+        {"SecondsPerPulse=10", "SecondsPerPulse=000000010",
+         "Invalid 'SecondsPerPulse' value (000000010) in 'ProgrammablePulse' section", false,
+         false, false},
+        {"PulseWidth=0.50", "PulseWidth=1.5x",
+         "Invalid 'PulseWidth' value (1.5x) in 'ProgrammablePulse' section", false, false, false},
+        // A mode left empty beside the other keys is a record only partly
+        // empty, not one saved without a value.
+        {"Mode=SecondsPerPulse", "Mode=",
+         "Invalid 'Mode' value () in 'ProgrammablePulse' section", false, false, false},
+        {"SecondsPerPulse=10", "SecondsPerPulse=",
+         "Invalid 'SecondsPerPulse' value () in 'ProgrammablePulse' section", false, false,
+         false},
         {"TimeReference=UTC", "TimeReference=GPS",
          "Invalid 'TimeReference' value (GPS) in 'ProgrammablePulse' section", false, false,
          false},

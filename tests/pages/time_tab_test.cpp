@@ -207,16 +207,84 @@ TEST_F(TimeTabTest, ClearEmptiesTheFieldsAndHidesTheRules)
     // What the technician enters is his: it is handed over, and a rule he
     // leaves without a time is refused.
     Type(TimeTab::ID_TEXT_LOCALOFFSET, "1:00");
-    Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
-    EXPECT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ(60, m_Device.m_i16LocalOffset);
-    EXPECT_TRUE(m_Device.m_bLocalOffsetValid);
-    EXPECT_EQ(1, m_Device.m_DST.ui8Mode);
-    EXPECT_TRUE(m_Device.m_bDSTValid);
     Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
     EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(60, m_Device.m_i16LocalOffset);
+    EXPECT_TRUE(m_Device.m_bLocalOffsetValid);
     EXPECT_EQ("", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
     EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Start Time"}, Messages());
+}
+
+// Off and On show no rules, yet a write sends the clock a whole record: the
+// rules the clock or the file gave, or those the technician entered in full.
+// A mode picked for a rule nobody gave would send rules nobody chose.
+TEST_F(TimeTabTest, OffOrOnGoesWithRulesSomebodyGave)
+{
+    const DSTConfig european{2, {0, 120, 2, 1}, {0, 180, 9, 3}};
+    const DSTConfig clocks{0, {1, 90, 3, 4}, {6, 1439, 8, 5}};
+    const DSTConfig earlier{1, {5, 5, 5, 5}, {5, 5, 5, 5}};   // bytes an earlier clock left
+    const DSTConfig verified{0, {2, 60, 4, 0}, {3, 60, 7, 1}};  // another clock, verified since
+    struct Case
+    {
+        const char* pszName;
+        bool bGiven;             // the clock's record shown first (else a cleared page)
+        bool bEnterRules;        // the European rules typed in under Auto first
+        int nMode;
+        DSTConfig before;        // the Device's record when the write starts
+        bool bWritten;
+        DSTConfig expected;      // the Device's record after the write
+    };
+    const Case aCases[] = {
+        {"Off, nothing given", false, false, 0, earlier, false, earlier},
+        {"On, nothing given", false, false, 1, earlier, false, earlier},
+        {"On, rules entered in full", false, true, 1, earlier, true,
+         {1, european.Start, european.Stop}},
+        {"Off given, On picked", true, false, 1, clocks, true, {1, clocks.Start, clocks.Stop}},
+        // Rules no field shows go to a clock as that clock reported them.
+        {"Off given, another clock verified", true, false, 1, verified, true,
+         {1, verified.Start, verified.Stop}},
+        {"Off given, rules typed, On", true, true, 1, verified, true,
+         {1, european.Start, european.Stop}},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ClearDialogs();
+        m_pPage->ClearDialogValues();
+        if (c.bGiven)
+        {
+            m_Device.m_DST = clocks;
+            m_Device.m_bDSTValid = true;
+            m_pPage->SetDialogValues();
+        }
+        if (c.bEnterRules)
+        {
+            Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
+            Type(TimeTab::ID_TEXT_DSTSTART, "2:00");
+            Type(TimeTab::ID_TEXT_DSTSTOP, "3:00");
+            const std::pair<long, int> aChoices[] = {
+                {TimeTab::ID_CHOICE2, 1}, {TimeTab::ID_CHOICE3, 0}, {TimeTab::ID_CHOICE4, 2},
+                {TimeTab::ID_CHOICE5, 3}, {TimeTab::ID_CHOICE6, 0}, {TimeTab::ID_CHOICE7, 9}};
+            for (const auto& choice : aChoices)
+                Choose(choice.first, choice.second);
+        }
+        Choose(TimeTab::ID_CHOICE_DSTMODE, c.nMode);
+        EXPECT_FALSE(RulesShown());
+        m_Device.m_DST = c.before;
+
+        EXPECT_EQ(c.bWritten, m_pPage->GetDialogValues());
+        if (c.bWritten)
+            EXPECT_TRUE(Dialogs().empty());
+        else
+            EXPECT_EQ(std::vector<wxString>{"Message: Daylight Saving Time holds settings this page "
+                                            "does not show. Read it from the clock, or open a file "
+                                            "that holds it, before changing it."},
+                      Messages());
+        if (c.bWritten)
+            EXPECT_EQ(0, memcmp(&c.expected, &m_Device.m_DST, sizeof(DSTConfig)));
+        else
+            EXPECT_EQ(0, memcmp(&earlier.Start, &m_Device.m_DST.Start, 2 * sizeof(DSTRule)));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -399,6 +467,14 @@ TEST_F(TimeTabTest, VerifyListsDifferingItems)
         {"unnormalised field",
          [](Device&, TimeTabTest& t) { t.Text(TimeTab::ID_TEXT_DSTSTART)->ChangeValue("2:00"); },
          {"DST Start\t2:00 second Sunday March\t02:00 second Sunday March"}},
+        // Fields without a value are compared as empty, not as blanks.
+        {"page without values, Auto picked",
+         [](Device&, TimeTabTest& t) {
+             t.m_pPage->ClearDialogValues();
+             t.Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
+         },
+         {"Local Offset\t \t-05:30", "DST Start\t \t02:00 second Sunday March",
+          "DST Stop\t \t03:00 last Sunday October"}},
     };
     for (const VerifyCase& c : aCases)
     {
@@ -467,17 +543,53 @@ TEST_F(TimeTabTest, WeekTextsAndLateTimesSurviveTheFile)
     }
 }
 
-TEST_F(TimeTabTest, ModeOffOrOnRemovesOldRuleKeys)
+// Beside Off and On a file keeps the rules whenever a file without them
+// (which reads back a reset Device's rules) would give the clock others; a
+// file that holds nothing more is written as files always were, and an
+// earlier save's rule keys do not linger.
+TEST_F(TimeTabTest, RulesBesideOffOrOnAreKeptWhereAFileWithoutThemWouldLoseThem)
 {
-    ShowEuropeanRule();
-    std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
-    Type(TimeTab::ID_TEXT_LOCALOFFSET, "0");
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("[Miscellaneous]\nLocalOffset=+00:00\n[DST]\nMode=On\n", ConfigText(*pConfig));
+    const Device reset;
+    const wxString strEuropean =
+        "StartTime=02:00\nStartWeekOfMonth=Second\nStartDayOfWeek=Sunday\nStartMonth=March\n"
+        "StopTime=03:00\nStopWeekOfMonth=Last\nStopDayOfWeek=Sunday\nStopMonth=October\n";
+    struct Case
+    {
+        const char* pszName;
+        DSTConfig shown;     // the record shown (mode On)
+        wxString strRules;   // the rule keys written beside Mode=On
+    };
+    const Case aCases[] = {
+        {"other rules", {1, {0, 120, 2, 1}, {0, 180, 9, 3}}, strEuropean},
+        {"a reset Device's rules", {1, reset.m_DST.Start, reset.m_DST.Stop}, ""},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ShowEuropeanRule();
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        m_Device.m_DST = c.shown;
+        m_pPage->SetDialogValues();
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ("[Miscellaneous]\nLocalOffset=-05:30\n[DST]\nMode=On\n" + c.strRules,
+                  ConfigText(*pConfig));
 
-    // Such a file sets the mode and does not ask for rules.
+        // Read into a reset Device, as an Open does, the file gives the
+        // rules shown.
+        Device opened;
+        m_pPage->SetDevice(&opened);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        m_pPage->SetDevice(&m_Device);
+        EXPECT_TRUE(opened.m_bDSTValid);
+        EXPECT_EQ(0, memcmp(&c.shown, &opened.m_DST, sizeof(DSTConfig)));
+    }
+    EXPECT_TRUE(Messages().empty());
+
+    // A file written before rules were kept beside On sets the mode and
+    // leaves the rules as the Device has them.
+    std::unique_ptr<wxFileConfig> pConfig =
+        PageTest::ConfigFromText("[Miscellaneous]\nLocalOffset=+00:00\n[DST]\nMode=On\n");
     m_Device.m_DST.Start.ui16Minute = 5;
     ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     EXPECT_EQ(1, m_Device.m_DST.ui8Mode);
@@ -493,6 +605,20 @@ TEST_F(TimeTabTest, ModeOffOrOnRemovesOldRuleKeys)
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(m_Device.m_bLocalOffsetValid);
     EXPECT_FALSE(m_Device.m_bDSTValid);
+
+    // Off picked for a rule nobody gave is saved with the rules it does not
+    // know, empty: opened, that record is refused instead of taking the
+    // reset Device's rules for the clock's.
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\nStartTime=\nStartWeekOfMonth=\n"
+              "StartDayOfWeek=\nStartMonth=\nStopTime=\nStopWeekOfMonth=\nStopDayOfWeek=\n"
+              "StopMonth=\n",
+              ConfigText(*pConfig));
+    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_EQ(std::vector<wxString>{"Message: Invalid 'StartTime' value () in 'DST' section"},
+              Messages());
+    EXPECT_FALSE(m_Device.m_bDSTValid);
 }
 
 // An empty key is a setting saved without a value: it is read as none, with
@@ -507,8 +633,8 @@ TEST_F(TimeTabTest, EmptyKeysHoldNoValue)
     };
     const Case aCases[] = {
         {"[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\n", false, true},
-        // Without a mode the rule keys are not read, whatever they hold.
-        {"[Miscellaneous]\nLocalOffset=-02:00\n[DST]\nMode=\nStartTime=soon\n", true, false},
+        {"[Miscellaneous]\nLocalOffset=-02:00\n[DST]\nMode=\nStartTime=\nStopMonth=\n", true,
+         false},
     };
     for (const Case& c : aCases)
     {
@@ -591,10 +717,25 @@ TEST_F(TimeTabTest, BrokenFilesAreRefusedWithTheirReason)
          "Invalid 'StartTime' value (1092:16) in 'DST' section", true, false},
         {"StartTime=02:00", "StartTime=:", "Invalid 'StartTime' value (:) in 'DST' section", true,
          false},
+        // A part that does not read is not left out of the time.
+        {"+01:00", "+5:3O", "Invalid 'LocalOffset' value (+5:3O) in 'Miscellaneous' section",
+         false, true},
+        {"StartTime=02:00", "StartTime=02:00.5",
+         "Invalid 'StartTime' value (02:00.5) in 'DST' section", true, false},
+        {"StopTime=03:00", "StopTime=::180", "Invalid 'StopTime' value (::180) in 'DST' section",
+         true, false},
         {"StopMonth=October", "StopMonth=Oct", "Invalid 'StopMonth' value (Oct) in 'DST' section",
          true, false},
         {"StopDayOfWeek=Sunday", "StopDayOfWeek=",
          "Invalid 'StopDayOfWeek' value () in 'DST' section", true, false},
+        // Records only partly empty: an empty mode beside rules, or rules
+        // beside Off or On that are not all there.
+        {"Mode=Auto", "Mode=", "Invalid 'Mode' value () in 'DST' section", true, false},
+        {"Mode=Auto\nStartTime=02:00", "Mode=On\nStartTime=",
+         "Invalid 'StartTime' value () in 'DST' section", true, false},
+        {"Mode=Auto\nStartTime=02:00\nStartWeekOfMonth=Second",
+         "Mode=Off\nStartTime=02:00",
+         "Error reading 'StartWeekOfMonth' value from 'DST' section", true, false},
     };
     for (const BrokenCase& c : aCases)
     {
