@@ -650,11 +650,14 @@ void ClockSimulator::WriteBytes(const std::vector<uint8_t>& input)
         }
         if (due > sent)
         {
+            // What the program's receiver makes of these bytes decides its
+            // key tail.  The lock is taken before the bytes go, so that
+            // nobody who has already read them from the other end can ask
+            // for the tail before it follows them.
+            std::unique_lock<std::mutex> lock(m_mutex);
             ssize_t n = write(m_master, bytes.data() + sent, due - sent);
             if (n > 0)
             {
-                // What the program's receiver makes of these bytes decides its key tail.
-                std::lock_guard<std::mutex> lock(m_mutex);
                 for (ssize_t i = 0; i < n; ++i)
                 {
                     if (m_pcMirror.Feed(bytes[sent + static_cast<size_t>(i)]) == SimFrameParser::Complete)
@@ -668,6 +671,7 @@ void ClockSimulator::WriteBytes(const std::vector<uint8_t>& input)
                 sent += static_cast<size_t>(n);
                 continue;
             }
+            lock.unlock();
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                 return;
             pollfd pfd{m_master, POLLOUT, 0};
