@@ -577,3 +577,42 @@ TEST_F(OptionTabWithClockTest, MonitorControlsChosenAfterAReadAreUsableAndWritte
     EXPECT_EQ(2500, m_pSim->GetField("AuxBoardTimeDeviation"));
 }
 } // namespace
+
+namespace
+{
+// A forgiven Read that could not get the board's record leaves the board
+// type empty.  A board picked then is not written: the record's flags show
+// in no field, and the clock would lose them.  Once a Verify has brought the
+// record, the board goes with the clock's flags as they are.
+TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWritten)
+{
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Flags", 0x04));
+    m_pSim->AddFault(21, 0, SimFault::NakCode(5));
+    OpsFrame* pFrame = Start();
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    wxWindow* pOptions = wxDynamicCast(pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook)->GetPage(9);
+    wxChoice* pBoard = PageTest::Find<wxChoice>(pOptions, "ID_CHOICE_OPTIONBOARD");
+    ASSERT_NE(nullptr, pBoard);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(wxNOT_FOUND, pBoard->GetSelection());
+
+    PageTest::Choose(pBoard, 1);
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Auxiliary Board holds settings this page does not show. Read it "
+                                       "from the clock, or open a file that holds it, before changing it."},
+              Shown());
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+
+    m_pSim->ClearFaults();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+    ASSERT_EQ(1u, Count(538));
+    EXPECT_EQ((std::vector<uint8_t>{0x01, 0x04}), m_pSim->FramesWithId(538)[0].data);
+}
+} // namespace
