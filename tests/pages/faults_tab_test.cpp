@@ -268,6 +268,40 @@ TEST_F(FaultsTabTest, BitsWithoutARowGoBackAsTheClockReportedThem)
     EXPECT_EQ(0x0C7F, m_Device.m_ui16FaultLatch);
 }
 
+// After a Verify the bits no row shows are the verified clock's: as it
+// reported them, or, where it did not report the word, as the write just
+// before the Verify gave them to it; otherwise unknown, so not written.
+TEST_F(FaultsTabTest, AfterAVerifyTheBitsNoRowShowsAreTheVerifiedClocks)
+{
+    const struct
+    {
+        bool bReported;       // the Verify brought the mask: 0x0203
+        bool bWritten;        // a write went before it in the same operation
+        bool bWrites;
+        uint16_t ui16Sent;    // the rows of 0x0185 (bits 0, 2) over the other bits
+    } aCases[] = {
+        {true, false, true, 0x0205},
+        {false, true, true, 0x0185},
+        {false, false, false, 0},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ui16Sent);
+        Report(0x0185, 0x0440);
+        m_pPage->SetDialogValues();
+        m_Device.m_ui16FaultMask = 0x0203;
+        m_Device.m_bFaultMaskValid = c.bReported;
+        m_pPage->SetStatusValues(c.bWritten);
+        GuiTest::ClearDialogs();
+        EXPECT_EQ(c.bWrites, m_pPage->GetDialogValues());
+        EXPECT_EQ(c.bWrites ? 0u : 1u, GuiTest::Dialogs().size());
+        if (c.bWrites)
+        {
+            EXPECT_EQ(c.ui16Sent, m_Device.m_ui16FaultMask);
+        }
+    }
+}
+
 TEST_F(FaultsTabTest, VerifyRowsNameEachDifferingBit)
 {
     Report(0x0801, 0x0002);
