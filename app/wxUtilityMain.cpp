@@ -560,9 +560,11 @@ void wxUtilityFrame::UpdateMenus(bool bEnable)
     m_pMenuLearnMode->SetItemLabel(strLearn);
     m_pMenuLearnMode->SetHelp(strLearn);
 
-    const bool bRelockAllowed = m_Device.m_SpoofDetection.ui8Enable == 1 &&
-                                m_Device.m_ui8SpoofRelock == 1 &&
-                                (m_Device.m_ui16SpoofState & 0x0001) != 0;
+    // Only what the clock last read or verified reported counts: a record
+    // that read did not bring may still hold another clock's state.
+    const bool bRelockAllowed = m_Device.m_bSpoofDetectionValid && m_Device.m_SpoofDetection.ui8Enable == 1 &&
+                                m_Device.m_bSpoofRelockValid && m_Device.m_ui8SpoofRelock == 1 &&
+                                m_Device.m_bSpoofStateValid && (m_Device.m_ui16SpoofState & 0x0001) != 0;
     m_pMenuRelock->Enable(bRelockAllowed && bEnable);
 
     m_pToolBar->EnableTool(ID_TOOL_OPEN, true);

@@ -87,7 +87,9 @@ public:
     virtual void ClearDialogValues(TabMask eTabs) = 0;
     virtual void SetDialogValues(TabMask eTabs) = 0;
     // Shows on every page what the clock last reported about its state,
-    // leaving the settings under edit as they are (after a Verify).
+    // leaving the settings under edit as they are (after a Verify, or a read
+    // after a Write, that went through or stopped part-way).  Called while
+    // the operation's mode is still set.
     virtual void SetStatusValues() = 0;
     virtual bool GetDialogValues(TabMask eTabs) = 0;
     virtual void CompareControlValues(wxArrayString& aRows) = 0;

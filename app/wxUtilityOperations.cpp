@@ -726,6 +726,14 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
     // clock's port it is cabled to.
     UpdateSerialStatus(m_SerialInterface.GetNumberOfAvailableSerialPorts() <= 0);
 
+    // A Verify, or the Read or Verify after a Write, that stopped part-way
+    // has already dropped what the clock read before reported: the status
+    // pages show this clock's records, or nothing, as after a Verify.
+    const bool bReadStarted = (ui16Mode & (eOPERATION_READ | eOPERATION_VERIFY)) &&
+                              (!(ui16Mode & eOPERATION_WRITE) || m_Device.GetWriteOutcome().bComplete);
+    if (!bSuccess && !bClear && bConfiguration && bReadStarted)
+        SetStatusValues();
+
     if (bSuccess && (ui16Mode & eOPERATION_VERIFY) && bConfiguration)
     {
         wxArrayString aRows;

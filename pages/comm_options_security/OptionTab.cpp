@@ -69,7 +69,7 @@ bool EventInputSavedEmpty(wxConfigBase* pConfig)
 
 OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                      const wxSize& WXUNUSED(size), Device* pDevice)
-    : m_pDevice(pDevice)
+    : m_pDevice(pDevice), m_bBoardGiven(false), m_ui8BoardFlagsGiven(0)
 {
     wxASSERT_MSG(pParent != nullptr, "OptionTab needs its notebook");
     wxASSERT_MSG(pDevice != nullptr, "OptionTab needs the Device");
@@ -254,6 +254,7 @@ void OptionTab::ClearDialogValues()
     m_pInputFrequency->SetSelection(wxNOT_FOUND);
     m_pTimeDeviationSpin->SetValue(0);
     m_pTimeDeviation->ChangeValue(wxEmptyString);
+    m_bBoardGiven = false;
 }
 
 void OptionTab::SetDialogValues()
@@ -269,6 +270,8 @@ void OptionTab::SetDialogValues()
     {
         SelectChoiceItem(m_pBoardType, device.m_AuxBoard.ui8Type);
         RefreshBoardType();
+        m_bBoardGiven = true;
+        m_ui8BoardFlagsGiven = device.m_AuxBoard.ui8Flags;
     }
     if (device.m_bAuxBoardTimeDeviationValid)
     {
@@ -283,6 +286,16 @@ void OptionTab::SetDialogValues()
     Thaw();
 }
 
+void OptionTab::SetStatusValues(bool bWritten)
+{
+    if (m_pDevice == nullptr)
+        return;
+    // The record of the clock the page was filled from is not this clock's.
+    if (m_pDevice->m_bAuxBoardValid)
+        m_ui8BoardFlagsGiven = m_pDevice->m_AuxBoard.ui8Flags;
+    m_bBoardGiven = m_pDevice->m_bAuxBoardValid || (bWritten && m_bBoardGiven);
+}
+
 bool OptionTab::GetDialogValues()
 {
     if (m_pDevice == nullptr)
@@ -293,45 +306,57 @@ bool OptionTab::GetDialogValues()
         return false;
     };
 
+    // A deviation typed but not yet left counts as entered.
+    NormaliseTimeDeviation();
+
     // A setting the page holds no value for (nothing read from this clock,
     // opened or entered) is left out of the write, which names it; a choice
     // holds one once something is selected.
     const bool bPowerSupply = m_pPowerSupply->GetSelection() != wxNOT_FOUND;
-    const bool bBoardType = m_pBoardType->GetSelection() != wxNOT_FOUND;
-    bool bResult = true;
     // Entry index = value - 1.
     if (bPowerSupply && !device.SetPowerSupply(m_pPowerSupply->GetSelection() + 1))
-        bResult = refuse("Power Supply Configuration");
-    else if (bBoardType && !device.SetAuxBoardType(m_pBoardType->GetSelection()))
-        bResult = refuse("Auxiliary Board Type");
-
-    // A deviation typed but not yet left counts as entered.
-    NormaliseTimeDeviation();
-
-    if (bResult && IsTimeMonitorSelected())
-    {
-        const bool bDeviation = HoldsTimeDeviation();
-        // The monitor's time reference shares its record with the Misc page's
-        // event input, and its input frequency the board's record: either
-        // goes with a value the technician gave or is asked for, never sent
-        // as one nobody gave.  Without the Misc page's part the record is
-        // left out whole.
-        const bool bReference =
-            m_pTimeReference->GetSelection() != wxNOT_FOUND || device.m_bEventInputValid;
-        if (bDeviation && !device.SetAuxBoardTimeDeviation(m_pTimeDeviationSpin->GetValue()))
-            bResult = refuse("Time & Frequency Monitor Time Deviation");
-        else if (bReference && !device.SetAuxBoardTimeReference(m_pTimeReference->GetSelection()))
-            bResult = refuse("Time & Frequency Monitor Time Refernce");
-        else if (!device.SetAuxBoardInputFrequency(m_pInputFrequency->GetSelection()))
-            bResult = refuse("Time & Frequency Monitor Input Frequency");
-        device.m_bAuxBoardTimeDeviationValid = bDeviation;
-    }
+        return refuse("Power Supply Configuration");
     device.m_bPowerSupplyValid = bPowerSupply;
-    device.m_bAuxBoardValid = bBoardType;
-    // Without a board type the page cannot say the monitor is there.
-    if (!bBoardType)
+
+    if (m_pBoardType->GetSelection() == wxNOT_FOUND)
+    {
+        // Without a board type the page cannot say the monitor is there.
+        device.m_bAuxBoardValid = false;
         device.m_bAuxBoardTimeDeviationValid = false;
-    return bResult;
+        return true;
+    }
+    // The board's record carries flag bits that no field shows: they go
+    // back as the clock last read or verified reported them, or as a file
+    // gave them, and without them a board entered alone is not written.
+    if (!m_bBoardGiven)
+    {
+        ShowPageMessage(NeedsReadText(_("Auxiliary Board")));
+        return false;
+    }
+    if (!device.SetAuxBoardType(m_pBoardType->GetSelection()))
+        return refuse("Auxiliary Board Type");
+    device.m_AuxBoard.ui8Flags = m_ui8BoardFlagsGiven;
+    device.m_bAuxBoardValid = true;
+    // Another board leaves the monitor's values in the Device as they were.
+    if (!IsTimeMonitorSelected())
+        return true;
+
+    const bool bDeviation = HoldsTimeDeviation();
+    if (bDeviation && !device.SetAuxBoardTimeDeviation(m_pTimeDeviationSpin->GetValue()))
+        return refuse("Time & Frequency Monitor Time Deviation");
+    device.m_bAuxBoardTimeDeviationValid = bDeviation;
+
+    // The monitor's time reference shares its record with the Misc page's
+    // event input, which that page has just handed over: a part of the
+    // record without a value is asked for, never sent as one nobody gave.
+    const bool bReference = m_pTimeReference->GetSelection() != wxNOT_FOUND;
+    if (bReference != device.m_bEventInputValid)
+        return refuse(bReference ? "Event Input Mode" : "Time & Frequency Monitor Time Refernce");
+    if (bReference && !device.SetAuxBoardTimeReference(m_pTimeReference->GetSelection()))
+        return refuse("Time & Frequency Monitor Time Refernce");
+    if (!device.SetAuxBoardInputFrequency(m_pInputFrequency->GetSelection()))
+        return refuse("Time & Frequency Monitor Input Frequency");
+    return true;
 }
 
 void OptionTab::CompareControlValues(wxArrayString& aRows)
@@ -438,9 +463,11 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
 
     if (!reader.SelectGroup("AuxBoard"))
         return false;
-    // Without a board type there is no monitor to read keys for.
+    // Without a board type there is no monitor to read keys for: a monitor
+    // key that holds a value beside an empty board type leaves the record
+    // partly empty, which is refused below as an empty board type.
     device.m_bAuxBoardValid = false;
-    if (reader.HoldsNoValue({"BoardType"}))
+    if (reader.HoldsNoValue({"BoardType"}, {"TimeDeviation", "InputFrequency", "TimeReference"}))
         return true;
     if (!reader.ReadString("BoardType", &strText))
         return false;

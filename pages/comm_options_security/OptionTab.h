@@ -22,6 +22,12 @@ public:
 
     void ClearDialogValues();
     void SetDialogValues();
+    // After a Verify: takes the flags of the board's record that no field
+    // shows from the clock just verified, leaving the settings under edit
+    // as they are.  Where that clock did not report the record, they are
+    // known only when this operation's write has just given it the record
+    // (bWritten), and are otherwise unknown.
+    void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
@@ -69,6 +75,11 @@ private:
     bool IsTimeMonitorSelected() const;
 
     Device* m_pDevice;
+    // The board's record as the clock (read or verified) or a file gave
+    // it, for its flag bits that no field shows; without one the page
+    // cannot hand such bits to a clock.
+    bool m_bBoardGiven;
+    uint8_t m_ui8BoardFlagsGiven;
 
     wxChoice* m_pPowerSupply;
     wxChoice* m_pBoardType;

@@ -71,7 +71,7 @@ const int FAULT_ROW_BITS[FaultsTab::FAULT_ROWS] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
 // The row whose fault the clock details in the time record.
 const int DETAILED_FAULT_ROW = 2;
 
-const char* const FAULTS_GROUP = "/Faults";
+const char* const FAULTS_GROUP = "Faults";
 
 // Window names of each row's Clear, Mask and Latch boxes and state text.
 const char* const ROW_WINDOW_NAMES[FaultsTab::FAULT_ROWS][4] = {
@@ -90,10 +90,10 @@ const char* const ROW_WINDOW_NAMES[FaultsTab::FAULT_ROWS][4] = {
 FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                      const wxSize& WXUNUSED(size), Device* pDevice)
     : m_pDevice(nullptr),
-      m_bMaskHeld(false),
-      m_bLatchHeld(false),
-      m_ui16MaskOtherBits(0),
-      m_ui16LatchOtherBits(0)
+      m_bMaskGiven(false),
+      m_bLatchGiven(false),
+      m_ui16MaskGiven(0),
+      m_ui16LatchGiven(0)
 {
     wxASSERT(pDevice != nullptr);
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
@@ -135,10 +135,13 @@ FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
     {
         for (int nBox = 0; nBox < 3; ++nBox)
         {
+            // A Mask or Latch box can stand for a word nobody gave: it then
+            // shows no value, neither ticked nor unticked.
             wxCheckBox* pBox = new wxCheckBox(this, anBoxIds[nRow][nBox], wxEmptyString,
-                                              wxDefaultPosition, wxDefaultSize, 0,
-                                              wxDefaultValidator, ROW_WINDOW_NAMES[nRow][nBox]);
-            pBox->SetValue(false);
+                                              wxDefaultPosition, wxDefaultSize,
+                                              nBox == 0 ? 0 : wxCHK_3STATE, wxDefaultValidator,
+                                              ROW_WINDOW_NAMES[nRow][nBox]);
+            ShowBoxValue(pBox, false);
             pGrid->Add(pBox, 0, nCentred, 0);
             apBoxes[nRow][nBox] = pBox;
         }
@@ -172,8 +175,6 @@ FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
         m_apLatchCheckBox[nRow] = apBoxes[nRow][2];
         for (wxCheckBox* pBox : apBoxes[nRow])
             pBox->SetCanFocus(false);
-        m_apMaskCheckBox[nRow]->Bind(wxEVT_CHECKBOX, &FaultsTab::OnMaskCheckBox, this);
-        m_apLatchCheckBox[nRow]->Bind(wxEVT_CHECKBOX, &FaultsTab::OnLatchCheckBox, this);
     }
 
     ClearDialogValues();
@@ -243,28 +244,35 @@ void FaultsTab::SetDialogValues()
     ClearDialogValues();
     ShowFaultStates();
     // A word the clock did not report (or the file did not hold) leaves its
-    // boxes unticked and holding nothing.
-    m_bMaskHeld = device.m_bFaultMaskValid;
-    m_bLatchHeld = device.m_bFaultLatchValid;
-    uint16_t ui16Rows = 0;
+    // boxes showing no value.
+    m_bMaskGiven = device.m_bFaultMaskValid;
+    m_ui16MaskGiven = device.m_ui16FaultMask;
+    m_bLatchGiven = device.m_bFaultLatchValid;
+    m_ui16LatchGiven = device.m_ui16FaultLatch;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const uint16_t ui16Bit = RowBit(nRow);
-        ui16Rows |= ui16Bit;
-        m_apMaskCheckBox[nRow]->SetValue(m_bMaskHeld && (device.m_ui16FaultMask & ui16Bit) != 0);
-        m_apLatchCheckBox[nRow]->SetValue(m_bLatchHeld && (device.m_ui16FaultLatch & ui16Bit) != 0);
+        if (device.m_bFaultMaskValid)
+            ShowBoxValue(m_apMaskCheckBox[nRow], (device.m_ui16FaultMask & ui16Bit) != 0);
+        if (device.m_bFaultLatchValid)
+            ShowBoxValue(m_apLatchCheckBox[nRow], (device.m_ui16FaultLatch & ui16Bit) != 0);
     }
-    // The clock's words carry bits that no row shows; a Write must hand
-    // those back as they came.
-    m_ui16MaskOtherBits = m_bMaskHeld ? device.m_ui16FaultMask & ~ui16Rows : 0;
-    m_ui16LatchOtherBits = m_bLatchHeld ? device.m_ui16FaultLatch & ~ui16Rows : 0;
     EnableControls(true);
     Thaw();
 }
 
-void FaultsTab::SetStatusValues()
+void FaultsTab::SetStatusValues(bool bWritten)
 {
     wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
+    const Device& device = *m_pDevice;
+
+    // The words of the clock the page was filled from are not this clock's.
+    if (device.m_bFaultMaskValid)
+        m_ui16MaskGiven = device.m_ui16FaultMask;
+    m_bMaskGiven = device.m_bFaultMaskValid || (bWritten && m_bMaskGiven);
+    if (device.m_bFaultLatchValid)
+        m_ui16LatchGiven = device.m_ui16FaultLatch;
+    m_bLatchGiven = device.m_bFaultLatchValid || (bWritten && m_bLatchGiven);
 
     Freeze();
     ShowFaultStates();
@@ -279,17 +287,60 @@ void FaultsTab::SetStatusValues()
     Thaw();
 }
 
-uint16_t FaultsTab::BoxWord(wxCheckBox* const apBoxes[], uint16_t ui16OtherBits) const
+bool FaultsTab::HoldsWholeWord(wxCheckBox* const apBoxes[])
 {
-    uint16_t ui16Word = ui16OtherBits;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
-        ui16Word = apBoxes[nRow]->GetValue() ? (ui16Word | RowBit(nRow)) : (ui16Word & ~RowBit(nRow));
-    return ui16Word;
+        if (!BoxHoldsValue(apBoxes[nRow]))
+            return false;
+    return true;
+}
+
+bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], bool bGiven, uint16_t ui16Given,
+                        const wxString& strLabel, wxString (*pfnName)(int), uint16_t* pui16Word,
+                        bool* pbHeld)
+{
+    *pbHeld = false;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+        *pbHeld = *pbHeld || BoxHoldsValue(apBoxes[nRow]);
+    if (!*pbHeld)
+        return true;
+    // The word carries bits that no row shows.  They go to the clock as the
+    // clock last read or verified reported them (or a file gave them),
+    // never as bits another clock had, or none at all.
+    if (!bGiven)
+    {
+        ShowPageMessage(NeedsReadText(strLabel));
+        return false;
+    }
+    uint16_t ui16Word = ui16Given;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        if (!BoxHoldsValue(apBoxes[nRow]))
+        {
+            ShowPageMessage(wxString::Format(_("Invalid value for %s"), pfnName(nRow)));
+            return false;
+        }
+        ui16Word = BoxTicked(apBoxes[nRow]) ? (ui16Word | RowBit(nRow)) : (ui16Word & ~RowBit(nRow));
+    }
+    *pui16Word = ui16Word;
+    return true;
 }
 
 bool FaultsTab::GetDialogValues()
 {
     wxCHECK_MSG(m_pDevice != nullptr, false, "page without a Device");
+    Device& device = *m_pDevice;
+
+    // A word the page holds nothing for is left out of the Write.
+    bool bMask = false;
+    bool bLatch = false;
+    uint16_t ui16Mask = 0;
+    uint16_t ui16Latch = 0;
+    if (!BoxWord(m_apMaskCheckBox, m_bMaskGiven, m_ui16MaskGiven, _("Fault Mask"), &FaultsTab::MaskName,
+                 &ui16Mask, &bMask) ||
+        !BoxWord(m_apLatchCheckBox, m_bLatchGiven, m_ui16LatchGiven, _("Fault Latch"), &FaultsTab::LatchName,
+                 &ui16Latch, &bLatch))
+        return false;
 
     // The clear word asks for an action and starts empty every time.
     uint16_t ui16Clear = 0;
@@ -300,43 +351,35 @@ bool FaultsTab::GetDialogValues()
         if (m_apClearCheckBox[nRow]->GetValue())
             ui16Clear |= RowBit(nRow);
     }
-    m_pDevice->SetFaultClearMask(ui16Clear);
+    device.SetFaultClearMask(ui16Clear);
 
-    // A word the page holds nothing for is left out of the Write.  Every
-    // row ticked over every other bit set would be 0xFFFF, which the clock
-    // reads as "no word"; the ticked rows then win over the other bits.
-    if (m_bMaskHeld)
-    {
-        const uint16_t ui16Mask = BoxWord(m_apMaskCheckBox, m_ui16MaskOtherBits);
-        if (!m_pDevice->SetFaultMask(ui16Mask))
-            m_pDevice->SetFaultMask(ui16Mask & ui16Rows);
-    }
-    m_pDevice->m_bFaultMaskValid = m_bMaskHeld;
-    if (m_bLatchHeld)
-    {
-        const uint16_t ui16Latch = BoxWord(m_apLatchCheckBox, m_ui16LatchOtherBits);
-        if (!m_pDevice->SetFaultLatch(ui16Latch))
-            m_pDevice->SetFaultLatch(ui16Latch & ui16Rows);
-    }
-    m_pDevice->m_bFaultLatchValid = m_bLatchHeld;
+    // Every row ticked over every other bit set would be 0xFFFF, which the
+    // clock reads as "no word"; the ticked rows then win over the other bits.
+    if (bMask && !device.SetFaultMask(ui16Mask))
+        device.SetFaultMask(ui16Mask & ui16Rows);
+    device.m_bFaultMaskValid = bMask;
+    if (bLatch && !device.SetFaultLatch(ui16Latch))
+        device.SetFaultLatch(ui16Latch & ui16Rows);
+    device.m_bFaultLatchValid = bLatch;
     return true;
 }
 
 void FaultsTab::CompareControlValues(wxArrayString& aRows)
 {
     wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
-    // A word is compared only when the verify read it and the page holds
-    // one; the Write leaves a word the page holds nothing for alone.
-    const bool bMask = m_bMaskHeld && m_pDevice->m_bFaultMaskValid;
-    const bool bLatch = m_bLatchHeld && m_pDevice->m_bFaultLatchValid;
+    // A word is compared only when the verify read it; a box that shows no
+    // value is compared as holding none.
+    auto boxText = [](const wxCheckBox* pBox) {
+        return BoxHoldsValue(pBox) ? EnabledText(BoxTicked(pBox)) : wxString();
+    };
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const uint16_t ui16Bit = RowBit(nRow);
-        if (bMask)
-            AddVerifyDifference(aRows, MaskName(nRow), EnabledText(m_apMaskCheckBox[nRow]->GetValue()),
+        if (m_pDevice->m_bFaultMaskValid)
+            AddVerifyDifference(aRows, MaskName(nRow), boxText(m_apMaskCheckBox[nRow]),
                                 EnabledText((m_pDevice->m_ui16FaultMask & ui16Bit) != 0), true);
-        if (bLatch)
-            AddVerifyDifference(aRows, LatchName(nRow), EnabledText(m_apLatchCheckBox[nRow]->GetValue()),
+        if (m_pDevice->m_bFaultLatchValid)
+            AddVerifyDifference(aRows, LatchName(nRow), boxText(m_apLatchCheckBox[nRow]),
                                 EnabledText((m_pDevice->m_ui16FaultLatch & ui16Bit) != 0), true);
     }
 }
@@ -361,25 +404,11 @@ void FaultsTab::ClearDialogValues()
         m_apStateText[nRow]->SetLabelText(wxEmptyString);
         m_apClearCheckBox[nRow]->SetValue(false);
         m_apClearCheckBox[nRow]->Disable();
-        m_apMaskCheckBox[nRow]->SetValue(false);
-        m_apLatchCheckBox[nRow]->SetValue(false);
+        ShowBoxNoValue(m_apMaskCheckBox[nRow]);
+        ShowBoxNoValue(m_apLatchCheckBox[nRow]);
     }
-    m_bMaskHeld = false;
-    m_bLatchHeld = false;
-    m_ui16MaskOtherBits = 0;
-    m_ui16LatchOtherBits = 0;
-}
-
-void FaultsTab::OnMaskCheckBox(wxCommandEvent& event)
-{
-    m_bMaskHeld = true;
-    event.Skip();
-}
-
-void FaultsTab::OnLatchCheckBox(wxCommandEvent& event)
-{
-    m_bLatchHeld = true;
-    event.Skip();
+    m_bMaskGiven = false;
+    m_bLatchGiven = false;
 }
 
 bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
@@ -387,22 +416,23 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
 
-    // A word the page holds nothing for is saved with its keys empty: its
-    // unticked boxes are no "Disabled".
+    // A word the page does not hold whole is saved with its keys empty, as
+    // holding no value: boxes ticked on a word nobody gave can go to no
+    // clock, and a file that gave some rows but not all would be refused.
+    const bool bMask = HoldsWholeWord(m_apMaskCheckBox);
+    const bool bLatch = HoldsWholeWord(m_apLatchCheckBox);
     ConfigGroupWriter writer(pConfig);
-    writer.SelectGroup("Faults");
+    writer.SelectGroup(FAULTS_GROUP);
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const wxString strName = MaskName(nRow);
-        writer.WriteString(KeyOf(strName),
-                           m_bMaskHeld ? EnabledText(m_apMaskCheckBox[nRow]->GetValue()) : wxString(),
+        writer.WriteString(KeyOf(strName), bMask ? EnabledText(BoxTicked(m_apMaskCheckBox[nRow])) : wxString(),
                            strName);
     }
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const wxString strName = LatchName(nRow);
-        writer.WriteString(KeyOf(strName),
-                           m_bLatchHeld ? EnabledText(m_apLatchCheckBox[nRow]->GetValue()) : wxString(),
+        writer.WriteString(KeyOf(strName), bLatch ? EnabledText(BoxTicked(m_apLatchCheckBox[nRow])) : wxString(),
                            strName);
     }
     return writer.IsOk();

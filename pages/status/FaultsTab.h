@@ -13,7 +13,6 @@
 class Device;
 class wxConfigBase;
 class wxCheckBox;
-class wxCommandEvent;
 class wxStaticText;
 class ConfigGroupReader;
 
@@ -25,10 +24,14 @@ public:
 
     void ClearDialogValues();
     void SetDialogValues();
-    // Shows the fault states the clock last reported and leaves the settings
-    // under edit as they are, but for a ticked Clear box of a fault the
-    // clock no longer reports, which is unticked.
-    void SetStatusValues();
+    // After a Verify: shows the fault states the clock just verified
+    // reported and leaves the settings under edit as they are, but for a
+    // ticked Clear box of a fault the clock no longer reports, which is
+    // unticked.  The bits of the mask and latch that no row shows are taken
+    // from that clock; where it did not report a word, they are known only
+    // when this operation's write has just given that clock the word
+    // (bWritten), and are otherwise unknown.
+    void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
@@ -102,21 +105,25 @@ private:
     // Writes each row's state text from the clock's fault word.
     void ShowFaultStates();
     bool ShowsFault(int nRow) const;
-    // The word of a row of boxes over the bits that no row shows.
-    uint16_t BoxWord(wxCheckBox* const apBoxes[], uint16_t ui16OtherBits) const;
-    // The technician changed a Mask or a Latch box.
-    void OnMaskCheckBox(wxCommandEvent& event);
-    void OnLatchCheckBox(wxCommandEvent& event);
+    // The word a row of Mask or Latch boxes stands for, for a Write: *pbHeld
+    // tells whether the page holds one (a box shows a value).  The bits no
+    // row shows come from ui16Given, the word as the clock or a file gave it
+    // (bGiven); without it an entry alone cannot make the word whole.  False,
+    // after one message box, when the word cannot be written.
+    static bool BoxWord(wxCheckBox* const apBoxes[], bool bGiven, uint16_t ui16Given,
+                        const wxString& strLabel, wxString (*pfnName)(int), uint16_t* pui16Word,
+                        bool* pbHeld);
+    // Whether every box of the row of boxes shows a value.
+    static bool HoldsWholeWord(wxCheckBox* const apBoxes[]);
 
     Device* m_pDevice;
-    // Whether the Mask and the Latch boxes hold a word read from the clock,
-    // opened from a file or changed by the technician.  Without one, a Write
-    // leaves the clock's word alone.
-    bool m_bMaskHeld;
-    bool m_bLatchHeld;
-    // The bits of the held words that no row shows, kept as they came.
-    uint16_t m_ui16MaskOtherBits;
-    uint16_t m_ui16LatchOtherBits;
+    // The mask and latch words as the clock (read or verified) or a file
+    // gave them, for the bits that no row shows; without one the page
+    // cannot hand such bits to a clock.
+    bool m_bMaskGiven;
+    bool m_bLatchGiven;
+    uint16_t m_ui16MaskGiven;
+    uint16_t m_ui16LatchGiven;
     wxStaticText* m_apStateText[FAULT_ROWS];
     wxCheckBox* m_apClearCheckBox[FAULT_ROWS];
     wxCheckBox* m_apMaskCheckBox[FAULT_ROWS];

@@ -351,12 +351,13 @@ void StatusTab::SetDialogValues()
 
     m_pTimeQualityText->SetLabel(FormatTimeQuality(device));
 
-    if (device.m_bPowerSupplyValid)
-    {
-        ShowPowerSupplyRow(0, device.m_ui8PowerSupply != POWER_SUPPLY_B_ONLY);
-        ShowPowerSupplyRow(1, device.m_ui8PowerSupply != POWER_SUPPLY_A_ONLY);
-        Layout();
-    }
+    // Without the clock's supply configuration both rows show, as before any
+    // read: the layout of a clock read earlier would hide a supply this one
+    // reports.
+    const bool bLayout = device.m_bPowerSupplyValid;
+    ShowPowerSupplyRow(0, !bLayout || device.m_ui8PowerSupply != POWER_SUPPLY_B_ONLY);
+    ShowPowerSupplyRow(1, !bLayout || device.m_ui8PowerSupply != POWER_SUPPLY_A_ONLY);
+    Layout();
 
     if (device.m_bPowerSupplyVoltageValid)
     {

@@ -971,7 +971,7 @@ TEST_F(ConfigFileTest, QuotedFileValuesAreShortAndOnOneLine)
         {"Miscellaneous", "LocalOffset", strLong, "Miscellaneous", strShort},
         {"DST", "Mode", strLong, "DST", strShort},
         {"ProgrammablePulse", "Mode", strLong, "ProgrammablePulse", strShort},
-        {"Faults", strFaultKey, strLong, "/Faults", strShort},
+        {"Faults", strFaultKey, strLong, "Faults", strShort},
         {"Spoof", "Enable", strLong, "Spoof", strShort},
         {"AuxBoard", "TimeDeviation", "1e300", "AuxBoard", strHuge.Left(60) + "..."},
         {"COM1", "Parity", "Even\r\nOdd\t1", "COM1", "Even\\r\\nOdd\\t1"},

@@ -323,21 +323,28 @@ TEST_F(ShellTest, LearnModeLabelsAndReLockRule)
     EXPECT_FALSE(pLearn->IsEnabled());
     EXPECT_FALSE(pTools->GetToolEnabled(wxUtilityFrame::ID_TOOL_LEARN_MODE));
 
-    // Re-lock: detection on, re-locking on and spoofing detected, nothing less.
+    // Re-lock: detection on, re-locking on and spoofing detected, all three
+    // as the clock reported them, nothing less.  A record without a value
+    // (here the one named by `unread`) may hold another clock's state.
     const struct
     {
         uint8_t detect, relock;
         uint16_t state;
+        int unread;   // 0 none, 1 detection, 2 re-lock, 3 spoofing state
         bool allowed;
-    } relock[] = {{1, 1, 0x0001, true}, {1, 1, 0x0003, true}, {1, 1, 0x0002, false},
-                  {0, 1, 0x0001, false}, {1, 0, 0x0001, false}, {2, 1, 0x0001, false}};
+    } relock[] = {{1, 1, 0x0001, 0, true},  {1, 1, 0x0003, 0, true},  {1, 1, 0x0002, 0, false},
+                  {0, 1, 0x0001, 0, false}, {1, 0, 0x0001, 0, false}, {2, 1, 0x0001, 0, false},
+                  {1, 1, 0x0001, 1, false}, {1, 1, 0x0001, 2, false}, {1, 1, 0x0001, 3, false}};
     for (const auto& r : relock)
     {
         device.m_SpoofDetection.ui8Enable = r.detect;
         device.m_ui8SpoofRelock = r.relock;
         device.m_ui16SpoofState = r.state;
+        device.m_bSpoofDetectionValid = r.unread != 1;
+        device.m_bSpoofRelockValid = r.unread != 2;
+        device.m_bSpoofStateValid = r.unread != 3;
         pFrame->UpdateMenus(true);
-        EXPECT_EQ(r.allowed, pRelock->IsEnabled()) << int(r.detect) << int(r.relock) << r.state;
+        EXPECT_EQ(r.allowed, pRelock->IsEnabled()) << int(r.detect) << int(r.relock) << r.state << r.unread;
         EXPECT_EQ(r.allowed, pTools->GetToolEnabled(wxUtilityFrame::ID_TOOL_RELOCK));
         pFrame->UpdateMenus(false);
         EXPECT_FALSE(pRelock->IsEnabled());

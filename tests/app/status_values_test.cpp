@@ -10,6 +10,8 @@
 
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
 #include <map>
 #include <set>
@@ -17,7 +19,9 @@
 #include <vector>
 
 #include "FaultsTab.h"
+#include "PageHelpers.h"
 #include "PerformanceTab.h"
+#include "SecurityTab.h"
 #include "StatusTab.h"
 #include "VersionTab.h"
 #include "operations_fixture.h"
@@ -118,6 +122,41 @@ public:
         for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
             ticks.push_back(Box(nRow, eBox)->GetValue());
         return ticks;
+    }
+    // What the window says of the clock besides the status pages' texts:
+    // the Security page's spoofing texts, which supply rows show, which
+    // faults can be cleared, and the Learn and Re-lock commands.
+    Texts ClockState() const
+    {
+        Texts state;
+        for (const char* pszName : {"ID_TEXTCTRL7", "ID_TEXTCTRL8", "ID_TEXTCTRL6"})
+        {
+            const wxTextCtrl* pText = wxDynamicCast(m_pSecurityTab->FindWindow(pszName), wxTextCtrl);
+            state[std::string("Security/") + pszName] =
+                pText == nullptr ? "(none)" : std::string(pText->GetValue().Strip(wxString::both).utf8_str());
+        }
+        for (const char* pszName : {"ID_STATICTEXT21", "ID_STATICTEXT22"})
+            state[std::string("Status/") + pszName + " shown"] =
+                m_pStatusTab->FindWindow(pszName)->IsShown() ? "yes" : "no";
+        std::string strRows;
+        for (int nRow : ClearableRows())
+            strRows += std::to_string(nRow) + " ";
+        state["Faults/clearable"] = strRows;
+        const wxMenuItem* pLearn = m_pMenuBar->FindItem(ID_MENU_LEARN_MODE);
+        state["Menu/Learn"] =
+            std::string(pLearn->GetItemLabelText().utf8_str()) + (pLearn->IsEnabled() ? ", enabled" : "");
+        state["Menu/Re-lock"] = MenuEnabled(ID_MENU_RELOCK) ? "enabled" : "disabled";
+        state["Tool/Re-lock"] = GetToolBar()->GetToolEnabled(ID_TOOL_RELOCK) ? "enabled" : "disabled";
+        return state;
+    }
+
+    // Which Mask or Latch boxes show a value (ticked or not).
+    std::vector<bool> Holds(FaultBox eBox) const
+    {
+        std::vector<bool> holds;
+        for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+            holds.push_back(BoxHoldsValue(Box(nRow, eBox)));
+        return holds;
     }
     std::set<int> ClearableRows() const
     {
@@ -333,8 +372,10 @@ TEST_F(StatusValuesTest, AForgivenReadShowsNothingItDidNotBring)
     }
 }
 
-// A mask or latch the clock did not report is neither written nor compared,
-// until the technician changes it.
+// A mask or latch the clock did not report shows no value and is not
+// written.  A box ticked on it is not written either: the word has bits no
+// row shows, which nobody can enter.  Once a clock reports the word, a Verify
+// compares each box against it, an empty one as holding no value.
 TEST_F(StatusValuesTest, AFaultWordNobodyGaveIsNeitherWrittenNorCompared)
 {
     const std::string strUnread = "\nFaults: Mask (Communication Receive Error)"
@@ -352,11 +393,10 @@ TEST_F(StatusValuesTest, AFaultWordNobodyGaveIsNeitherWrittenNorCompared)
     EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was read, except for these values:" +
                                        strUnread},
               Shown());
-    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, false), pFrame->Ticks(MASK));
-    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, false), pFrame->Ticks(LATCH));
+    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, false), pFrame->Holds(MASK));
+    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, false), pFrame->Holds(LATCH));
 
-    // Verify compares neither word: not while the clock does not report
-    // them, nor once it does, since the page holds none.
+    // Verify compares neither word while the clock does not report them.
     pFrame->m_bDisplayOperationSuccessMessage = true;
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY, 60000));
@@ -365,10 +405,6 @@ TEST_F(StatusValuesTest, AFaultWordNobodyGaveIsNeitherWrittenNorCompared)
                                        "report them:" +
                                        strUnread},
               Shown());
-    m_pSim->ClearFaults();
-    ClearDialogs();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
-    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
 
     const std::string strNotWritten = "Message: Device Configuration was written, except for these settings:";
     const std::string strMaskNotWritten = "\nFaults: Mask (no value was read, opened or entered)";
@@ -382,13 +418,204 @@ TEST_F(StatusValuesTest, AFaultWordNobodyGaveIsNeitherWrittenNorCompared)
     EXPECT_EQ(0x0003, m_pSim->GetField("FaultMask"));
     EXPECT_EQ(0x0801, m_pSim->GetField("FaultLatch"));
 
-    // The mask the technician ticked is the page's own: the rows as shown.
+    // A mask box ticked on it: the Write is refused and nothing is sent.
     Click(pFrame->Box(8, MASK));
+    ASSERT_EQ((std::vector<bool>{false, false, false, false, false, false, false, false, true}),
+              pFrame->Holds(MASK));
     m_pSim->ClearLog();
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{strNotWritten + strLatchNotWritten}, Shown());
-    EXPECT_EQ(0x0800, m_pSim->GetField("FaultMask"));
-    EXPECT_EQ(0u, Count(561));
+    EXPECT_EQ(std::vector<std::string>{"Message: Fault Mask holds settings this page does not show. Read it from "
+                                       "the clock, or open a file that holds it, before changing it."},
+              Shown());
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+    EXPECT_EQ(0x0003, m_pSim->GetField("FaultMask"));
+
+    // Reported, both words are compared: the boxes without a value as such.
+    m_pSim->ClearFaults();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    ASSERT_EQ(1u, Dialogs().size());
+    EXPECT_EQ("Verify Configuration Results", Dialogs()[0].strCaption);
+    wxArrayString aRows;
+    pFrame->CompareControlValues(aRows);
+    std::vector<std::string> faultRows;
+    for (const wxString& strRow : aRows)
+        if (strRow.EndsWith("Enabled") || strRow.EndsWith("Disabled"))
+            faultRows.push_back(std::string(strRow.utf8_str()));
+    EXPECT_EQ((std::vector<std::string>{
+                  "KVX Com Mask\t \tEnabled", "KVX Com Latch\t \tEnabled", "8MHz Mask\t \tEnabled",
+                  "8MHz Latch\t \tDisabled", "HO GNSS Mask\t \tDisabled", "HO GNSS Latch\t \tDisabled",
+                  "WD Timer Mask\t \tDisabled", "WD Timer Latch\t \tDisabled", "Brown Out Mask\t \tDisabled",
+                  "Brown Out Latch\t \tDisabled", "Power Supply Mask\t \tDisabled",
+                  "Power Supply Latch\t \tDisabled", "Antenna Mask\t \tDisabled", "Antenna Latch\t \tDisabled",
+                  "PP Overload Mask\t \tDisabled", "PP Overload Latch\t \tDisabled",
+                  "Internal Mask\tEnabled\tDisabled", "Internal Latch\t \tEnabled"}),
+              faultRows);
+}
+}
+
+namespace
+{
+// After a Read of A, a Verify of B and a Write: the fault words and the
+// board's record go to B with the rows and fields the pages show, and with
+// the bits no row or field shows as B reported them.  Where the Verify could
+// not get B's record, the page cannot say what those bits are, and the Write
+// is refused before anything is sent.
+TEST_F(StatusValuesTest, AWriteAfterAVerifyGivesTheClockItsOwnBitsThatNoRowShows)
+{
+    struct Word
+    {
+        const char* pszField;
+        double dA, dB;   // the same shown bits, other bits no row shows
+    };
+    const Word WORDS[] = {
+        {"FaultMask", 0x0093, 0x0213},
+        {"FaultLatch", 0x1425, 0x8425},
+        {"AuxBoard.Flags", 0x14, 0x05},   // bit 2: the monitor's input frequency
+    };
+    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
+                                   "file that holds it, before changing it.";
+    const struct
+    {
+        uint16_t ui16Silent;   // the request B leaves unanswered, 0: none
+        std::string strBox;    // the Write's box
+    } aCases[] = {
+        {0, "Message: Successfully Wrote Device Configuration"},
+        {50, std::string("Message: Fault Mask") + NEEDS_READ},
+        {66, std::string("Message: Fault Latch") + NEEDS_READ},
+        {21, std::string("Message: Auxiliary Board") + NEEDS_READ},
+    };
+    StatusFrame* pFrame = Start<StatusFrame>();
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ui16Silent);
+        for (const Word& word : WORDS)
+            ASSERT_TRUE(m_pSim->SetField(word.pszField, word.dA));
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = false;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+
+        for (const Word& word : WORDS)
+            ASSERT_TRUE(m_pSim->SetField(word.pszField, word.dB));
+        if (c.ui16Silent != 0)
+            m_pSim->AddFault(c.ui16Silent, 0, SimFault::Silence());
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY, 60000));
+        m_pSim->ClearFaults();
+
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{c.strBox}, Shown());
+        EXPECT_EQ(c.ui16Silent == 0 ? 1u : 0u, Count(546));
+        EXPECT_EQ(c.ui16Silent == 0 ? 1u : 0u, Count(538));
+        for (const Word& word : WORDS)
+            EXPECT_EQ(word.dB, m_pSim->GetField(word.pszField)) << word.pszField;
+    }
+}
+}
+
+namespace
+{
+// Read A, then Verify B: a Verify that went through, one forgiven requests
+// under the preference, and one that stopped at an unanswered request.
+// Afterwards the window shows of the clock only what B reported: what a Read
+// of B with the same requests unanswered shows, and where the Verify stopped
+// nothing.  Re-lock, offered for A's spoofing, is not offered for B.
+TEST_F(StatusValuesTest, AfterAVerifyTheWindowShowsNothingOfThePreviousClock)
+{
+    // A: spoofing detected with detection and re-locking on, receiver
+    // running, composite value 12, supply A only, demo position hold off.
+    // B: no spoofing, receiver failure, 77, both supplies, position hold off.
+    const StatusField CLOCK_FIELDS[] = {{"SpoofState", 1, 0},        {"SpoofStatus.Detector", 0, 1},
+                                        {"SpoofStatus.Figure", 12, 77}, {"PowerSupply", 1, 3},
+                                        {"PositionLock.Mode", 3, 0}};
+    enum Outcome
+    {
+        CLEAN,
+        FORGIVEN,
+        FAILED
+    };
+    const struct
+    {
+        Outcome eOutcome;
+        std::vector<uint16_t> aUnanswered;
+    } aCases[] = {
+        {CLEAN, {}},
+        // spoofing state, oscillator type, power supply, accuracy
+        {FORGIVEN, {75, 4, 48, 78}},
+        // the fault state
+        {FAILED, {67}},
+    };
+
+    StatusFrame* pFrame = StartQuiet();
+    auto setClock = [this](bool bClockB, const StatusField* pFields, size_t nFields) {
+        SetClock(bClockB);
+        for (size_t n = 0; n < nFields; ++n)
+            ASSERT_TRUE(m_pSim->SetField(pFields[n].pszField, bClockB ? pFields[n].dB : pFields[n].dA));
+    };
+    auto state = [pFrame]() {
+        Texts texts = pFrame->StatusTexts();
+        const Texts clock = pFrame->ClockState();
+        texts.insert(clock.begin(), clock.end());
+        return texts;
+    };
+    const size_t nFields = sizeof CLOCK_FIELDS / sizeof CLOCK_FIELDS[0];
+    setClock(true, CLOCK_FIELDS, nFields);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    const Texts clockB = state();
+    ASSERT_EQ("Normal", clockB.at("Security/ID_TEXTCTRL7"));
+
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.eOutcome);
+        setClock(false, CLOCK_FIELDS, nFields);
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = false;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        const Texts clockA = state();
+        ASSERT_EQ("Spoofing Detected", clockA.at("Security/ID_TEXTCTRL7"));
+        ASSERT_EQ("Running", clockA.at("Security/ID_TEXTCTRL8"));
+        ASSERT_EQ("12", clockA.at("Security/ID_TEXTCTRL6"));
+        ASSERT_EQ("no", clockA.at("Status/ID_STATICTEXT22 shown"));
+        ASSERT_EQ("enabled", clockA.at("Menu/Re-lock"));
+
+        setClock(true, CLOCK_FIELDS, nFields);
+        // A refusal is forgiven alike and answered at once; the Verify that
+        // stops waits for its answer.
+        for (uint16_t ui16Id : c.aUnanswered)
+            m_pSim->AddFault(ui16Id, 0, c.eOutcome == FAILED ? SimFault::Silence() : SimFault::NakCode(5));
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = c.eOutcome == FORGIVEN;
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY, 60000));
+        const Texts verified = state();
+        EXPECT_EQ("disabled", verified.at("Menu/Re-lock"));
+        EXPECT_EQ("disabled", verified.at("Tool/Re-lock"));
+        EXPECT_EQ("yes", verified.at("Status/ID_STATICTEXT21 shown"));
+        EXPECT_EQ("yes", verified.at("Status/ID_STATICTEXT22 shown"));
+
+        if (c.eOutcome == FAILED)
+        {
+            EXPECT_EQ(std::vector<std::string>{"Message: Communication Receive Error"}, Shown());
+            EXPECT_EQ("", verified.at("Faults/clearable"));
+            EXPECT_EQ("", verified.at("Security/ID_TEXTCTRL7"));
+            EXPECT_EQ("", verified.at("Security/ID_TEXTCTRL8"));
+            // B's position mode came before the request that stopped it.
+            EXPECT_EQ(clockB.at("Menu/Learn"), verified.at("Menu/Learn"));
+            Texts expected = clockB;
+            for (const auto& entry : verified)
+                if (entry.second.empty())
+                    expected[entry.first] = "";
+            EXPECT_EQ(std::vector<std::string>{}, Differing(expected, verified));
+        }
+        else
+        {
+            EXPECT_EQ(c.eOutcome == CLEAN ? "Normal" : "", verified.at("Security/ID_TEXTCTRL7"));
+            EXPECT_EQ("Failure", verified.at("Security/ID_TEXTCTRL8"));
+            EXPECT_EQ("77", verified.at("Security/ID_TEXTCTRL6"));
+            ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ, 60000));
+            EXPECT_EQ(std::vector<std::string>{}, Differing(state(), verified));
+        }
+        m_pSim->ClearFaults();
+    }
 }
 }

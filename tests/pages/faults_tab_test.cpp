@@ -18,6 +18,8 @@
 #include "Device.h"
 #include "FaultsTab.h"
 #include "GuiTestSupport.h"
+#include "PageHelpers.h"
+#include "PageTestSupport.h"
 #include "status_pages_support.h"
 
 namespace
@@ -77,7 +79,7 @@ protected:
             wxEmptyString, wxEmptyString, m_strPath, wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
     }
 
-    // Writes a "/Faults" group with every key "Disabled" except the given
+    // Writes a "Faults" group with every key "Disabled" except the given
     // overrides; a null value leaves the key out.
     void WriteFaultsFile(const std::vector<std::pair<wxString, const char*>>& overrides)
     {
@@ -122,8 +124,11 @@ TEST_F(FaultsTabTest, StartsEmptyAndDisabled)
         {
             ASSERT_NE(nullptr, Box(nRow, nBox)) << BoxName(nRow, nBox);
             EXPECT_FALSE(Box(nRow, nBox)->IsEnabled());
-            EXPECT_FALSE(Box(nRow, nBox)->GetValue());
         }
+        // No mask or latch was read yet: those boxes show no value.
+        EXPECT_FALSE(Clear(nRow)->GetValue());
+        EXPECT_FALSE(BoxHoldsValue(Mask(nRow)));
+        EXPECT_FALSE(BoxHoldsValue(Latch(nRow)));
     }
 }
 
@@ -216,7 +221,8 @@ TEST_F(FaultsTabTest, BoxesTravelBetweenPageAndDevice)
     for (int nRow = 0; nRow < ROWS; ++nRow)
     {
         EXPECT_EQ("", State(nRow));
-        EXPECT_FALSE(Mask(nRow)->GetValue());
+        EXPECT_FALSE(BoxHoldsValue(Mask(nRow)));
+        EXPECT_FALSE(BoxHoldsValue(Latch(nRow)));
         EXPECT_FALSE(Clear(nRow)->IsEnabled());
     }
     EXPECT_EQ(0x0005, m_Device.m_ui16FaultMask);
@@ -260,6 +266,40 @@ TEST_F(FaultsTabTest, BitsWithoutARowGoBackAsTheClockReportedThem)
     EXPECT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(0x0C7F, m_Device.m_ui16FaultMask);
     EXPECT_EQ(0x0C7F, m_Device.m_ui16FaultLatch);
+}
+
+// After a Verify the bits no row shows are the verified clock's: as it
+// reported them, or, where it did not report the word, as the write just
+// before the Verify gave them to it; otherwise unknown, so not written.
+TEST_F(FaultsTabTest, AfterAVerifyTheBitsNoRowShowsAreTheVerifiedClocks)
+{
+    const struct
+    {
+        bool bReported;       // the Verify brought the mask: 0x0203
+        bool bWritten;        // a write went before it in the same operation
+        bool bWrites;
+        uint16_t ui16Sent;    // the rows of 0x0185 (bits 0, 2) over the other bits
+    } aCases[] = {
+        {true, false, true, 0x0205},
+        {false, true, true, 0x0185},
+        {false, false, false, 0},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ui16Sent);
+        Report(0x0185, 0x0440);
+        m_pPage->SetDialogValues();
+        m_Device.m_ui16FaultMask = 0x0203;
+        m_Device.m_bFaultMaskValid = c.bReported;
+        m_pPage->SetStatusValues(c.bWritten);
+        GuiTest::ClearDialogs();
+        EXPECT_EQ(c.bWrites, m_pPage->GetDialogValues());
+        EXPECT_EQ(c.bWrites ? 0u : 1u, GuiTest::Dialogs().size());
+        if (c.bWrites)
+        {
+            EXPECT_EQ(c.ui16Sent, m_Device.m_ui16FaultMask);
+        }
+    }
 }
 
 TEST_F(FaultsTabTest, VerifyRowsNameEachDifferingBit)
@@ -368,6 +408,66 @@ TEST_F(FaultsTabTest, AWordWithoutAValueIsSavedAndReadEmpty)
     EXPECT_EQ(0x042A, m_Device.m_ui16FaultLatch);
 }
 
+// A word nobody gave shows no value.  The bits no row shows cannot be asked
+// for, so an entry alone is refused at the Write; once the clock or a file
+// gave the word, a row still without a value is asked for.  Compared, a box
+// without a value holds none; saved, a word not held whole is saved empty.
+TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
+{
+    const struct
+    {
+        bool bGiven;        // the clock or a file gave the mask
+        int nTicked;        // the row ticked afterwards, -1: none
+        const char* pszMessage;   // null: the Write goes ahead
+        bool bMaskFlag;           // afterwards: left out, or as it was when refused
+    } aCases[] = {
+        {false, -1, nullptr, false},
+        {false, 3, "Fault Mask holds settings this page does not show. Read it from the clock, or open a "
+                   "file that holds it, before changing it.",
+         false},
+        {true, -1, nullptr, false},
+        {true, 3, "Invalid value for KVX Com Mask", true},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.nTicked);
+        Report(0x0185, 0x0440);
+        m_Device.m_bFaultMaskValid = false;
+        m_pPage->SetDialogValues();
+        // A Verify of a clock that reports its mask, or one that does not.
+        m_Device.m_bFaultMaskValid = c.bGiven;
+        m_pPage->SetStatusValues(false);
+        m_Device.m_ui16FaultClear = 0x0001;
+        if (c.nTicked >= 0)
+            PageTest::Click(Mask(c.nTicked), true);
+        GuiTest::ClearDialogs();
+        EXPECT_EQ(c.pszMessage == nullptr, m_pPage->GetDialogValues());
+        EXPECT_EQ(c.pszMessage == nullptr ? std::vector<wxString>{} : std::vector<wxString>{c.pszMessage},
+                  PageTest::Messages());
+        EXPECT_EQ(0x0185, m_Device.m_ui16FaultMask);
+        EXPECT_EQ(c.bMaskFlag, m_Device.m_bFaultMaskValid);
+        // A refused Write changes nothing of the Device; one that goes ahead
+        // writes the latch as read and no clear.
+        EXPECT_EQ(c.pszMessage == nullptr ? 0x0000 : 0x0001, m_Device.m_ui16FaultClear);
+        EXPECT_TRUE(m_Device.m_bFaultLatchValid);
+
+        m_Device.m_bFaultMaskValid = true;
+        wxArrayString aRows;
+        m_pPage->CompareControlValues(aRows);
+        ASSERT_EQ(9u, aRows.size());
+        EXPECT_EQ("KVX Com Mask\t \tEnabled", aRows[0]);
+        EXPECT_EQ(c.nTicked == 3 ? "WD Timer Mask\tEnabled\tDisabled" : "WD Timer Mask\t \tDisabled", aRows[3]);
+
+        wxRemoveFile(m_strPath);
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        pConfig->SetPath("/Faults");
+        for (int nRow = 0; nRow < ROWS; ++nRow)
+            EXPECT_EQ("", pConfig->Read(MASK_KEYS[nRow], "(missing)")) << MASK_KEYS[nRow];
+        EXPECT_EQ("Enabled", pConfig->Read("AntennaLatch", "(missing)"));
+    }
+}
+
 // Any on/off word is accepted whatever its case.
 TEST_F(FaultsTabTest, ReadAcceptsOtherOnOffWords)
 {
@@ -390,15 +490,15 @@ TEST_F(FaultsTabTest, ReadErrors)
         const char* pszMessage;
         bool bMaskRead;
     } aCases[] = {
-        {{}, false, "Error reading '/Faults' section", false},
+        {{}, false, "Error reading 'Faults' section", false},
         {{{"KVXComMask", "maybe"}, {"InternalMask", "Enabled"}},
-         true, "Invalid 'KVXComMask' value (maybe) in '/Faults' section", false},
-        {{{"HOGNSSMask", nullptr}}, true, "Error reading 'HOGNSSMask' value from '/Faults' section",
+         true, "Invalid 'KVXComMask' value (maybe) in 'Faults' section", false},
+        {{{"HOGNSSMask", nullptr}}, true, "Error reading 'HOGNSSMask' value from 'Faults' section",
          false},
         {{{"InternalMask", "Enabled"}, {"InternalLatch", nullptr}},
-         true, "Error reading 'InternalLatch' value from '/Faults' section", true},
+         true, "Error reading 'InternalLatch' value from 'Faults' section", true},
         {{{"InternalMask", "Enabled"}, {"8MHzLatch", ""}},
-         true, "Invalid '8MHzLatch' value () in '/Faults' section", true},
+         true, "Invalid '8MHzLatch' value () in 'Faults' section", true},
     };
     for (const auto& c : aCases)
     {

@@ -57,6 +57,7 @@ public:
     wxChoice* InputFrequency() { return Find<wxChoice>("ID_CHOICE3"); }
 
     void SelectBoard(int nType) { PageTest::Choose(BoardType(), nType); }
+    Device& Model() { return *m_pDevice; }
 
     void TypeDeviation(const wxString& strText) { PageTest::Type(Deviation(), strText); }
 };
@@ -178,6 +179,18 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
          "Invalid value for Time & Frequency Monitor Time Refernce"},
         {[](OptionTabTest& t) { t.InputFrequency()->SetSelection(wxNOT_FOUND); },
          "Invalid value for Time & Frequency Monitor Input Frequency"},
+        // The Misc page holds no event input: the record's other part is
+        // asked for rather than the entry dropped.
+        {[](OptionTabTest& t) { t.Model().m_bEventInputValid = false; },
+         "Invalid value for Event Input Mode"},
+        // A Verify of a clock that did not report the board's record: its
+        // flags cannot be asked for.
+        {[](OptionTabTest& t) {
+             t.Model().m_bAuxBoardValid = false;
+             t.Page()->SetStatusValues(false);
+         },
+         "Auxiliary Board holds settings this page does not show. Read it from the clock, or open a file "
+         "that holds it, before changing it."},
     };
     for (const Case& c : cases)
     {
@@ -192,9 +205,12 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
 
 // A cleared page (a read that could not get these records) holds no value:
 // a Write leaves the records out and a Save keeps the keys empty.  What the
-// technician then enters is held again; a monitor board chosen without an
-// input frequency, or with the event input of the Misc page but no time
-// reference, is asked for rather than completed with a value nobody gave.
+// technician then enters is held again.  A board chosen while the clock has
+// not reported its record is not written (its other flags are unknown); once
+// it has, a monitor board without an input frequency, or with the event
+// input of the Misc page but no time reference, is asked for rather than
+// completed with a value nobody gave, and the flags no field shows go back
+// as the clock reported them.
 TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
 {
     FillDevice(*m_pDevice);
@@ -217,11 +233,25 @@ TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_EQ("", Deviation()->GetValue());
 
     EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Auxiliary Board holds settings this page does not show. Read it from the "
+                                    "clock, or open a file that holds it, before changing it."},
+              Messages());
+    EXPECT_FALSE(m_pDevice->m_bAuxBoardValid);
+
+    // A Verify brings the clock's board record: another board, flags 0x0F.
+    m_pDevice->m_AuxBoard = AuxBoardConfig{2, 0x0F};
+    m_pDevice->m_bAuxBoardValid = true;
+    m_pPage->SetStatusValues(false);
+    m_pDevice->m_AuxBoard = AuxBoardConfig{2, 0x00};
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_EQ(std::vector<wxString>{"Invalid value for Time & Frequency Monitor Input Frequency"}, Messages());
     PageTest::Choose(InputFrequency(), 0);
     GuiTest::ClearDialogs();
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_TRUE(m_pDevice->m_bAuxBoardValid);
+    EXPECT_EQ(4, m_pDevice->m_AuxBoard.ui8Type);
+    EXPECT_EQ(0x0B, m_pDevice->m_AuxBoard.ui8Flags);
     EXPECT_FALSE(m_pDevice->m_bAuxBoardTimeDeviationValid);
     EXPECT_FALSE(m_pDevice->m_bEventInputValid);
 
@@ -390,7 +420,16 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
          "Invalid 'PowerSupply' value (None) in 'Miscellaneous' section", false, true, true, true},
         // An empty key is a setting saved without a value.
         {FileWith("PowerSupply=AOnly", "PowerSupply="), nullptr, false, true, true, true},
-        {FileWith("BoardType=SystemTime&Frequency", "BoardType="), nullptr, true, false, true, true},
+        // A board type saved without a value holds no monitor keys either;
+        // beside one that holds a value it is refused as empty.
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60\nTimeReference=UTC",
+                  "BoardType=\nTimeDeviation=\nInputFrequency=\nTimeReference="),
+         nullptr, true, false, true, true},
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60\nTimeReference=UTC",
+                  "BoardType=\nTimeReference=Local"),
+         "Invalid 'BoardType' value () in 'AuxBoard' section", true, false, true, true},
+        {FileWith("BoardType=SystemTime&Frequency", "BoardType="),
+         "Invalid 'BoardType' value () in 'AuxBoard' section", true, false, true, true},
         {FileWith("TimeDeviation=-0.250", "TimeDeviation="), nullptr, true, true, false, true},
         // Not beside a Misc page event input that holds a value.
         {FileWith("TimeReference=UTC", "TimeReference="),
@@ -536,5 +575,44 @@ TEST_F(OptionTabWithClockTest, MonitorControlsChosenAfterAReadAreUsableAndWritte
     EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
     EXPECT_EQ(nMonitorBoard, m_pSim->GetField("AuxBoard.Type"));
     EXPECT_EQ(2500, m_pSim->GetField("AuxBoardTimeDeviation"));
+}
+} // namespace
+
+namespace
+{
+// A forgiven Read that could not get the board's record leaves the board
+// type empty.  A board picked then is not written: the record's flags show
+// in no field, and the clock would lose them.  Once a Verify has brought the
+// record, the board goes with the clock's flags as they are.
+TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWritten)
+{
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Flags", 0x04));
+    m_pSim->AddFault(21, 0, SimFault::NakCode(5));
+    OpsFrame* pFrame = Start();
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    wxWindow* pOptions = wxDynamicCast(pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook)->GetPage(9);
+    wxChoice* pBoard = PageTest::Find<wxChoice>(pOptions, "ID_CHOICE_OPTIONBOARD");
+    ASSERT_NE(nullptr, pBoard);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(wxNOT_FOUND, pBoard->GetSelection());
+
+    PageTest::Choose(pBoard, 1);
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Auxiliary Board holds settings this page does not show. Read it "
+                                       "from the clock, or open a file that holds it, before changing it."},
+              Shown());
+    EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+
+    m_pSim->ClearFaults();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+    ASSERT_EQ(1u, Count(538));
+    EXPECT_EQ((std::vector<uint8_t>{0x01, 0x04}), m_pSim->FramesWithId(538)[0].data);
 }
 } // namespace

@@ -277,14 +277,14 @@ TEST_F(StatusTabTest, PowerSupplyConfigurationChoosesTheRows)
         // A hidden row takes no room.
         EXPECT_EQ(c.bA, Text(SUPPLY_A)->GetContainingSizer()->IsShown(Text(SUPPLY_A)));
     }
-    // Without a valid configuration the rows stay as they were.
+    // Without a valid configuration both rows show, whatever an earlier
+    // configuration hid.
     m_Device.m_ui8PowerSupply = 1;
     m_pPage->SetDialogValues();
     m_Device.m_bPowerSupplyValid = false;
-    m_Device.m_ui8PowerSupply = 2;
     m_pPage->SetDialogValues();
     EXPECT_TRUE(Shown(SUPPLY_A));
-    EXPECT_FALSE(Shown(SUPPLY_B));
+    EXPECT_TRUE(Shown(SUPPLY_B));
     // A NaN voltage shows dashes in its own row only.
     EXPECT_EQ("-----", Value(SUPPLY_A));
     EXPECT_EQ("12.0V", Value(SUPPLY_B));
