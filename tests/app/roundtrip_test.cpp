@@ -116,12 +116,6 @@ const MayDiffer MAY_DIFFER[] = {
     {AFTER_OPEN, "Broadcast.Com2TimeReference",
      [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
      "the file has no time reference for the Interrogate mode"},
-    {AFTER_OPEN, "OutOfLockTime",
-     [](const SimRecordStore& s) -> uint64_t {
-         const double d = s.GetField("OutOfLockTime");
-         return d != 1 && static_cast<long>(d) % 60 != 0 ? ALL : 0;
-     },
-     "the file keeps whole minutes"},
     {AFTER_OPEN, "AuxBoard.Flags",
      [](const SimRecordStore& s) -> uint64_t { return MonitorBoard(s) ? 0xFB : 0xFF; },
      "the file keeps the input frequency bit only, and only for the monitor board"},

@@ -22,6 +22,7 @@
 #include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageHelpers.h"
 #include "PageTestSupport.h"
 #include "MiscellaneousTab.h"
 
@@ -241,8 +242,9 @@ TEST_F(MiscTabTest, ClockSecondsGoBackWhileTheMinutesShownAreTheirs)
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(1230, m_pDevice->m_ui16OutOfLockTime);
 
-    // A file's minutes stand for whole minutes, and detection switched on
-    // by the user over a clock without it starts at one second.
+    // A file's minutes stand for whole minutes.  Detection switched on by
+    // the user over a clock without it has no delay yet: it is asked for,
+    // not made up; 0 minutes is then one second.
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("OutOfLockDelay=3", "OutOfLockDelay=20"));
     ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     m_pPage->SetDialogValues();
@@ -251,6 +253,11 @@ TEST_F(MiscTabTest, ClockSecondsGoBackWhileTheMinutesShownAreTheirs)
     m_pDevice->m_ui16OutOfLockTime = 0;
     m_pPage->SetDialogValues();
     Click(OutOfLock(), true);
+    EXPECT_EQ("", Delay()->GetTextValue());
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Out of Lock Delay"}, Messages());
+    Delay()->SetValue(0);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(1, m_pDevice->m_ui16OutOfLockTime);
 }
@@ -260,7 +267,7 @@ TEST_F(MiscTabTest, EnableBoxDrivesTheDelay)
     m_pPage->EnableControls(true);
     Click(OutOfLock(), true);
     EXPECT_TRUE(Delay()->IsEnabled());
-    EXPECT_EQ(0, Delay()->GetValue());   // no Device time yet
+    EXPECT_EQ("", Delay()->GetTextValue());   // no Device time yet
     Click(OutOfLock(), false);
     EXPECT_FALSE(Delay()->IsEnabled());
 
@@ -280,7 +287,8 @@ TEST_F(MiscTabTest, VoltageFieldIsHeldToTheClockRange)
     {
         const char* typed;
         const char* shown;
-    } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"},    {"-3", "0.00"},   {"1..2", "0.00"},
+    } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"},    {"-3", "1.00"},   {"4.5", "4.50"},
+                       {"0.5", "1.00"}, {"1..2", "1.00"},
                        {"5.123", "5.12"}, {"", "5.12"},  {"abc", "5.12"},  {"5.999", "6.00"},
                        // Halfway, though the binary form lies just below.
                        {"1.005", "1.01"}};
@@ -351,19 +359,32 @@ TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(std::vector<bool>(7, false), RecordFlags(read));
 
+    // The boxes show no value, and neither do the two delays.
+    for (wxCheckBox* pBox : {OutOfLock(), GPS(), GLONASS(), BeiDou(), Galileo()})
+        EXPECT_FALSE(BoxHoldsValue(pBox)) << pBox->GetName();
+    EXPECT_EQ("", SystemDelay()->GetTextValue());
+    EXPECT_EQ("", Delay()->GetTextValue());
+
     m_pPage->EnableControls(true);
     PageTest::Choose(LCD(), 1);
     TypeVoltage("3.3");
     SystemDelay()->SetValue(250);
     Click(OutOfLock(), false);
-    Click(GPS(), true);
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ((std::vector<bool>{true, false, true, true, false, true, true}), flags());
+    EXPECT_EQ((std::vector<bool>{true, false, true, true, false, true, false}), flags());
     EXPECT_EQ(254, d.m_ui8LCDBacklight);
     EXPECT_FLOAT_EQ(3.3f, ByValue(d.m_AntennaVoltage.fVoltage));
     EXPECT_EQ(250u, ByValue(d.m_CableDelay.ui32Delay));
     EXPECT_EQ(0, d.m_ui16OutOfLockTime);
-    EXPECT_EQ(eGNSS_GPS | eGNSS_GPS_COMPANION, d.m_GNSSSource.ui8Mask);
+
+    // The source word has bits no box shows and a parameter: a box ticked
+    // alone cannot make it whole, so neither a Write nor a Save takes it.
+    Click(GPS(), true);
+    EXPECT_FALSE(BoxHoldsValue(GLONASS()));
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
+    EXPECT_EQ(std::vector<wxString>(2, NeedsReadText("GNSS Source")), Messages());
 }
 
 TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
@@ -374,8 +395,7 @@ TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
         const char* message;
     };
     const Case cases[] = {
-        {[](MiscTabTest& t) { t.TypeVoltage("0.50"); }, "Invalid value for Antenna Voltage"},
-        {[](MiscTabTest& t) { t.TypeVoltage("0.994"); }, "Invalid value for Antenna Voltage"},
+        {[](MiscTabTest& t) { t.Delay()->SetValue(wxEmptyString); }, "Invalid value for Out of Lock Delay"},
         {[](MiscTabTest& t) { t.EventMode()->SetSelection(wxNOT_FOUND); },
          "Invalid value for Event Input Mode"},
         {[](MiscTabTest& t) { t.EventReference()->SetSelection(wxNOT_FOUND); },
@@ -397,8 +417,9 @@ TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
         for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
             EXPECT_EQ("Message", record.strCaption);
     }
-    // The clock takes 1.00 to 6.00 V, as the field shows them.
-    for (const char* pszVolts : {"1.00", "6.00", "0.996"})
+    // The clock takes 1.00 to 6.00 V, as the field shows them; the field
+    // holds an entry to them.
+    for (const char* pszVolts : {"1.00", "6.00", "0.996", "0.5"})
     {
         GuiTest::ClearDialogs();
         FillDevice(*m_pDevice);
@@ -448,12 +469,10 @@ TEST_F(MiscTabTest, GnssSourceMask)
             SetNewReceiver(*m_pDevice);
         m_pPage->SetDialogValues();
         ASSERT_EQ(c.galileoShown, Galileo()->IsShown());
-        GPS()->SetValue(c.gps);
-        GLONASS()->SetValue(c.glonass);
-        BeiDou()->SetValue(c.beidou);
-        Galileo()->SetValue(c.galileo);
-        // Every bit with a box set, so that a mask left alone shows.
-        m_pDevice->m_GNSSSource.ui8Mask = 0x4F;
+        ShowBoxValue(GPS(), c.gps);
+        ShowBoxValue(GLONASS(), c.glonass);
+        ShowBoxValue(BeiDou(), c.beidou);
+        ShowBoxValue(Galileo(), c.galileo);
         GuiTest::ClearDialogs();
         EXPECT_EQ(c.mask >= 0, m_pPage->GetDialogValues()) << c.mask;
         if (c.mask >= 0)
@@ -464,7 +483,7 @@ TEST_F(MiscTabTest, GnssSourceMask)
         else
         {
             EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
-            EXPECT_EQ(0x4F, m_pDevice->m_GNSSSource.ui8Mask);
+            EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
         }
     }
 }
@@ -478,14 +497,19 @@ TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
     EXPECT_EQ(0xE1, m_pDevice->m_GNSSSource.ui8Mask);
 
     // The boxes still decide their own bits; 0x40 follows GPS.
-    GPS()->SetValue(false);
+    Click(GPS(), false);
     Click(GLONASS(), true);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(0xA2, m_pDevice->m_GNSSSource.ui8Mask);
-    // A hidden Galileo box drops its bit: that receiver is known not to have it.
+    // Galileo in the clock's word is the clock's own choice: shown though
+    // the receiver is not known, and sent as the box says.
     m_pDevice->m_GNSSSource.ui8Mask = 0x10 | eGNSS_GALILEO | eGNSS_GLONASS;
     m_pPage->SetDialogValues();
-    ASSERT_FALSE(Galileo()->IsShown());
+    ASSERT_TRUE(Galileo()->IsShown());
+    EXPECT_TRUE(BoxTicked(Galileo()));
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0x16, m_pDevice->m_GNSSSource.ui8Mask);
+    Click(Galileo(), false);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(0x12, m_pDevice->m_GNSSSource.ui8Mask);
 }
@@ -513,7 +537,8 @@ TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
     EXPECT_EQ(eGNSS_GPS, m_pDevice->m_GNSSSource.ui8Mask);
     EXPECT_EQ(2, CDisplay()->GetSelection());
 
-    // Edited controls go through the setters' rules.
+    // Edited controls go through the setters' rules.  The source word keeps
+    // what no box shows: its parameter, and no 0x40 beside a GPS left alone.
     clock(*m_pDevice);
     m_pPage->SetDialogValues();
     LCD()->SetSelection(2);
@@ -523,8 +548,8 @@ TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
     EXPECT_EQ(30, m_pDevice->m_ui8LCDBacklight);
     EXPECT_EQ(0, m_pDevice->m_AntennaVoltage.ui8Parameter);
     EXPECT_FLOAT_EQ(3.3f, m_pDevice->m_AntennaVoltage.fVoltage);
-    EXPECT_EQ(0, m_pDevice->m_GNSSSource.ui8Parameter);
-    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+    EXPECT_EQ(9, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS, m_pDevice->m_GNSSSource.ui8Mask);
 
     // A file's sources are not the clock's record: GPS takes 0x40 with it.
     m_pDevice->ResetConfiguration();
@@ -551,7 +576,10 @@ TEST_F(MiscTabTest, GalileoIsOfferedForAReceiverWithItOrAFileThatNamesIt)
         int mask;                                // the mask a Write then sends
     } const cases[] = {
         {"new receiver, no file", SetNewReceiver, nullptr, true, 0x4D},
-        {"old receiver, file names Galileo", oldReceiver, "Galileo=Enable", false, 0x49},
+        // Known to lack Galileo, yet the word has it: shown, so that what is
+        // sent is what the page shows.
+        {"old receiver, file names Galileo", oldReceiver, "Galileo=Enable", true, 0x4D},
+        {"old receiver, file names it off", oldReceiver, "Galileo=Disable", false, 0x49},
         {"unknown receiver, file names Galileo", nullptr, "Galileo=Enable", true, 0x4D},
         {"unknown receiver, file names it off", nullptr, "Galileo=Disable", true, 0x49},
         {"unknown receiver, file without Galileo", nullptr, "", false, 0x49},
@@ -583,15 +611,15 @@ TEST_F(MiscTabTest, GalileoIsOfferedForAReceiverWithItOrAFileThatNamesIt)
     }
 
     // A file's Galileo still ticked on the page after a verify has found a
-    // receiver without it: the receiver is not asked for it.
+    // receiver without it: the word sent holds what the page shows.
     m_pDevice->ResetConfiguration();
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("Galileo=Disable", "Galileo=Enable"));
     ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     m_pPage->SetDialogValues();
-    ASSERT_TRUE(Galileo()->IsShown() && Galileo()->GetValue());
+    ASSERT_TRUE(Galileo()->IsShown() && BoxTicked(Galileo()));
     oldReceiver(*m_pDevice);
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GALILEO | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, VerifyRows)
@@ -770,7 +798,8 @@ TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
          "Invalid 'OutOfLockDetection' value (maybe) in 'Miscellaneous' section", true},
         {FileWith("GLONASS=Disable", ""), "Error reading 'GLONASS' value from 'GNSSSource' section",
          true},
-        {FileWith("BeiDou=Enable", "BeiDou=perhaps"), nullptr, true},
+        {FileWith("BeiDou=Enable", "BeiDou=perhaps"),
+         "Invalid 'BeiDou' value (perhaps) in 'GNSSSource' section", true},
         {FileWith("Galileo=Disable", "Galileo=perhaps"),
          "Invalid 'Galileo' value (perhaps) in 'GNSSSource' section", true},
     };
