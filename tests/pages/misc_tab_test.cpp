@@ -653,6 +653,12 @@ TEST_F(MiscTabTest, VerifyRows)
          {}},
         {[](MiscTabTest& t, Device&) { t.LCD()->SetSelection(wxNOT_FOUND); },
          {"LCD Backlight\t \tAuto"}},
+        // A page holding no value compares as empty, never as a default.
+        {[](MiscTabTest& t, Device&) { t.Page()->ClearDialogValues(); },
+         {"LCD Backlight\t \tAuto", "C-Display Format\t \tDD/MM/YY", "Antenna Voltage\t \t4.50V",
+          "System Delay\t \t12345ns", "Event Input Mode\t \tEvent", "Event Input Time Reference\t \tLocal",
+          "Out of Lock Detection\t \tEnabled", "GNSS Source - GPS Enable\t \tEnabled",
+          "GNSS Source - GLONASS Enable\t \tDisabled", "GNSS Source - BeiDou Enable\t \tEnabled"}},
         // What the verify could not read is not compared.
         {[](MiscTabTest&, Device& d) {
              d.m_CableDelay.ui32Delay = 7;
@@ -796,6 +802,15 @@ TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
          "Error reading 'OutOfLockDelay' value from 'Miscellaneous' section", true},
         {FileWith("OutOfLockDetection=Enable", "OutOfLockDetection=maybe"),
          "Invalid 'OutOfLockDetection' value (maybe) in 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=3\nOutOfLockDelaySeconds=abc"),
+         "Error reading 'OutOfLockDelaySeconds' value from 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=0\nOutOfLockDelaySeconds=0"),
+         "Invalid 'OutOfLockDelaySeconds' value (0) in 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=99\nOutOfLockDelaySeconds=5941"),
+         "Invalid 'OutOfLockDelaySeconds' value (5941) in 'Miscellaneous' section", true},
+        // Rounded to 6.01 V, as the field would round it.
+        {FileWith("Voltage=5.00", "Voltage=6.005"),
+         "Invalid 'Voltage' value (6.005000) in 'Antenna' section", false},
         {FileWith("GLONASS=Disable", ""), "Error reading 'GLONASS' value from 'GNSSSource' section",
          true},
         {FileWith("BeiDou=Enable", "BeiDou=perhaps"),
@@ -842,6 +857,11 @@ TEST_F(MiscTabTest, EmptyKeysHoldNoValue)
         {gnss, "GPS=\nGLONASS=", 6, nullptr},
         {"Mode=PPSDeviation", "Mode=", -1, "Invalid 'Mode' value () in 'EventInput' section"},
         {"GPS=Enable", "GPS=", -1, "Invalid 'GPS' value () in 'GNSSSource' section"},
+        {"BeiDou=Enable", "BeiDou=", -1, "Invalid 'BeiDou' value () in 'GNSSSource' section"},
+        {"OutOfLockDetection=Enable", "OutOfLockDetection=", -1,
+         "Invalid 'OutOfLockDetection' value () in 'Miscellaneous' section"},
+        {"OutOfLockDetection=Enable\nOutOfLockDelay=3", "OutOfLockDetection=\nOutOfLockDelaySeconds=30", -1,
+         "Invalid 'OutOfLockDetection' value () in 'Miscellaneous' section"},
     };
     for (const Case& c : cases)
     {
@@ -891,6 +911,110 @@ TEST_F(MiscTabTest, ReadValuesOfOlderAndUnusualFiles)
         EXPECT_TRUE(Messages().empty()) << c.text;
         EXPECT_EQ(c.outOfLock, m_pDevice->m_ui16OutOfLockTime) << c.text;
         EXPECT_EQ(c.mask, m_pDevice->m_GNSSSource.ui8Mask) << c.text;
+    }
+}
+// A delay that is not whole minutes is saved with its seconds beside the
+// minutes, under a key older files never hold; whole minutes are saved as
+// they always were.  Either reads back as the seconds the page held.
+TEST_F(MiscTabTest, OutOfLockSecondsSurviveAFile)
+{
+    struct Case
+    {
+        uint16_t seconds;       // the clock's, shown by the page
+        const char* minutes;    // OutOfLockDelay saved; null: no key
+        const char* exact;      // OutOfLockDelaySeconds saved; null: no key
+    } const cases[] = {
+        {1200, "20", nullptr}, {1, "0", nullptr},    {5940, "99", nullptr},
+        {5937, "98", "5937"},  {30, "0", "30"},      {0, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pDevice->m_ui16OutOfLockTime = c.seconds;
+        m_pPage->SetDialogValues();
+        // Keys a save of other values left there.
+        std::unique_ptr<wxFileConfig> pConfig =
+            ConfigFromText("[Miscellaneous]\nOutOfLockDelay=5\nOutOfLockDelaySeconds=77\n");
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(c.minutes != nullptr ? c.minutes : "(none)",
+                  pConfig->Read("/Miscellaneous/OutOfLockDelay", "(none)")) << c.seconds;
+        EXPECT_EQ(c.exact != nullptr ? c.exact : "(none)",
+                  pConfig->Read("/Miscellaneous/OutOfLockDelaySeconds", "(none)")) << c.seconds;
+
+        Device read;
+        read.ResetConfiguration();
+        m_pPage->SetDevice(&read);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.seconds;
+        m_pPage->SetDevice(m_pDevice.get());
+        EXPECT_EQ(c.seconds, read.m_ui16OutOfLockTime);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Values of files edited by hand or saved by other programs, read as the
+// page's fields would take them.
+TEST_F(MiscTabTest, FileValuesReadAsTheFieldsTakeThem)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        uint16_t seconds;
+        float volts;
+    } const cases[] = {
+        {"OutOfLockDelay=3", "OutOfLockDelay=98\nOutOfLockDelaySeconds=5937", 5937, 5.0f},
+        // Minutes changed since the seconds were saved hold.
+        {"OutOfLockDelay=3", "OutOfLockDelay=30\nOutOfLockDelaySeconds=5937", 1800, 5.0f},
+        {"OutOfLockDelay=3", "OutOfLockDelay=0\nOutOfLockDelaySeconds=1", 1, 5.0f},
+        // Rounded to the hundredth, as a typed voltage is.
+        {"Voltage=5.00", "Voltage=4.129", 180, 4.13f},
+        {"Voltage=5.00", "Voltage=4.125", 180, 4.13f},
+        {"Voltage=5.00", "Voltage=0.996", 180, 1.0f},
+        {"Voltage=5.00", "Power=2.345", 180, 2.35f},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith(c.from, c.to));
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.to;
+        EXPECT_EQ(c.seconds, m_pDevice->m_ui16OutOfLockTime) << c.to;
+        EXPECT_FLOAT_EQ(c.volts, ByValue(m_pDevice->m_AntennaVoltage.fVoltage)) << c.to;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A record entered only in part, or a clock's voltage the clock does not
+// take, would make a file that cannot be opened: the Save refuses it with
+// the box the Write gives.
+TEST_F(MiscTabTest, SaveRefusesWhatWouldNotOpenAgain)
+{
+    struct Case
+    {
+        std::function<void(MiscTabTest&, Device&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](MiscTabTest& t, Device&) { t.EventReference()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Event Input Time Reference"},
+        {[](MiscTabTest& t, Device&) { t.EventMode()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Event Input Mode"},
+        {[](MiscTabTest& t, Device&) { t.Delay()->SetValue(wxEmptyString); }, "Invalid value for Out of Lock Delay"},
+        {[](MiscTabTest& t, Device& d) {
+             d.m_AntennaVoltage.fVoltage = 0.5f;
+             t.Page()->SetDialogValues();
+         },
+         "Invalid value for Antenna Voltage"},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pPage->SetDialogValues();
+        c.change(*this, *m_pDevice);
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+        EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get())) << c.message;
+        EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
+        EXPECT_FALSE(m_pPage->GetDialogValues()) << c.message;
     }
 }
 } // namespace
