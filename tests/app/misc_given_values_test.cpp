@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/fileconf.h>
 #include <wx/grid.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
 
@@ -106,27 +107,47 @@ protected:
     }
 };
 
-// After a Read that the clock's source word escaped, the boxes hold no value,
-// and a box ticked then cannot make the word whole: the Write is refused and
-// the clock keeps its word.  Once the word is read, an edit sends it back
-// with its parameter and the bits no box shows.
-TEST_F(MiscGivenValuesTest, ASourceWordIsWrittenOnlyOnceGivenAndKeepsWhatNoBoxShows)
+// After a Read that missed the source word and the out-of-lock time, their
+// boxes hold no value.  Detection ticked on asks for its delay.  A source
+// box ticked cannot make the word whole: the Write is refused and the clock
+// keeps its word.  Once the word is read, an edit sends it back with its
+// parameter and the bits no box shows.
+TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
 {
     SetSource(5, 0x20 | eGNSS_GPS_COMPANION | eGNSS_GPS);
     MiscFrame* pFrame = StartQuiet();
     m_pSim->AddFault(6, 0, SimFault::NakCode(5));
+    m_pSim->AddFault(15, 0, SimFault::NakCode(5));
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
-    for (const char* pszBox : {GPS, GLONASS, BEIDOU, GALILEO})
+    for (const char* pszBox : {"ID_CHECKBOX_OUTOFLOCKENABLE", GPS, GLONASS, BEIDOU, GALILEO})
         EXPECT_FALSE(BoxHoldsValue(pFrame->Box(pszBox))) << pszBox;
+    wxSpinCtrl* pDelay = pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL2");
+    EXPECT_EQ("", pDelay->GetTextValue());
 
-    PageTest::Click(pFrame->Box(GPS), true);
+    // A Write the page refuses starts nothing.
+    auto refusedWrite = [this, pFrame](const wxString& strBox) {
+        ClearDialogs();
+        m_pSim->ClearLog();
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
+        ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
+        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(strBox.utf8_str())}, Shown());
+        EXPECT_EQ(0u, m_pSim->ReceivedFrames().size());
+    };
+    PageTest::Click(pFrame->Box("ID_CHECKBOX_OUTOFLOCKENABLE"), true);
+    EXPECT_EQ("", pDelay->GetTextValue());
+    refusedWrite("Invalid value for Out of Lock Delay");
+    pDelay->SetValue(21);
     ClearDialogs();
     m_pSim->ClearLog();
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
-    ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
-    EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NeedsReadText("GNSS Source").utf8_str())},
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was written, except for these settings:\n"
+                                       "Misc: GNSS Source (no value was read, opened or entered)"},
               Shown());
-    EXPECT_EQ(0u, m_pSim->Writes().size());
+    EXPECT_EQ(1260, m_pSim->GetField("OutOfLockTime"));
+
+    PageTest::Click(pFrame->Box(GPS), true);
+    refusedWrite(NeedsReadText("GNSS Source"));
+    EXPECT_EQ(5, m_pSim->GetField("GNSSSource.Parameter"));
 
     m_pSim->ClearFaults();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));

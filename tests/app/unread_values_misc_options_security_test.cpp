@@ -47,8 +47,7 @@ enum EntryKind
     TYPE,     // a text field: typed and left
     SPIN,     // a spin control: a number set
     CHOOSE,   // a choice: entry n
-    TICK,     // a check box: ticked
-    UNTICK    // a check box: unticked
+    TICK      // a check box: ticked
 };
 
 struct UnreadRecord
@@ -71,13 +70,12 @@ struct UnreadRecord
 // so that the time deviation is due; so does the security level, which the
 // clock must report for a session to begin at all.
 const UnreadRecord RECORDS[] = {
-    // A box ticked alone cannot give the source word its other bits: the
-    // Write refuses it (GNSS tests of their own), so it stays empty here.
+    // A box ticked alone cannot give the source word its other bits, and
+    // detection ticked on asks for its delay: the Write refuses both
+    // (misc_given_values_test.cpp), so they stay empty here.
     {6, 517, "Misc: GNSS Source", "GNSSSource.Mask", 0x43, 0x49, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},
     {11, 520, "Misc: LCD Backlight", "LCDBacklight", 30, 0, MISC, CHOOSE, "ID_CHOICE3", nullptr, 1, 254},
-    // Switched on, detection would ask for its delay; switched off it is whole.
-    {15, 525, "Misc: Out of Lock Detection", "OutOfLockTime", 1230, 600, MISC, UNTICK, "ID_CHECKBOX_OUTOFLOCKENABLE",
-     nullptr, 0, 0},
+    {15, 525, "Misc: Out of Lock Detection", "OutOfLockTime", 1230, 600, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},
     {17, 526, "Misc: System Delay", "CableDelay.Nanoseconds", 250000, 245, MISC, SPIN, "ID_SPINCTRL1", nullptr, 300,
      300},
     {18, 527, "Misc: Event Input", "EventInput.EventMode", 0, 1, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},
@@ -141,8 +139,7 @@ void Enter(UnreadFrame* pFrame, const UnreadRecord& record)
         PageTest::Choose(dynamic_cast<wxChoice*>(pControl), record.nEntry);
         break;
     case TICK:
-    case UNTICK:
-        PageTest::Click(dynamic_cast<wxCheckBox*>(pControl), record.eEntry == TICK);
+        PageTest::Click(dynamic_cast<wxCheckBox*>(pControl), true);
         break;
     case LEFT_EMPTY:
         break;

@@ -106,7 +106,10 @@ TEST_F(MiscTabTest, NewPageIsEmptyAndDisabled)
     EXPECT_EQ(wxNOT_FOUND, LCD()->GetSelection());
     EXPECT_EQ(wxNOT_FOUND, EventMode()->GetSelection());
     EXPECT_EQ("", Voltage()->GetValue());
-    EXPECT_FALSE(OutOfLock()->GetValue());
+    EXPECT_EQ("", SystemDelay()->GetTextValue());
+    EXPECT_EQ("", Delay()->GetTextValue());
+    for (wxCheckBox* pBox : {OutOfLock(), GPS(), GLONASS(), BeiDou(), Galileo()})
+        EXPECT_FALSE(BoxHoldsValue(pBox)) << pBox->GetName();
     EXPECT_FALSE(Voltage()->IsEnabled());
     EXPECT_FALSE(GPS()->IsEnabled());
     // A reset Device has no receiver record: no Galileo.
@@ -512,6 +515,16 @@ TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
     Click(Galileo(), false);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(0x12, m_pDevice->m_GNSSSource.ui8Mask);
+
+    // Hidden, the Galileo box shows no bit: a clock read by a verify since
+    // keeps its own, as it keeps its other bits without a box.
+    m_pDevice->m_GNSSSource = GNSSSourceConfig{0, eGNSS_GLONASS};
+    m_pPage->SetDialogValues();
+    ASSERT_FALSE(Galileo()->IsShown());
+    m_pDevice->m_GNSSSource = GNSSSourceConfig{3, 0x80 | eGNSS_GALILEO | eGNSS_GPS};
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(3, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(0x80 | eGNSS_GALILEO | eGNSS_GLONASS, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
