@@ -31,7 +31,6 @@ enum Leg
 
 // States the random clock leaves out, since no page can show them and a
 // Write then sends what the page shows instead:
-// - Galileo on a receiver known to lack it (never asked for, on purpose);
 // - spoofing and re-lock enables other than 0 and 1, a spoofing threshold
 //   above 400, an automatic re-lock above 8553600 s (check boxes and spin
 //   ranges of the Security page);
