@@ -47,16 +47,50 @@ namespace
 const int MAX_OUT_OF_LOCK_SECONDS = 5940;
 const int MAX_OUT_OF_LOCK_MINUTES = 99;
 
-// GNSS source bits without a box of their own (0x40 goes with GPS).
-const uint8_t GNSS_UNNAMED_BITS = static_cast<uint8_t>(
-    ~(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GALILEO | eGNSS_BEIDOU | eGNSS_GPS_COMPANION));
+// The antenna voltages the clock takes; the field holds an entry to them.
+const double MIN_ANTENNA_VOLTAGE = 1.0;
+const double MAX_ANTENNA_VOLTAGE = 6.0;
 
-const float MIN_ANTENNA_VOLTAGE = 0.0f;
-const float MAX_ANTENNA_VOLTAGE = 6.0f;
+// The key that keeps an out-of-lock delay that is not whole minutes, beside
+// the minutes older files and programs know.
+const char* const OUT_OF_LOCK_SECONDS_KEY = "OutOfLockDelaySeconds";
 
 void ShowInvalidValue(const wxString& strItem)
 {
     ShowPageMessage(wxString::Format(_("Invalid value for %s"), strItem));
+}
+
+// Volts to the nearest hundredth, as the field shows them.  A value halfway
+// between two hundredths goes up even when its binary form lies just below
+// the half.
+double RoundVolts(double dVolts)
+{
+    return std::floor(dVolts * 100.0 + 0.5 + 1e-6) / 100.0;
+}
+
+wxString VoltsText(double dVolts)
+{
+    return wxString::Format(_("%0.2f"), dVolts);
+}
+
+// The out-of-lock time that a number of minutes alone stands for: detection
+// on without a delay is one second, as 0 would switch it off.
+uint16_t MinutesToOutOfLockSeconds(int nMinutes)
+{
+    if (nMinutes <= 0)
+        return 1;
+    return static_cast<uint16_t>(std::min(nMinutes * 60, MAX_OUT_OF_LOCK_SECONDS));
+}
+
+// A box's text for a verify row: empty while it holds no value.
+wxString BoxText(const wxCheckBox* pBox)
+{
+    return BoxHoldsValue(pBox) ? EnabledText(BoxTicked(pBox)) : wxString();
+}
+
+bool SameSource(const GNSSSourceConfig& source1, const GNSSSourceConfig& source2)
+{
+    return source1.ui8Parameter == source2.ui8Parameter && source1.ui8Mask == source2.ui8Mask;
 }
 
 // A label and a control in a two-column grid row, both centred vertically.
@@ -70,7 +104,10 @@ void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, Device* pDevice)
     : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bAntennaVoltageHeld(false),
-      m_bOutOfLockHeld(false), m_bGnssSourceHeld(false), m_bFileNamesGalileo(false)
+      m_bBacklightGiven(false), m_ui8GivenBacklight(0), m_bVoltageGiven(false), m_GivenVoltage{0, 0.0f},
+      m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0), m_bGnssSourceGiven(false),
+      m_ShownGnssSource{0, 0}, m_GivenGnssSource{0, 0}, m_bFileGnssSource(false),
+      m_bFileNamesGalileo(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -119,7 +156,8 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
                                                  "ID_STATICTEXT7");
     m_pSystemDelay = new wxSpinCtrl(this, ID_SPINCTRL1, "0", wxDefaultPosition, wxDefaultSize,
                                     wxSP_ARROW_KEYS, 0, 999999, 0, "ID_SPINCTRL1");
-    m_pSystemDelay->SetValue("0");
+    // Empty, as every field of a record nobody gave.
+    m_pSystemDelay->SetValue(wxEmptyString);
     wxStaticText* pNsUnit = new wxStaticText(this, ID_STATICTEXT8, _("ns"), wxDefaultPosition,
                                              wxDefaultSize, 0, "ID_STATICTEXT8");
     wxBoxSizer* pDelayCell = new wxBoxSizer(wxHORIZONTAL);
@@ -151,9 +189,8 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     wxStaticBoxSizer* pOutOfLock =
         new wxStaticBoxSizer(wxVERTICAL, this, _("Out of Lock Detection"));
     m_pOutOfLockEnable = new wxCheckBox(this, ID_CHECKBOX_OUTOFLOCKENABLE, _("Enable"),
-                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                        "ID_CHECKBOX_OUTOFLOCKENABLE");
-    m_pOutOfLockEnable->SetValue(false);
+                                        wxDefaultPosition, wxDefaultSize, wxCHK_3STATE,
+                                        wxDefaultValidator, "ID_CHECKBOX_OUTOFLOCKENABLE");
     pOutOfLock->Add(m_pOutOfLockEnable, 0, wxALL | wxALIGN_LEFT, 5);
     wxBoxSizer* pOutOfLockRow = new wxBoxSizer(wxHORIZONTAL);
     m_pOutOfLockDelayLabel = new wxStaticText(this, ID_STATICTEXT9, _("Delay"), wxDefaultPosition,
@@ -161,7 +198,7 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     m_pOutOfLockDelay = new wxSpinCtrl(this, ID_SPINCTRL2, "0", wxDefaultPosition, wxDefaultSize,
                                        wxSP_ARROW_KEYS, 0, MAX_OUT_OF_LOCK_MINUTES, 0,
                                        "ID_SPINCTRL2");
-    m_pOutOfLockDelay->SetValue("0");
+    m_pOutOfLockDelay->SetValue(wxEmptyString);
     m_pOutOfLockMinutesLabel = new wxStaticText(this, ID_STATICTEXT10, _("minutes"),
                                                 wxDefaultPosition, wxDefaultSize, 0,
                                                 "ID_STATICTEXT10");
@@ -174,17 +211,19 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     // GNSS sources
     wxStaticBoxSizer* pGnss = new wxStaticBoxSizer(wxVERTICAL, this, _("GNSS Source"));
     m_pGPS = new wxCheckBox(this, ID_CHECKBOX_GPSENABLE, _("GPS"), wxDefaultPosition,
-                            wxDefaultSize, 0, wxDefaultValidator, "ID_CHECKBOX_GPSENABLE");
-    m_pGPS->SetValue(false);
+                            wxDefaultSize, wxCHK_3STATE, wxDefaultValidator, "ID_CHECKBOX_GPSENABLE");
     m_pGLONASS = new wxCheckBox(this, ID_CHECKBOX_GLONASSENABLE, _("GLONASS"), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, "ID_CHECKBOX_GLONASSENABLE");
-    m_pGLONASS->SetValue(false);
+                                wxDefaultSize, wxCHK_3STATE, wxDefaultValidator,
+                                "ID_CHECKBOX_GLONASSENABLE");
     m_pBeiDou = new wxCheckBox(this, ID_CHECKBOX_BEIDOUENABLE, _("BeiDou"), wxDefaultPosition,
-                               wxDefaultSize, 0, wxDefaultValidator, "ID_CHECKBOX_BEIDOUENABLE");
-    m_pBeiDou->SetValue(false);
+                               wxDefaultSize, wxCHK_3STATE, wxDefaultValidator,
+                               "ID_CHECKBOX_BEIDOUENABLE");
     m_pGalileo = new wxCheckBox(this, ID_CHECKBOX_GALILEOENABLE, _("Galileo"), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, "ID_CHECKBOX_GALILEOENABLE");
-    m_pGalileo->SetValue(false);
+                                wxDefaultSize, wxCHK_3STATE, wxDefaultValidator,
+                                "ID_CHECKBOX_GALILEOENABLE");
+    // Undetermined: a new page holds no record.
+    for (wxCheckBox* pBox : {m_pOutOfLockEnable, m_pGPS, m_pGLONASS, m_pBeiDou, m_pGalileo})
+        ShowBoxNoValue(pBox);
     for (wxCheckBox* pBox : {m_pGPS, m_pGLONASS, m_pBeiDou, m_pGalileo})
         pGnss->Add(pBox, 0, wxALL | wxALIGN_LEFT, 5);
 
@@ -203,10 +242,6 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     Bind(wxEVT_CHECKBOX, &MiscellaneousTab::OnOutOfLockOrGnssCheckBox, this,
          ID_CHECKBOX_BEIDOUENABLE);
     m_pAntennaVoltage->Bind(wxEVT_KILL_FOCUS, &MiscellaneousTab::OnAntennaVoltageKillFocus, this);
-    // Bound on the boxes themselves, so that only a click reaches it: the
-    // page runs its own handler directly when it shows or clears a record.
-    for (wxCheckBox* pBox : {m_pOutOfLockEnable, m_pGPS, m_pGLONASS, m_pBeiDou, m_pGalileo})
-        pBox->Bind(wxEVT_CHECKBOX, &MiscellaneousTab::OnBoxEntered, this);
 
     wxASSERT_MSG(pDevice != nullptr, "MiscellaneousTab needs the Device");
     m_pDevice = pDevice;
@@ -231,7 +266,7 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     m_pEventInputTimeReference->SetSelection(wxNOT_FOUND);
     SizeControlToString(m_pOutOfLockDelay, "99");
 
-    ShowGalileoSource();
+    ShowGalileoSource(false);
     Layout();
     pTopSizer->SetSizeHints(this);
     EnableControls(false);
@@ -246,21 +281,22 @@ int MiscellaneousTab::OutOfLockDelayToMinutes(uint16_t ui16Seconds)
 
 uint16_t MiscellaneousTab::GetOutOfLockDelaySeconds() const
 {
-    if (!m_pOutOfLockEnable->GetValue())
+    if (!BoxTicked(m_pOutOfLockEnable))
         return 0;
     const int nMinutes = m_pOutOfLockDelay->GetValue();
     // The page shows whole minutes, the clock keeps seconds: minutes left as
-    // the Device's time shows them stand for that time itself, so that a
-    // Write without an edit does not round the clock's delay.
-    const uint16_t ui16DeviceSeconds = m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid
-                                           ? m_pDevice->m_ui16OutOfLockTime
-                                           : 0;
-    if (ui16DeviceSeconds != 0 && nMinutes == OutOfLockDelayToMinutes(ui16DeviceSeconds))
-        return ui16DeviceSeconds;
-    // Detection on without a delay is sent as one second; 0 would switch it off.
-    if (nMinutes <= 0)
-        return 1;
-    return static_cast<uint16_t>(std::min(nMinutes * 60, MAX_OUT_OF_LOCK_SECONDS));
+    // a given time shows them stand for that time itself, so that a Write
+    // without an edit does not round the delay.  The time the connected
+    // clock reported comes first, then the one the page was given.
+    for (const bool bDevice : {true, false})
+    {
+        const uint16_t ui16Seconds =
+            bDevice ? (m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid ? m_pDevice->m_ui16OutOfLockTime : 0)
+                    : (m_bOutOfLockGiven ? m_ui16GivenOutOfLock : 0);
+        if (ui16Seconds != 0 && nMinutes == OutOfLockDelayToMinutes(ui16Seconds))
+            return ui16Seconds;
+    }
+    return MinutesToOutOfLockSeconds(nMinutes);
 }
 
 bool MiscellaneousTab::HoldsSystemDelay() const
@@ -269,20 +305,22 @@ bool MiscellaneousTab::HoldsSystemDelay() const
     return !m_pSystemDelay->GetTextValue().empty();
 }
 
-void MiscellaneousTab::OnBoxEntered(wxCommandEvent& event)
+bool MiscellaneousTab::HoldsOutOfLockDelay() const
 {
-    if (event.GetId() == ID_CHECKBOX_OUTOFLOCKENABLE)
-        m_bOutOfLockHeld = true;
-    else
-        m_bGnssSourceHeld = true;
-    event.Skip();
+    return !m_pOutOfLockDelay->GetTextValue().empty();
+}
+
+bool MiscellaneousTab::HoldsGnssSource() const
+{
+    return BoxHoldsValue(m_pGPS) || BoxHoldsValue(m_pGLONASS) || BoxHoldsValue(m_pBeiDou) ||
+           (m_pGalileo->IsShown() && BoxHoldsValue(m_pGalileo));
 }
 
 void MiscellaneousTab::RefreshOutOfLockControls()
 {
     wxCommandEvent event(wxEVT_CHECKBOX, ID_CHECKBOX_OUTOFLOCKENABLE);
     event.SetEventObject(m_pOutOfLockEnable);
-    event.SetInt(m_pOutOfLockEnable->GetValue() ? 1 : 0);
+    event.SetInt(BoxTicked(m_pOutOfLockEnable) ? 1 : 0);
     OnOutOfLockOrGnssCheckBox(event);
 }
 
@@ -291,48 +329,54 @@ void MiscellaneousTab::OnOutOfLockOrGnssCheckBox(wxCommandEvent& event)
     const int nId = event.GetId();
     if (nId == ID_CHECKBOX_OUTOFLOCKENABLE)
     {
-        const bool bOn = m_pOutOfLockEnable->GetValue();
+        const bool bOn = BoxTicked(m_pOutOfLockEnable);
         m_pOutOfLockDelayLabel->Enable(bOn);
         m_pOutOfLockDelay->Enable(bOn);
-        if (!bOn)
-            m_pOutOfLockDelay->SetValue(-1);
-        else if (m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid)
-            m_pOutOfLockDelay->SetValue(OutOfLockDelayToMinutes(m_pDevice->m_ui16OutOfLockTime));
+        // Switched on, the Delay shows the delay of the clock's record; with
+        // none given it stays empty and is asked for, never set to a delay
+        // nobody gave.
+        uint16_t ui16Seconds = 0;
+        if (bOn && m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid)
+            ui16Seconds = m_pDevice->m_ui16OutOfLockTime;
+        if (bOn && ui16Seconds == 0 && m_bOutOfLockGiven)
+            ui16Seconds = m_ui16GivenOutOfLock;
+        if (ui16Seconds != 0)
+            m_pOutOfLockDelay->SetValue(OutOfLockDelayToMinutes(ui16Seconds));
         else
-            m_pOutOfLockDelay->SetValue(0);
+            m_pOutOfLockDelay->SetValue(wxEmptyString);
         m_pOutOfLockMinutesLabel->Enable(bOn);
     }
     else if (nId == ID_CHECKBOX_GLONASSENABLE)
     {
         // The receiver tracks GLONASS or BeiDou, never both.
-        m_pBeiDou->SetValue(false);
+        ShowBoxValue(m_pBeiDou, false);
     }
     else if (nId == ID_CHECKBOX_BEIDOUENABLE)
     {
-        m_pGLONASS->SetValue(false);
+        ShowBoxValue(m_pGLONASS, false);
     }
 }
 
 void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
 {
+    const wxString strText = m_pAntennaVoltage->GetValue();
     double dVolts = 0.0;
-    if (m_pAntennaVoltage->GetValue().ToDouble(&dVolts))
+    // A field left as it shows the voltage held is no entry: a clock's volts
+    // finer than hundredths stay as they came.
+    if (m_bAntennaVoltageHeld && strText == VoltsText(m_fAntennaVoltage))
     {
-        if (dVolts <= MIN_ANTENNA_VOLTAGE)
-            dVolts = MIN_ANTENNA_VOLTAGE;
-        else if (dVolts >= MAX_ANTENNA_VOLTAGE)
-            dVolts = MAX_ANTENNA_VOLTAGE;
-        // The voltage kept is the one the field shows: the entry rounded to
-        // hundredths, which the clock then takes as it is.  An entry halfway
-        // between two hundredths goes up even when its binary form lies just
-        // below the half.
-        m_fAntennaVoltage = static_cast<float>(std::floor(dVolts * 100.0 + 0.5 + 1e-6) / 100.0);
+    }
+    else if (strText.ToDouble(&dVolts) && !std::isnan(dVolts))
+    {
+        // An entry is held to the voltages the clock takes, as the spin
+        // controls hold theirs, and kept as the hundredths the field shows.
+        dVolts = std::max(MIN_ANTENNA_VOLTAGE, std::min(dVolts, MAX_ANTENNA_VOLTAGE));
+        m_fAntennaVoltage = static_cast<float>(RoundVolts(dVolts));
         m_bAntennaVoltageHeld = true;
     }
     // Not a number: the last accepted voltage comes back.  A page cleared
     // since then holds none, and a voltage of another clock must not return.
-    m_pAntennaVoltage->ChangeValue(m_bAntennaVoltageHeld ? wxString::Format(_("%0.2f"), m_fAntennaVoltage)
-                                                         : wxString());
+    m_pAntennaVoltage->ChangeValue(m_bAntennaVoltageHeld ? VoltsText(m_fAntennaVoltage) : wxString());
     event.Skip();
 }
 
@@ -343,21 +387,25 @@ void MiscellaneousTab::NormaliseAntennaVoltage()
     OnAntennaVoltageKillFocus(focusEvent);
 }
 
-bool MiscellaneousTab::GalileoOffered() const
+void MiscellaneousTab::ShowGalileoSource(bool bFileNamesGalileo)
 {
-    // Galileo is offered for a receiver known to have it, and for one not
-    // known at all (a file opened, no clock read since) when the file names
-    // Galileo: only a program that had read such a receiver writes the key,
-    // and what the file says must reach the clock.  A receiver known to lack
-    // Galileo is never asked for it.
-    if (m_pDevice == nullptr)
-        return false;
-    return m_pDevice->m_bGNSSReceiverInfoValid ? m_pDevice->HasNewGNSSReceiver() : m_bFileNamesGalileo;
-}
-
-void MiscellaneousTab::ShowGalileoSource()
-{
-    m_pGalileo->Show(GalileoOffered());
+    // Galileo is offered for a receiver known to have it, and whenever the
+    // source word the page was given has it: that is the clock's own choice,
+    // shown so that it is kept or changed as the technician sees it, even
+    // on a receiver known to lack it.  A receiver not known at all (a read
+    // that missed it, or a file opened) is not one without Galileo: a file
+    // that names Galileo was saved by a program that offered it, so the
+    // choice it holds is shown too.  Hidden, the bit is one no box shows and
+    // goes back as given.
+    bool bShow = false;
+    if (m_pDevice != nullptr)
+    {
+        const Device& device = *m_pDevice;
+        bShow = (device.m_bGNSSReceiverInfoValid && device.HasNewGNSSReceiver()) ||
+                (m_bGnssSourceGiven && (m_GivenGnssSource.ui8Mask & eGNSS_GALILEO) != 0) ||
+                (!device.m_bGNSSReceiverInfoValid && bFileNamesGalileo);
+    }
+    m_pGalileo->Show(bShow);
     Layout();
 }
 
@@ -370,7 +418,7 @@ void MiscellaneousTab::EnableControls(bool bEnable)
     m_pEventInputMode->Enable(bEnable);
     m_pEventInputTimeReference->Enable(bEnable);
     m_pOutOfLockEnable->Enable(bEnable);
-    const bool bDelay = bEnable && m_pOutOfLockEnable->GetValue();
+    const bool bDelay = bEnable && BoxTicked(m_pOutOfLockEnable);
     m_pOutOfLockDelayLabel->Enable(bDelay);
     m_pOutOfLockDelay->Enable(bDelay);
     m_pOutOfLockMinutesLabel->Enable(bDelay);
@@ -388,16 +436,17 @@ void MiscellaneousTab::ClearDialogValues()
     m_pSystemDelay->SetValue(wxEmptyString);
     m_pEventInputMode->SetSelection(wxNOT_FOUND);
     m_pEventInputTimeReference->SetSelection(wxNOT_FOUND);
-    m_pOutOfLockEnable->SetValue(false);
+    m_bBacklightGiven = false;
+    m_bVoltageGiven = false;
+    m_bOutOfLockGiven = false;
+    m_bGnssSourceGiven = false;
+    m_bFileGnssSource = false;
+    m_bFileNamesGalileo = false;
+    ShowBoxNoValue(m_pOutOfLockEnable);
     RefreshOutOfLockControls();
-    m_pOutOfLockDelay->SetValue(-1);
-    m_pGPS->SetValue(false);
-    m_pGLONASS->SetValue(false);
-    m_pBeiDou->SetValue(false);
-    m_pGalileo->SetValue(false);
+    for (wxCheckBox* pBox : {m_pGPS, m_pGLONASS, m_pBeiDou, m_pGalileo})
+        ShowBoxNoValue(pBox);
     m_bAntennaVoltageHeld = false;
-    m_bOutOfLockHeld = false;
-    m_bGnssSourceHeld = false;
 }
 
 void MiscellaneousTab::SetDialogValues()
@@ -405,20 +454,41 @@ void MiscellaneousTab::SetDialogValues()
     if (m_pDevice == nullptr)
         return;
     const Device& device = *m_pDevice;
+    // What the last file read told is taken up here, once.
+    const bool bFileGnssSource = m_bFileGnssSource;
+    const bool bFileNamesGalileo = m_bFileNamesGalileo;
+    m_bFileGnssSource = false;
+    m_bFileNamesGalileo = false;
 
     Freeze();
-    ShowGalileoSource();
+    if (device.m_bGNSSSourceValid)
+    {
+        m_ShownGnssSource = device.m_GNSSSource;
+        m_GivenGnssSource = device.m_GNSSSource;
+        // A file keeps the four sources only; 0x40 goes with its GPS, as it
+        // goes with a GPS box the technician ticks.
+        if (bFileGnssSource && (m_GivenGnssSource.ui8Mask & eGNSS_GPS) != 0)
+            m_GivenGnssSource.ui8Mask |= eGNSS_GPS_COMPANION;
+        m_bGnssSourceGiven = true;
+    }
+    ShowGalileoSource(bFileNamesGalileo);
     if (device.m_bLCDBacklightValid)
+    {
         m_pLCDBacklight->SetSelection(Device::LCDBacklightValueToMode(device.m_ui8LCDBacklight));
+        m_ui8GivenBacklight = device.m_ui8LCDBacklight;
+        m_bBacklightGiven = true;
+    }
     if (device.m_bCDisplayFormatValid)
         m_pCDisplayFormat->SetSelection(device.m_ui8CDisplayFormat < m_pCDisplayFormat->GetCount()
                                             ? static_cast<int>(device.m_ui8CDisplayFormat)
                                             : wxNOT_FOUND);
     if (device.m_bAntennaVoltageValid)
     {
-        m_fAntennaVoltage = device.m_AntennaVoltage.fVoltage;
+        m_GivenVoltage = device.m_AntennaVoltage;
+        m_bVoltageGiven = true;
+        m_fAntennaVoltage = m_GivenVoltage.fVoltage;
         m_bAntennaVoltageHeld = true;
-        m_pAntennaVoltage->ChangeValue(wxString::Format(_("%0.2f"), m_fAntennaVoltage));
+        m_pAntennaVoltage->ChangeValue(VoltsText(m_fAntennaVoltage));
     }
     if (device.m_bCableDelayValid)
         m_pSystemDelay->SetValue(static_cast<int>(device.m_CableDelay.ui32Delay));
@@ -434,22 +504,76 @@ void MiscellaneousTab::SetDialogValues()
     }
     if (device.m_bOutOfLockTimeValid)
     {
-        m_pOutOfLockEnable->SetValue(device.m_ui16OutOfLockTime != 0);
+        m_ui16GivenOutOfLock = device.m_ui16OutOfLockTime;
+        m_bOutOfLockGiven = true;
+        ShowBoxValue(m_pOutOfLockEnable, device.m_ui16OutOfLockTime != 0);
         RefreshOutOfLockControls();
-        m_bOutOfLockHeld = true;
     }
     if (device.m_bGNSSSourceValid)
     {
         const uint8_t ui8Mask = device.m_GNSSSource.ui8Mask;
-        m_pGPS->SetValue((ui8Mask & eGNSS_GPS) != 0);
-        m_pGLONASS->SetValue((ui8Mask & eGNSS_GLONASS) != 0);
-        m_pBeiDou->SetValue((ui8Mask & eGNSS_BEIDOU) != 0);
+        ShowBoxValue(m_pGPS, (ui8Mask & eGNSS_GPS) != 0);
+        ShowBoxValue(m_pGLONASS, (ui8Mask & eGNSS_GLONASS) != 0);
+        ShowBoxValue(m_pBeiDou, (ui8Mask & eGNSS_BEIDOU) != 0);
         if (m_pGalileo->IsShown())
-            m_pGalileo->SetValue((ui8Mask & eGNSS_GALILEO) != 0);
-        m_bGnssSourceHeld = true;
+            ShowBoxValue(m_pGalileo, (ui8Mask & eGNSS_GALILEO) != 0);
     }
     EnableControls(true);
     Thaw();
+}
+
+bool MiscellaneousTab::BuildGnssSource(GNSSSourceConfig* pSource) const
+{
+    // An entry alone cannot make the record whole: the word has bits no box
+    // shows and a parameter, which only the clock or a file can give.
+    if (!m_bGnssSourceGiven)
+    {
+        ShowPageMessage(NeedsReadText("GNSS Source"));
+        return false;
+    }
+    // What no box shows goes to the clock as the clock last reported it: the
+    // connected clock's record when a verify since has read another one,
+    // else the record given.
+    GNSSSourceConfig base = m_GivenGnssSource;
+    if (m_pDevice != nullptr && m_pDevice->m_bGNSSSourceValid &&
+        !SameSource(m_pDevice->m_GNSSSource, m_ShownGnssSource))
+        base = m_pDevice->m_GNSSSource;
+
+    // A hidden Galileo box shows nothing: its bit goes back as given.
+    const uint8_t ui8Boxes = static_cast<uint8_t>(eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU |
+                                                  (m_pGalileo->IsShown() ? eGNSS_GALILEO : 0));
+    uint8_t ui8Ticked = 0;
+    if (BoxTicked(m_pGPS))
+        ui8Ticked |= eGNSS_GPS;
+    if (BoxTicked(m_pGLONASS))
+        ui8Ticked |= eGNSS_GLONASS;
+    if (BoxTicked(m_pBeiDou))
+        ui8Ticked |= eGNSS_BEIDOU;
+    if (m_pGalileo->IsShown() && BoxTicked(m_pGalileo))
+        ui8Ticked |= eGNSS_GALILEO;
+    if ((ui8Ticked & eGNSS_GPS) == 0)
+    {
+        if (ui8Ticked == 0)
+        {
+            ShowPageMessage("At least 1 GNSS Source must be selected");
+            return false;
+        }
+        if (ui8Ticked == eGNSS_GALILEO)
+        {
+            ShowPageMessage("Galileo can not be selected by itself");
+            return false;
+        }
+    }
+    uint8_t ui8Mask = static_cast<uint8_t>((base.ui8Mask & ~(ui8Boxes | eGNSS_GPS_COMPANION)) | ui8Ticked);
+    // 0x40 goes with GPS; a GPS box left as the record had it leaves 0x40
+    // as the record had it too.
+    if ((ui8Ticked & eGNSS_GPS) == (base.ui8Mask & eGNSS_GPS))
+        ui8Mask |= base.ui8Mask & eGNSS_GPS_COMPANION;
+    else if ((ui8Ticked & eGNSS_GPS) != 0)
+        ui8Mask |= eGNSS_GPS_COMPANION;
+    pSource->ui8Parameter = base.ui8Parameter;
+    pSource->ui8Mask = ui8Mask;
+    return true;
 }
 
 bool MiscellaneousTab::GetDialogValues()
@@ -457,35 +581,36 @@ bool MiscellaneousTab::GetDialogValues()
     if (m_pDevice == nullptr)
         return false;
 
-    // A control left as it showed the clock's record gives the record back as
-    // the clock reported it: the backlight value behind a choice, the volts
-    // behind two decimals, the message parameters.  The setters still check
-    // the value, and an edited control goes through them alone.
+    // A control left as it showed a given record gives that record back:
+    // the backlight value behind a choice, the volts behind two decimals,
+    // the seconds behind whole minutes.  The record the connected clock
+    // last reported comes first (a verify may have read another clock),
+    // then the one the page was given.  The setters still check the value,
+    // and an edited control goes through them alone.
     Device& device = *m_pDevice;
     const uint8_t ui8ClockBacklight = device.m_ui8LCDBacklight;
-    const bool bClockBacklight = device.m_bLCDBacklightValid &&
-                                 m_pLCDBacklight->GetSelection() ==
-                                     Device::LCDBacklightValueToMode(ui8ClockBacklight);
+    const bool bClockBacklightValid = device.m_bLCDBacklightValid;
     const AntennaVoltageConfig clockVoltage = device.m_AntennaVoltage;
-    const bool bClockVoltage =
-        device.m_bAntennaVoltageValid &&
-        m_pAntennaVoltage->GetValue() == wxString::Format(_("%0.2f"), clockVoltage.fVoltage);
+    const bool bClockVoltageValid = device.m_bAntennaVoltageValid;
 
     // A record the page holds no value for (nothing read from this clock,
     // opened or entered) is left out of the write, never sent as whatever
     // the model or an empty control would give; the write names it.  A
     // choice holds a value once something is selected, as the technician
     // cannot take a selection back.
-    const bool bBacklight = m_pLCDBacklight->GetSelection() != wxNOT_FOUND;
+    const int nBacklight = m_pLCDBacklight->GetSelection();
+    const bool bBacklight = nBacklight != wxNOT_FOUND;
     const bool bCDisplay = m_pCDisplayFormat->GetSelection() != wxNOT_FOUND;
     bool bFrontPanelOk = true;
     if (bBacklight)
     {
-        bFrontPanelOk = m_pDevice->SetLCDBacklightMode(m_pLCDBacklight->GetSelection());
+        bFrontPanelOk = m_pDevice->SetLCDBacklightMode(nBacklight);
         if (!bFrontPanelOk)
             ShowInvalidValue("LCD Backlight");
-        else if (bClockBacklight)
+        else if (bClockBacklightValid && Device::LCDBacklightValueToMode(ui8ClockBacklight) == nBacklight)
             device.m_ui8LCDBacklight = ui8ClockBacklight;
+        else if (m_bBacklightGiven && Device::LCDBacklightValueToMode(m_ui8GivenBacklight) == nBacklight)
+            device.m_ui8LCDBacklight = m_ui8GivenBacklight;
     }
     if (bFrontPanelOk && bCDisplay && !m_pDevice->SetCDisplayFormat(m_pCDisplayFormat->GetSelection()))
     {
@@ -506,8 +631,11 @@ bool MiscellaneousTab::GetDialogValues()
             ShowInvalidValue("Antenna Voltage");
             return false;
         }
-        if (bClockVoltage)
+        const wxString strShown = m_pAntennaVoltage->GetValue();
+        if (bClockVoltageValid && strShown == VoltsText(clockVoltage.fVoltage))
             device.m_AntennaVoltage = clockVoltage;
+        else if (m_bVoltageGiven && strShown == VoltsText(m_GivenVoltage.fVoltage))
+            device.m_AntennaVoltage = m_GivenVoltage;
     }
     device.m_bAntennaVoltageValid = m_bAntennaVoltageHeld;
 
@@ -535,56 +663,35 @@ bool MiscellaneousTab::GetDialogValues()
     }
     device.m_bEventInputValid = bEventInput;
 
-    if (m_bOutOfLockHeld && !m_pDevice->SetOutOfLockTime(GetOutOfLockDelaySeconds()))
+    // Detection switched on asks for its delay.
+    const bool bOutOfLock = BoxHoldsValue(m_pOutOfLockEnable);
+    if (bOutOfLock && BoxTicked(m_pOutOfLockEnable) && !HoldsOutOfLockDelay())
+    {
+        ShowInvalidValue("Out of Lock Delay");
+        return false;
+    }
+    if (bOutOfLock && !m_pDevice->SetOutOfLockTime(GetOutOfLockDelaySeconds()))
     {
         ShowInvalidValue("Out of Lock Detection");
         return false;
     }
-    device.m_bOutOfLockTimeValid = m_bOutOfLockHeld;
+    device.m_bOutOfLockTimeValid = bOutOfLock;
 
-    if (!m_bGnssSourceHeld)
+    if (!HoldsGnssSource())
     {
         device.m_bGNSSSourceValid = false;
         return true;
     }
-    long nMask = 0;
-    if (m_pGPS->GetValue())
-        nMask |= eGNSS_GPS;
-    if (m_pGLONASS->GetValue())
-        nMask |= eGNSS_GLONASS;
-    if (m_pBeiDou->GetValue())
-        nMask |= eGNSS_BEIDOU;
-    // The box may still show a file's choice after a verify has found a
-    // receiver without Galileo.
-    if (m_pGalileo->GetValue() && m_pGalileo->IsShown() && GalileoOffered())
-        nMask |= eGNSS_GALILEO;
-    if (m_pGPS->GetValue())
-        nMask |= eGNSS_GPS_COMPANION;
-    else if (nMask == 0)
-    {
-        ShowPageMessage("At least 1 GNSS Source must be selected");
+    GNSSSourceConfig source{0, 0};
+    if (!BuildGnssSource(&source))
         return false;
-    }
-    else if (nMask == eGNSS_GALILEO)
-    {
-        ShowPageMessage("Galileo can not be selected by itself");
-        return false;
-    }
-    // Bits that no box stands for go back to the clock as it reported them.
-    const GNSSSourceConfig clockSource = device.m_GNSSSource;
-    nMask |= clockSource.ui8Mask & GNSS_UNNAMED_BITS;
-    if (!m_pDevice->SetGNSSSourceMask(nMask))
+    if (!m_pDevice->SetGNSSSourceMask(source.ui8Mask))
     {
         ShowInvalidValue("GNSS Source");
         return false;
     }
-    // Boxes left as the clock's record showed them give that record back,
-    // 0x40 and parameter included.  Not for a file's record, which has no
-    // 0x40 of its own, nor with a Galileo bit the receiver cannot have.
-    const uint8_t ui8Boxes = eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU | eGNSS_GALILEO;
-    if (device.m_bGNSSSourceValid && device.m_bGNSSReceiverInfoValid &&
-        (nMask & ui8Boxes) == (clockSource.ui8Mask & ui8Boxes))
-        device.m_GNSSSource = clockSource;
+    // The parameter, which no control shows, goes back as given.
+    device.m_GNSSSource.ui8Parameter = source.ui8Parameter;
     device.m_bGNSSSourceValid = true;
     return true;
 }
@@ -597,7 +704,8 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
     NormaliseAntennaVoltage();
 
     // Only what the verify read is compared; what it could not read the
-    // verify names on its own.
+    // verify names on its own.  A control holding no value compares as
+    // empty, never as a default.
     if (device.m_bLCDBacklightValid)
         AddVerifyDifference(aRows, "LCD Backlight", SelectedChoiceText(m_pLCDBacklight),
                             ChoiceItemText(m_pLCDBacklight,
@@ -608,7 +716,8 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
                             ChoiceItemText(m_pCDisplayFormat, device.m_ui8CDisplayFormat), true);
     if (device.m_bAntennaVoltageValid)
         AddVerifyDifference(aRows, "Antenna Voltage",
-                            wxString::Format(_("%sV"), m_pAntennaVoltage->GetValue()),
+                            m_bAntennaVoltageHeld ? wxString::Format(_("%sV"), m_pAntennaVoltage->GetValue())
+                                                  : wxString(),
                             wxString::Format(_("%0.2fV"), device.m_AntennaVoltage.fVoltage), true);
     if (device.m_bCableDelayValid)
         AddVerifyDifference(aRows, "System Delay",
@@ -628,36 +737,73 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
     }
     if (device.m_bOutOfLockTimeValid)
     {
-        const bool bProgramDetection = m_pOutOfLockEnable->GetValue();
+        const bool bProgramDetection = BoxTicked(m_pOutOfLockEnable);
         const bool bDeviceDetection = device.m_ui16OutOfLockTime != 0;
-        AddVerifyDifference(aRows, "Out of Lock Detection", EnabledText(bProgramDetection),
+        AddVerifyDifference(aRows, "Out of Lock Detection", BoxText(m_pOutOfLockEnable),
                             EnabledText(bDeviceDetection), true);
         if (bProgramDetection && bDeviceDetection)
             AddVerifyDifference(
                 aRows, "Out of Lock Delay",
-                wxString::Format(_("%d minutes"), m_pOutOfLockDelay->GetValue()),
+                HoldsOutOfLockDelay() ? wxString::Format(_("%d minutes"), m_pOutOfLockDelay->GetValue())
+                                      : wxString(),
                 wxString::Format(_("%d minutes"), OutOfLockDelayToMinutes(device.m_ui16OutOfLockTime)),
                 true);
     }
     if (!device.m_bGNSSSourceValid)
         return;
     const uint8_t ui8Mask = device.m_GNSSSource.ui8Mask;
-    AddVerifyDifference(aRows, "GNSS Source - GPS Enable", EnabledText(m_pGPS->GetValue()),
+    AddVerifyDifference(aRows, "GNSS Source - GPS Enable", BoxText(m_pGPS),
                         EnabledText((ui8Mask & eGNSS_GPS) != 0), true);
-    AddVerifyDifference(aRows, "GNSS Source - GLONASS Enable", EnabledText(m_pGLONASS->GetValue()),
+    AddVerifyDifference(aRows, "GNSS Source - GLONASS Enable", BoxText(m_pGLONASS),
                         EnabledText((ui8Mask & eGNSS_GLONASS) != 0), true);
-    AddVerifyDifference(aRows, "GNSS Source - BeiDou Enable", EnabledText(m_pBeiDou->GetValue()),
+    AddVerifyDifference(aRows, "GNSS Source - BeiDou Enable", BoxText(m_pBeiDou),
                         EnabledText((ui8Mask & eGNSS_BEIDOU) != 0), true);
+    // Hidden, the Galileo bit is one no box shows: it is not compared.
     if (m_pGalileo->IsShown())
-        AddVerifyDifference(aRows, "GNSS Source - Galileo Enable",
-                            EnabledText(m_pGalileo->GetValue()),
+        AddVerifyDifference(aRows, "GNSS Source - Galileo Enable", BoxText(m_pGalileo),
                             EnabledText((ui8Mask & eGNSS_GALILEO) != 0), true);
+}
+
+bool MiscellaneousTab::RecordsComplete() const
+{
+    // A record entered only in part, or one an entry alone cannot make
+    // whole, is refused by a Save as by a Write: a file that holds it would
+    // be refused when opened, or would give a clock what nobody gave.
+    const bool bMode = m_pEventInputMode->GetSelection() != wxNOT_FOUND;
+    const bool bReference = m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
+    if (bMode != bReference)
+    {
+        ShowInvalidValue(bMode ? "Event Input Time Reference" : "Event Input Mode");
+        return false;
+    }
+    if (BoxTicked(m_pOutOfLockEnable) && !HoldsOutOfLockDelay())
+    {
+        ShowInvalidValue("Out of Lock Delay");
+        return false;
+    }
+    if (HoldsGnssSource() && !m_bGnssSourceGiven)
+    {
+        ShowPageMessage(NeedsReadText("GNSS Source"));
+        return false;
+    }
+    return true;
 }
 
 bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
 {
     if (pConfig == nullptr)
         return false;
+    NormaliseAntennaVoltage();
+    if (!RecordsComplete())
+        return false;
+    // A voltage the clock reported outside what it takes would make the file
+    // one that cannot be opened; the Write refuses it alike.
+    if (m_bAntennaVoltageHeld && !(RoundVolts(m_fAntennaVoltage) >= MIN_ANTENNA_VOLTAGE &&
+                                   RoundVolts(m_fAntennaVoltage) <= MAX_ANTENNA_VOLTAGE))
+    {
+        ShowInvalidValue("Antenna Voltage");
+        return false;
+    }
     ConfigGroupWriter writer(pConfig);
 
     // A setting the page holds no value for is saved empty, as a choice
@@ -674,10 +820,10 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
                        "C-Display Format");
 
     writer.SelectGroup("Antenna");
-    NormaliseAntennaVoltage();
     // "Power" is the voltage's former key; it goes once the new one is saved.
     if (writer.WriteString("Voltage",
-                           m_bAntennaVoltageHeld ? wxString::Format("%0.2f", m_fAntennaVoltage) : wxString(),
+                           m_bAntennaVoltageHeld ? wxString::Format("%0.2f", RoundVolts(m_fAntennaVoltage))
+                                                 : wxString(),
                            "Antenna Voltage"))
         writer.DeleteEntry("Power");
     if (HoldsSystemDelay())
@@ -692,30 +838,42 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
                        Device::GetTimeReferenceText(m_pEventInputTimeReference->GetSelection()),
                        "Event Input Time Reference");
 
-    auto writeBox = [&writer](const wxString& strKey, bool bHeld, const wxCheckBox* pBox,
-                              const wxString& strLabel) {
-        if (bHeld)
-            writer.WriteEnable(strKey, pBox->GetValue(), strLabel);
+    auto writeBox = [&writer](const wxString& strKey, const wxCheckBox* pBox, const wxString& strLabel) {
+        if (BoxHoldsValue(pBox))
+            writer.WriteEnable(strKey, BoxTicked(pBox), strLabel);
         else
             writer.WriteString(strKey, wxString(), strLabel);
     };
     writer.SelectGroup("Miscellaneous");
-    writeBox("OutOfLockDetection", m_bOutOfLockHeld, m_pOutOfLockEnable, "Out of Lock Detection");
-    if (m_pOutOfLockEnable->GetValue())
-        writer.WriteLong("OutOfLockDelay",
-                         std::max(0, std::min(m_pOutOfLockDelay->GetValue(), MAX_OUT_OF_LOCK_MINUTES)),
-                         "Out of Lock Delay");
+    writeBox("OutOfLockDetection", m_pOutOfLockEnable, "Out of Lock Detection");
+    if (BoxTicked(m_pOutOfLockEnable))
+    {
+        const int nMinutes = std::max(0, std::min(m_pOutOfLockDelay->GetValue(), MAX_OUT_OF_LOCK_MINUTES));
+        writer.WriteLong("OutOfLockDelay", nMinutes, "Out of Lock Delay");
+        // Seconds the minutes cannot stand for go beside them, under a key
+        // older files never hold; a delay of whole minutes is saved as it
+        // always was.
+        const uint16_t ui16Seconds = GetOutOfLockDelaySeconds();
+        if (ui16Seconds != MinutesToOutOfLockSeconds(nMinutes))
+            writer.WriteLong(OUT_OF_LOCK_SECONDS_KEY, ui16Seconds, "Out of Lock Delay");
+        else
+            writer.DeleteEntry(OUT_OF_LOCK_SECONDS_KEY);
+    }
     else
+    {
         writer.DeleteEntry("OutOfLockDelay");
+        writer.DeleteEntry(OUT_OF_LOCK_SECONDS_KEY);
+    }
 
     writer.SelectGroup("GNSSSource");
-    writeBox("GPS", m_bGnssSourceHeld, m_pGPS, "GPS");
-    writeBox("GLONASS", m_bGnssSourceHeld, m_pGLONASS, "GLONASS");
-    writeBox("BeiDou", m_bGnssSourceHeld, m_pBeiDou, "BeiDou");
+    const bool bGnssSource = HoldsGnssSource();
+    writeBox("GPS", m_pGPS, "GPS");
+    writeBox("GLONASS", m_pGLONASS, "GLONASS");
+    writeBox("BeiDou", m_pBeiDou, "BeiDou");
     // Without a value every key of the record is empty, a hidden Galileo
     // included: a choice an earlier save left there must not stand beside it.
-    if (m_pGalileo->IsShown() || !m_bGnssSourceHeld)
-        writeBox("Galileo", m_bGnssSourceHeld, m_pGalileo, "Galileo");
+    if (m_pGalileo->IsShown() || !bGnssSource)
+        writeBox("Galileo", m_pGalileo, "Galileo");
     return writer.IsOk();
 }
 
@@ -796,18 +954,26 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
     if (!reader.SelectGroup("Antenna"))
         return fail(false, false);
 
-    // Older files name the voltage "Power".
+    // Older files name the voltage "Power".  A number is read as a typed
+    // one is: blanks around it ignored, rounded to the hundredth.
+    auto readVolts = [pConfig](const char* pszKey, double* pdVolts) {
+        wxString strText;
+        if (!pConfig->Read(pszKey, &strText))
+            return false;
+        strText.Trim(true).Trim(false);
+        return !strText.empty() && (strText.ToCDouble(pdVolts) || strText.ToDouble(pdVolts));
+    };
     device.m_bAntennaVoltageValid = false;
     if (!reader.HoldsNoValue({"Voltage"}))
     {
         double dVolts = 0.0;
-        if (!pConfig->Read("Voltage", &dVolts) && !pConfig->Read("Power", &dVolts))
+        if (!readVolts("Voltage", &dVolts) && !readVolts("Power", &dVolts))
         {
             ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
                                              "Voltage", "Antenna"));
             return fail(true, true);
         }
-        if (!device.SetAntennaVoltage(dVolts))
+        if (!std::isfinite(dVolts) || !device.SetAntennaVoltage(RoundVolts(dVolts)))
         {
             reader.Invalid("Voltage", dVolts);
             return fail(true, true);
@@ -877,24 +1043,44 @@ bool MiscellaneousTab::ReadOutOfLock(wxConfigBase* pConfig)
     if (!reader.SelectGroup("Miscellaneous"))
         return fail();
 
-    // Saved without a value, detection has no delay key beside it.
+    // Saved without a value, detection has no delay key beside it; with a
+    // delay beside an empty detection the record is only partly empty, and
+    // the empty key gets its box.
     device.m_bOutOfLockTimeValid = false;
-    if (reader.HoldsNoValue({"OutOfLockDetection"}))
+    if (reader.HoldsNoValue({"OutOfLockDetection"}, {"OutOfLockDelay", OUT_OF_LOCK_SECONDS_KEY}))
         return true;
     bool bDetection = false;
     if (!reader.ReadEnable("OutOfLockDetection", &bDetection))
         return fail();
+    if (!bDetection)
+    {
+        // The delay keys are not read, whatever they hold.
+        device.SetOutOfLockTime(0);
+        device.m_bOutOfLockTimeValid = true;
+        return true;
+    }
     long nMinutes = 0;
-    if (bDetection && !reader.ReadLong("OutOfLockDelay", &nMinutes))
+    if (!reader.ReadLong("OutOfLockDelay", &nMinutes))
         return fail();
     // Checked before multiplying, so no file value can wrap into range.
-    // Detection on without a delay is kept as one second.
-    if (nMinutes < 0 || nMinutes > MAX_OUT_OF_LOCK_MINUTES ||
-        !device.SetOutOfLockTime(!bDetection ? 0 : nMinutes == 0 ? 1 : nMinutes * 60))
+    if (nMinutes < 0 || nMinutes > MAX_OUT_OF_LOCK_MINUTES)
     {
         reader.Invalid("OutOfLockDelay", nMinutes);
         return fail();
     }
+    long nSeconds = MinutesToOutOfLockSeconds(static_cast<int>(nMinutes));
+    // The seconds stand for the delay while they agree with its minutes.
+    // Minutes that say otherwise were changed after the seconds were saved
+    // (by hand, or by a program that does not know the key), and hold.
+    if (pConfig->HasEntry(OUT_OF_LOCK_SECONDS_KEY))
+    {
+        long nFileSeconds = 0;
+        if (!reader.ReadLong(OUT_OF_LOCK_SECONDS_KEY, &nFileSeconds, 1, MAX_OUT_OF_LOCK_SECONDS))
+            return fail();
+        if (OutOfLockDelayToMinutes(static_cast<uint16_t>(nFileSeconds)) == nMinutes)
+            nSeconds = nFileSeconds;
+    }
+    device.SetOutOfLockTime(nSeconds);
     device.m_bOutOfLockTimeValid = true;
     return true;
 }
@@ -926,13 +1112,16 @@ bool MiscellaneousTab::ReadGnssSource(wxConfigBase* pConfig)
     if (bOn)
         nMask |= eGNSS_GLONASS;
 
-    // Files from before BeiDou and Galileo lack these keys; BeiDou is not
-    // checked at all, Galileo only when present.
-    wxString strText;
-    uint8_t ui8BeiDou = 0;
-    if (pConfig->HasEntry("BeiDou") && pConfig->Read("BeiDou", &strText) &&
-        Device::ParseEnabledText(strText, &ui8BeiDou, false, 0) && ui8BeiDou != 0)
-        nMask |= eGNSS_BEIDOU;
+    // Files from before BeiDou and Galileo lack these keys: a missing one is
+    // a source switched off.  One that is there must say on or off; any
+    // other text (an empty one too) is no choice and ends the read.
+    if (pConfig->HasEntry("BeiDou"))
+    {
+        if (!reader.ReadEnable("BeiDou", &bOn))
+            return fail();
+        if (bOn)
+            nMask |= eGNSS_BEIDOU;
+    }
     if (pConfig->HasEntry("Galileo"))
     {
         if (!reader.ReadEnable("Galileo", &bOn))
@@ -947,5 +1136,6 @@ bool MiscellaneousTab::ReadGnssSource(wxConfigBase* pConfig)
         return fail();
     }
     device.m_bGNSSSourceValid = true;
+    m_bFileGnssSource = true;
     return true;
 }

@@ -5,6 +5,9 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 #include <cstdint>
+
+#include "DeviceRecords.h"
+
 class Device;
 class wxConfigBase;
 class wxCheckBox;
@@ -29,7 +32,8 @@ public:
     // The model ReadConfiguration reads into; a file is first read into one
     // of its own, so that a file refused part-way changes nothing.
     void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
-    // Whether the last file read named Galileo; a trial read puts it back.
+    // Whether the last file read named Galileo and is not shown yet; a trial
+    // read puts it back.
     bool FileNamesGalileo() const { return m_bFileNamesGalileo; }
     void SetFileNamesGalileo(bool bNames) { m_bFileNamesGalileo = bNames; }
     bool WriteConfiguration(wxConfigBase* pConfig);
@@ -63,22 +67,29 @@ public:
 
 private:
     void OnOutOfLockOrGnssCheckBox(wxCommandEvent& event);
-    // A click on a box of the out-of-lock or GNSS-source record: from then on
-    // the page holds that record, a box left unticked included.
-    void OnBoxEntered(wxCommandEvent& event);
     void OnAntennaVoltageKillFocus(wxFocusEvent& event);
     // Runs the focus-loss handler, so that a voltage typed but not yet left
     // counts as entered for a Write, a Verify or a Save.
     void NormaliseAntennaVoltage();
     // Runs the check-box handler as a click on the Enable box would.
     void RefreshOutOfLockControls();
-    bool GalileoOffered() const;
-    void ShowGalileoSource();
-    // The out-of-lock time in seconds the Enable box and the Delay stand for.
+    // Decides whether the Galileo box is shown for the record now given.
+    void ShowGalileoSource(bool bFileNamesGalileo);
+    // The out-of-lock time in seconds the Enable box and the Delay stand for
+    // (the Delay must hold a value while the box is ticked).
     uint16_t GetOutOfLockDelaySeconds() const;
     // Whether the System Delay field holds a delay: it is empty until a
     // record shows one or the technician enters one.
     bool HoldsSystemDelay() const;
+    bool HoldsOutOfLockDelay() const;
+    // Whether any GNSS-source box the page shows holds a value.
+    bool HoldsGnssSource() const;
+    // The source word the boxes stand for, built on the record given; false
+    // after the box that says why it cannot be sent.
+    bool BuildGnssSource(GNSSSourceConfig* pSource) const;
+    // The box of the first record that is entered only in part or that an
+    // entry alone cannot make whole; false after showing it.
+    bool RecordsComplete() const;
 
     bool ReadFrontPanel(wxConfigBase* pConfig);
     bool ReadAntenna(wxConfigBase* pConfig);
@@ -93,13 +104,30 @@ private:
     // Whether m_fAntennaVoltage is a voltage of the record now shown (read,
     // opened or entered), not one left from before the page was cleared.
     bool m_bAntennaVoltageHeld;
-    // Whether the page holds the out-of-lock and GNSS-source records: their
-    // unticked boxes are no value until a record or the technician set them.
-    bool m_bOutOfLockHeld;
-    bool m_bGnssSourceHeld;
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;
-    // The last configuration file read named Galileo among the sources.
+
+    // The records as the clock or a file gave them when the page last showed
+    // them: what the controls show of them goes back as given while the
+    // controls are left as they showed it, and so do the parts no control
+    // shows (the source word's bits without a box and its parameter).  A
+    // verify of another clock leaves them, as it leaves the controls.
+    bool m_bBacklightGiven;
+    uint8_t m_ui8GivenBacklight;
+    bool m_bVoltageGiven;
+    AntennaVoltageConfig m_GivenVoltage;
+    bool m_bOutOfLockGiven;
+    uint16_t m_ui16GivenOutOfLock;
+    bool m_bGnssSourceGiven;
+    // The Device's record as shown, and what goes back for it: a file's
+    // record, which holds the four sources only, with 0x40 beside GPS.
+    GNSSSourceConfig m_ShownGnssSource;
+    GNSSSourceConfig m_GivenGnssSource;
+
+    // What the last configuration file read told about the records it put
+    // into the Device; taken up by the next SetDialogValues, dropped by
+    // ClearDialogValues (a file read on trial and refused is never shown).
+    bool m_bFileGnssSource;
     bool m_bFileNamesGalileo;
 
     wxChoice* m_pLCDBacklight;

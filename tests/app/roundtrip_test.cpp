@@ -31,7 +31,6 @@ enum Leg
 
 // States the random clock leaves out, since no page can show them and a
 // Write then sends what the page shows instead:
-// - Galileo on a receiver known to lack it (never asked for, on purpose);
 // - spoofing and re-lock enables other than 0 and 1, a spoofing threshold
 //   above 400, an automatic re-lock above 8553600 s (check boxes and spin
 //   ranges of the Security page);
@@ -115,12 +114,6 @@ const MayDiffer MAY_DIFFER[] = {
     {AFTER_OPEN, "Broadcast.Com2TimeReference",
      [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
      "the file has no time reference for the Interrogate mode"},
-    {AFTER_OPEN, "OutOfLockTime",
-     [](const SimRecordStore& s) -> uint64_t {
-         const double d = s.GetField("OutOfLockTime");
-         return d != 1 && static_cast<long>(d) % 60 != 0 ? ALL : 0;
-     },
-     "the file keeps whole minutes"},
     {AFTER_OPEN, "AuxBoard.Flags",
      [](const SimRecordStore& s) -> uint64_t { return MonitorBoard(s) ? 0xFB : 0xFF; },
      "the file keeps the input frequency bit only, and only for the monitor board"},

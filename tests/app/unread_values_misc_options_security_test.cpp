@@ -70,11 +70,12 @@ struct UnreadRecord
 // so that the time deviation is due; so does the security level, which the
 // clock must report for a session to begin at all.
 const UnreadRecord RECORDS[] = {
-    {6, 517, "Misc: GNSS Source", "GNSSSource.Mask", 0x43, 0x49, MISC, TICK, "ID_CHECKBOX_GPSENABLE", nullptr, 0,
-     0x41},
+    // A box ticked alone cannot give the source word its other bits, and
+    // detection ticked on asks for its delay: the Write refuses both
+    // (misc_given_values_test.cpp), so they stay empty here.
+    {6, 517, "Misc: GNSS Source", "GNSSSource.Mask", 0x43, 0x49, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},
     {11, 520, "Misc: LCD Backlight", "LCDBacklight", 30, 0, MISC, CHOOSE, "ID_CHOICE3", nullptr, 1, 254},
-    {15, 525, "Misc: Out of Lock Detection", "OutOfLockTime", 1230, 600, MISC, TICK, "ID_CHECKBOX_OUTOFLOCKENABLE",
-     nullptr, 0, 1},
+    {15, 525, "Misc: Out of Lock Detection", "OutOfLockTime", 1230, 600, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},
     {17, 526, "Misc: System Delay", "CableDelay.Nanoseconds", 250000, 245, MISC, SPIN, "ID_SPINCTRL1", nullptr, 300,
      300},
     {18, 527, "Misc: Event Input", "EventInput.EventMode", 0, 1, MISC, LEFT_EMPTY, nullptr, nullptr, 0, 0},

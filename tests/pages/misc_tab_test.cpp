@@ -22,6 +22,7 @@
 #include "ByValue.h"
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "PageHelpers.h"
 #include "PageTestSupport.h"
 #include "MiscellaneousTab.h"
 
@@ -105,7 +106,10 @@ TEST_F(MiscTabTest, NewPageIsEmptyAndDisabled)
     EXPECT_EQ(wxNOT_FOUND, LCD()->GetSelection());
     EXPECT_EQ(wxNOT_FOUND, EventMode()->GetSelection());
     EXPECT_EQ("", Voltage()->GetValue());
-    EXPECT_FALSE(OutOfLock()->GetValue());
+    EXPECT_EQ("", SystemDelay()->GetTextValue());
+    EXPECT_EQ("", Delay()->GetTextValue());
+    for (wxCheckBox* pBox : {OutOfLock(), GPS(), GLONASS(), BeiDou(), Galileo()})
+        EXPECT_FALSE(BoxHoldsValue(pBox)) << pBox->GetName();
     EXPECT_FALSE(Voltage()->IsEnabled());
     EXPECT_FALSE(GPS()->IsEnabled());
     // A reset Device has no receiver record: no Galileo.
@@ -241,8 +245,9 @@ TEST_F(MiscTabTest, ClockSecondsGoBackWhileTheMinutesShownAreTheirs)
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(1230, m_pDevice->m_ui16OutOfLockTime);
 
-    // A file's minutes stand for whole minutes, and detection switched on
-    // by the user over a clock without it starts at one second.
+    // A file's minutes stand for whole minutes.  Detection switched on by
+    // the user over a clock without it has no delay yet: it is asked for,
+    // not made up; 0 minutes is then one second.
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("OutOfLockDelay=3", "OutOfLockDelay=20"));
     ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     m_pPage->SetDialogValues();
@@ -251,6 +256,11 @@ TEST_F(MiscTabTest, ClockSecondsGoBackWhileTheMinutesShownAreTheirs)
     m_pDevice->m_ui16OutOfLockTime = 0;
     m_pPage->SetDialogValues();
     Click(OutOfLock(), true);
+    EXPECT_EQ("", Delay()->GetTextValue());
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Out of Lock Delay"}, Messages());
+    Delay()->SetValue(0);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(1, m_pDevice->m_ui16OutOfLockTime);
 }
@@ -260,7 +270,7 @@ TEST_F(MiscTabTest, EnableBoxDrivesTheDelay)
     m_pPage->EnableControls(true);
     Click(OutOfLock(), true);
     EXPECT_TRUE(Delay()->IsEnabled());
-    EXPECT_EQ(0, Delay()->GetValue());   // no Device time yet
+    EXPECT_EQ("", Delay()->GetTextValue());   // no Device time yet
     Click(OutOfLock(), false);
     EXPECT_FALSE(Delay()->IsEnabled());
 
@@ -280,7 +290,8 @@ TEST_F(MiscTabTest, VoltageFieldIsHeldToTheClockRange)
     {
         const char* typed;
         const char* shown;
-    } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"},    {"-3", "0.00"},   {"1..2", "0.00"},
+    } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"},    {"-3", "1.00"},   {"4.5", "4.50"},
+                       {"0.5", "1.00"}, {"1..2", "1.00"},
                        {"5.123", "5.12"}, {"", "5.12"},  {"abc", "5.12"},  {"5.999", "6.00"},
                        // Halfway, though the binary form lies just below.
                        {"1.005", "1.01"}};
@@ -351,19 +362,32 @@ TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(std::vector<bool>(7, false), RecordFlags(read));
 
+    // The boxes show no value, and neither do the two delays.
+    for (wxCheckBox* pBox : {OutOfLock(), GPS(), GLONASS(), BeiDou(), Galileo()})
+        EXPECT_FALSE(BoxHoldsValue(pBox)) << pBox->GetName();
+    EXPECT_EQ("", SystemDelay()->GetTextValue());
+    EXPECT_EQ("", Delay()->GetTextValue());
+
     m_pPage->EnableControls(true);
     PageTest::Choose(LCD(), 1);
     TypeVoltage("3.3");
     SystemDelay()->SetValue(250);
     Click(OutOfLock(), false);
-    Click(GPS(), true);
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ((std::vector<bool>{true, false, true, true, false, true, true}), flags());
+    EXPECT_EQ((std::vector<bool>{true, false, true, true, false, true, false}), flags());
     EXPECT_EQ(254, d.m_ui8LCDBacklight);
     EXPECT_FLOAT_EQ(3.3f, ByValue(d.m_AntennaVoltage.fVoltage));
     EXPECT_EQ(250u, ByValue(d.m_CableDelay.ui32Delay));
     EXPECT_EQ(0, d.m_ui16OutOfLockTime);
-    EXPECT_EQ(eGNSS_GPS | eGNSS_GPS_COMPANION, d.m_GNSSSource.ui8Mask);
+
+    // The source word has bits no box shows and a parameter: a box ticked
+    // alone cannot make it whole, so neither a Write nor a Save takes it.
+    Click(GPS(), true);
+    EXPECT_FALSE(BoxHoldsValue(GLONASS()));
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
+    EXPECT_EQ(std::vector<wxString>(2, NeedsReadText("GNSS Source")), Messages());
 }
 
 TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
@@ -374,8 +398,7 @@ TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
         const char* message;
     };
     const Case cases[] = {
-        {[](MiscTabTest& t) { t.TypeVoltage("0.50"); }, "Invalid value for Antenna Voltage"},
-        {[](MiscTabTest& t) { t.TypeVoltage("0.994"); }, "Invalid value for Antenna Voltage"},
+        {[](MiscTabTest& t) { t.Delay()->SetValue(wxEmptyString); }, "Invalid value for Out of Lock Delay"},
         {[](MiscTabTest& t) { t.EventMode()->SetSelection(wxNOT_FOUND); },
          "Invalid value for Event Input Mode"},
         {[](MiscTabTest& t) { t.EventReference()->SetSelection(wxNOT_FOUND); },
@@ -397,8 +420,9 @@ TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
         for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
             EXPECT_EQ("Message", record.strCaption);
     }
-    // The clock takes 1.00 to 6.00 V, as the field shows them.
-    for (const char* pszVolts : {"1.00", "6.00", "0.996"})
+    // The clock takes 1.00 to 6.00 V, as the field shows them; the field
+    // holds an entry to them.
+    for (const char* pszVolts : {"1.00", "6.00", "0.996", "0.5"})
     {
         GuiTest::ClearDialogs();
         FillDevice(*m_pDevice);
@@ -448,12 +472,10 @@ TEST_F(MiscTabTest, GnssSourceMask)
             SetNewReceiver(*m_pDevice);
         m_pPage->SetDialogValues();
         ASSERT_EQ(c.galileoShown, Galileo()->IsShown());
-        GPS()->SetValue(c.gps);
-        GLONASS()->SetValue(c.glonass);
-        BeiDou()->SetValue(c.beidou);
-        Galileo()->SetValue(c.galileo);
-        // Every bit with a box set, so that a mask left alone shows.
-        m_pDevice->m_GNSSSource.ui8Mask = 0x4F;
+        ShowBoxValue(GPS(), c.gps);
+        ShowBoxValue(GLONASS(), c.glonass);
+        ShowBoxValue(BeiDou(), c.beidou);
+        ShowBoxValue(Galileo(), c.galileo);
         GuiTest::ClearDialogs();
         EXPECT_EQ(c.mask >= 0, m_pPage->GetDialogValues()) << c.mask;
         if (c.mask >= 0)
@@ -464,7 +486,7 @@ TEST_F(MiscTabTest, GnssSourceMask)
         else
         {
             EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
-            EXPECT_EQ(0x4F, m_pDevice->m_GNSSSource.ui8Mask);
+            EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
         }
     }
 }
@@ -478,16 +500,31 @@ TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
     EXPECT_EQ(0xE1, m_pDevice->m_GNSSSource.ui8Mask);
 
     // The boxes still decide their own bits; 0x40 follows GPS.
-    GPS()->SetValue(false);
+    Click(GPS(), false);
     Click(GLONASS(), true);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(0xA2, m_pDevice->m_GNSSSource.ui8Mask);
-    // A hidden Galileo box drops its bit: that receiver is known not to have it.
+    // Galileo in the clock's word is the clock's own choice: shown though
+    // the receiver is not known, and sent as the box says.
     m_pDevice->m_GNSSSource.ui8Mask = 0x10 | eGNSS_GALILEO | eGNSS_GLONASS;
     m_pPage->SetDialogValues();
-    ASSERT_FALSE(Galileo()->IsShown());
+    ASSERT_TRUE(Galileo()->IsShown());
+    EXPECT_TRUE(BoxTicked(Galileo()));
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0x16, m_pDevice->m_GNSSSource.ui8Mask);
+    Click(Galileo(), false);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(0x12, m_pDevice->m_GNSSSource.ui8Mask);
+
+    // Hidden, the Galileo box shows no bit: a clock read by a verify since
+    // keeps its own, as it keeps its other bits without a box.
+    m_pDevice->m_GNSSSource = GNSSSourceConfig{0, eGNSS_GLONASS};
+    m_pPage->SetDialogValues();
+    ASSERT_FALSE(Galileo()->IsShown());
+    m_pDevice->m_GNSSSource = GNSSSourceConfig{3, 0x80 | eGNSS_GALILEO | eGNSS_GPS};
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(3, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(0x80 | eGNSS_GALILEO | eGNSS_GLONASS, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
@@ -513,7 +550,8 @@ TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
     EXPECT_EQ(eGNSS_GPS, m_pDevice->m_GNSSSource.ui8Mask);
     EXPECT_EQ(2, CDisplay()->GetSelection());
 
-    // Edited controls go through the setters' rules.
+    // Edited controls go through the setters' rules.  The source word keeps
+    // what no box shows: its parameter, and no 0x40 beside a GPS left alone.
     clock(*m_pDevice);
     m_pPage->SetDialogValues();
     LCD()->SetSelection(2);
@@ -523,8 +561,8 @@ TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
     EXPECT_EQ(30, m_pDevice->m_ui8LCDBacklight);
     EXPECT_EQ(0, m_pDevice->m_AntennaVoltage.ui8Parameter);
     EXPECT_FLOAT_EQ(3.3f, m_pDevice->m_AntennaVoltage.fVoltage);
-    EXPECT_EQ(0, m_pDevice->m_GNSSSource.ui8Parameter);
-    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+    EXPECT_EQ(9, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS, m_pDevice->m_GNSSSource.ui8Mask);
 
     // A file's sources are not the clock's record: GPS takes 0x40 with it.
     m_pDevice->ResetConfiguration();
@@ -551,7 +589,10 @@ TEST_F(MiscTabTest, GalileoIsOfferedForAReceiverWithItOrAFileThatNamesIt)
         int mask;                                // the mask a Write then sends
     } const cases[] = {
         {"new receiver, no file", SetNewReceiver, nullptr, true, 0x4D},
-        {"old receiver, file names Galileo", oldReceiver, "Galileo=Enable", false, 0x49},
+        // Known to lack Galileo, yet the word has it: shown, so that what is
+        // sent is what the page shows.
+        {"old receiver, file names Galileo", oldReceiver, "Galileo=Enable", true, 0x4D},
+        {"old receiver, file names it off", oldReceiver, "Galileo=Disable", false, 0x49},
         {"unknown receiver, file names Galileo", nullptr, "Galileo=Enable", true, 0x4D},
         {"unknown receiver, file names it off", nullptr, "Galileo=Disable", true, 0x49},
         {"unknown receiver, file without Galileo", nullptr, "", false, 0x49},
@@ -583,15 +624,15 @@ TEST_F(MiscTabTest, GalileoIsOfferedForAReceiverWithItOrAFileThatNamesIt)
     }
 
     // A file's Galileo still ticked on the page after a verify has found a
-    // receiver without it: the receiver is not asked for it.
+    // receiver without it: the word sent holds what the page shows.
     m_pDevice->ResetConfiguration();
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith("Galileo=Disable", "Galileo=Enable"));
     ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     m_pPage->SetDialogValues();
-    ASSERT_TRUE(Galileo()->IsShown() && Galileo()->GetValue());
+    ASSERT_TRUE(Galileo()->IsShown() && BoxTicked(Galileo()));
     oldReceiver(*m_pDevice);
     ASSERT_TRUE(m_pPage->GetDialogValues());
-    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
+    EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU | eGNSS_GALILEO | eGNSS_GPS_COMPANION, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, VerifyRows)
@@ -625,6 +666,12 @@ TEST_F(MiscTabTest, VerifyRows)
          {}},
         {[](MiscTabTest& t, Device&) { t.LCD()->SetSelection(wxNOT_FOUND); },
          {"LCD Backlight\t \tAuto"}},
+        // A page holding no value compares as empty, never as a default.
+        {[](MiscTabTest& t, Device&) { t.Page()->ClearDialogValues(); },
+         {"LCD Backlight\t \tAuto", "C-Display Format\t \tDD/MM/YY", "Antenna Voltage\t \t4.50V",
+          "System Delay\t \t12345ns", "Event Input Mode\t \tEvent", "Event Input Time Reference\t \tLocal",
+          "Out of Lock Detection\t \tEnabled", "GNSS Source - GPS Enable\t \tEnabled",
+          "GNSS Source - GLONASS Enable\t \tDisabled", "GNSS Source - BeiDou Enable\t \tEnabled"}},
         // What the verify could not read is not compared.
         {[](MiscTabTest&, Device& d) {
              d.m_CableDelay.ui32Delay = 7;
@@ -768,9 +815,19 @@ TEST_F(MiscTabTest, ReadErrorsAndTheirMessages)
          "Error reading 'OutOfLockDelay' value from 'Miscellaneous' section", true},
         {FileWith("OutOfLockDetection=Enable", "OutOfLockDetection=maybe"),
          "Invalid 'OutOfLockDetection' value (maybe) in 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=3\nOutOfLockDelaySeconds=abc"),
+         "Error reading 'OutOfLockDelaySeconds' value from 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=0\nOutOfLockDelaySeconds=0"),
+         "Invalid 'OutOfLockDelaySeconds' value (0) in 'Miscellaneous' section", true},
+        {FileWith("OutOfLockDelay=3", "OutOfLockDelay=99\nOutOfLockDelaySeconds=5941"),
+         "Invalid 'OutOfLockDelaySeconds' value (5941) in 'Miscellaneous' section", true},
+        // Rounded to 6.01 V, as the field would round it.
+        {FileWith("Voltage=5.00", "Voltage=6.005"),
+         "Invalid 'Voltage' value (6.005000) in 'Antenna' section", false},
         {FileWith("GLONASS=Disable", ""), "Error reading 'GLONASS' value from 'GNSSSource' section",
          true},
-        {FileWith("BeiDou=Enable", "BeiDou=perhaps"), nullptr, true},
+        {FileWith("BeiDou=Enable", "BeiDou=perhaps"),
+         "Invalid 'BeiDou' value (perhaps) in 'GNSSSource' section", true},
         {FileWith("Galileo=Disable", "Galileo=perhaps"),
          "Invalid 'Galileo' value (perhaps) in 'GNSSSource' section", true},
     };
@@ -813,6 +870,11 @@ TEST_F(MiscTabTest, EmptyKeysHoldNoValue)
         {gnss, "GPS=\nGLONASS=", 6, nullptr},
         {"Mode=PPSDeviation", "Mode=", -1, "Invalid 'Mode' value () in 'EventInput' section"},
         {"GPS=Enable", "GPS=", -1, "Invalid 'GPS' value () in 'GNSSSource' section"},
+        {"BeiDou=Enable", "BeiDou=", -1, "Invalid 'BeiDou' value () in 'GNSSSource' section"},
+        {"OutOfLockDetection=Enable", "OutOfLockDetection=", -1,
+         "Invalid 'OutOfLockDetection' value () in 'Miscellaneous' section"},
+        {"OutOfLockDetection=Enable\nOutOfLockDelay=3", "OutOfLockDetection=\nOutOfLockDelaySeconds=30", -1,
+         "Invalid 'OutOfLockDetection' value () in 'Miscellaneous' section"},
     };
     for (const Case& c : cases)
     {
@@ -862,6 +924,110 @@ TEST_F(MiscTabTest, ReadValuesOfOlderAndUnusualFiles)
         EXPECT_TRUE(Messages().empty()) << c.text;
         EXPECT_EQ(c.outOfLock, m_pDevice->m_ui16OutOfLockTime) << c.text;
         EXPECT_EQ(c.mask, m_pDevice->m_GNSSSource.ui8Mask) << c.text;
+    }
+}
+// A delay that is not whole minutes is saved with its seconds beside the
+// minutes, under a key older files never hold; whole minutes are saved as
+// they always were.  Either reads back as the seconds the page held.
+TEST_F(MiscTabTest, OutOfLockSecondsSurviveAFile)
+{
+    struct Case
+    {
+        uint16_t seconds;       // the clock's, shown by the page
+        const char* minutes;    // OutOfLockDelay saved; null: no key
+        const char* exact;      // OutOfLockDelaySeconds saved; null: no key
+    } const cases[] = {
+        {1200, "20", nullptr}, {1, "0", nullptr},    {5940, "99", nullptr},
+        {5937, "98", "5937"},  {30, "0", "30"},      {0, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pDevice->m_ui16OutOfLockTime = c.seconds;
+        m_pPage->SetDialogValues();
+        // Keys a save of other values left there.
+        std::unique_ptr<wxFileConfig> pConfig =
+            ConfigFromText("[Miscellaneous]\nOutOfLockDelay=5\nOutOfLockDelaySeconds=77\n");
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(c.minutes != nullptr ? c.minutes : "(none)",
+                  pConfig->Read("/Miscellaneous/OutOfLockDelay", "(none)")) << c.seconds;
+        EXPECT_EQ(c.exact != nullptr ? c.exact : "(none)",
+                  pConfig->Read("/Miscellaneous/OutOfLockDelaySeconds", "(none)")) << c.seconds;
+
+        Device read;
+        read.ResetConfiguration();
+        m_pPage->SetDevice(&read);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.seconds;
+        m_pPage->SetDevice(m_pDevice.get());
+        EXPECT_EQ(c.seconds, read.m_ui16OutOfLockTime);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Values of files edited by hand or saved by other programs, read as the
+// page's fields would take them.
+TEST_F(MiscTabTest, FileValuesReadAsTheFieldsTakeThem)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        uint16_t seconds;
+        float volts;
+    } const cases[] = {
+        {"OutOfLockDelay=3", "OutOfLockDelay=98\nOutOfLockDelaySeconds=5937", 5937, 5.0f},
+        // Minutes changed since the seconds were saved hold.
+        {"OutOfLockDelay=3", "OutOfLockDelay=30\nOutOfLockDelaySeconds=5937", 1800, 5.0f},
+        {"OutOfLockDelay=3", "OutOfLockDelay=0\nOutOfLockDelaySeconds=1", 1, 5.0f},
+        // Rounded to the hundredth, as a typed voltage is.
+        {"Voltage=5.00", "Voltage=4.129", 180, 4.13f},
+        {"Voltage=5.00", "Voltage=4.125", 180, 4.13f},
+        {"Voltage=5.00", "Voltage=0.996", 180, 1.0f},
+        {"Voltage=5.00", "Power=2.345", 180, 2.35f},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith(c.from, c.to));
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.to;
+        EXPECT_EQ(c.seconds, m_pDevice->m_ui16OutOfLockTime) << c.to;
+        EXPECT_FLOAT_EQ(c.volts, ByValue(m_pDevice->m_AntennaVoltage.fVoltage)) << c.to;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A record entered only in part, or a clock's voltage the clock does not
+// take, would make a file that cannot be opened: the Save refuses it with
+// the box the Write gives.
+TEST_F(MiscTabTest, SaveRefusesWhatWouldNotOpenAgain)
+{
+    struct Case
+    {
+        std::function<void(MiscTabTest&, Device&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](MiscTabTest& t, Device&) { t.EventReference()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Event Input Time Reference"},
+        {[](MiscTabTest& t, Device&) { t.EventMode()->SetSelection(wxNOT_FOUND); },
+         "Invalid value for Event Input Mode"},
+        {[](MiscTabTest& t, Device&) { t.Delay()->SetValue(wxEmptyString); }, "Invalid value for Out of Lock Delay"},
+        {[](MiscTabTest& t, Device& d) {
+             d.m_AntennaVoltage.fVoltage = 0.5f;
+             t.Page()->SetDialogValues();
+         },
+         "Invalid value for Antenna Voltage"},
+    };
+    for (const Case& c : cases)
+    {
+        FillDevice(*m_pDevice);
+        m_pPage->SetDialogValues();
+        c.change(*this, *m_pDevice);
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+        EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get())) << c.message;
+        EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
+        EXPECT_FALSE(m_pPage->GetDialogValues()) << c.message;
     }
 }
 } // namespace

@@ -142,7 +142,6 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
     // The receiver: the newer kind (Galileo offered), an older one of the
     // same kind, or one of the other kind.
     const int receiver = static_cast<int>(draw.Int(0, 2));
-    const bool galileoReceiver = receiver == 0;
     set.Num("GNSSReceiverInfo.Kind", receiver == 2 ? static_cast<double>(draw.Int(1, 3)) : 0);
     if (receiver == 0)
         set.Text("GNSSReceiverInfo.FirmwareText",
@@ -154,14 +153,13 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
         set.Text("GNSSReceiverInfo.FirmwareText", draw.Text(30, 30));
     set.Text("GNSSReceiverInfo.HardwareText", draw.Text(0, 22));
 
-    // GNSS sources: at least one named source, Galileo never alone and only
-    // on a receiver that has it; the bits without a name may be anything.
+    // GNSS sources: at least one named source, Galileo never alone (also on
+    // a receiver that lacks it, which the clock may still report); the bits
+    // without a name may be anything.
     int mask = 0;
     do
     {
         mask = static_cast<int>(draw.Int(0, 15));
-        if (!galileoReceiver)
-            mask &= ~0x04;
     } while (mask == 0 || mask == 0x04);
     mask |= static_cast<int>(draw.Int(0, 15)) << 4;
     set.Num("GNSSSource.Parameter", static_cast<double>(draw.Int(0, 255)));

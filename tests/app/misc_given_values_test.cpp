@@ -1,0 +1,308 @@
+// The Misc page's records against the clock simulator, through the real
+// window: the GNSS source word is written only once the clock or a file gave
+// it, and then with the bits no box shows and its parameter as given; the
+// Galileo bit of a clock's word survives a receiver that was not read or
+// that lacks Galileo, and Write then Verify settles; values behind a choice
+// or a rounded field go back as given after a Verify that missed them; and a
+// file the page saves opens again and gives the clock what it held.
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/fileconf.h>
+#include <wx/grid.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/wfstream.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MiscellaneousTab.h"
+#include "PageHelpers.h"
+#include "VerifyResults.h"
+#include "operations_fixture.h"
+#include "../pages/PageTestSupport.h"
+
+namespace
+{
+class MiscFrame : public OpsFrame
+{
+public:
+    template <class T> T* Misc(const char* pszName)
+    {
+        return PageTest::Find<T>(m_pMiscellaneousTab, pszName);
+    }
+    wxCheckBox* Box(const char* pszName) { return Misc<wxCheckBox>(pszName); }
+};
+
+const char* const GPS = "ID_CHECKBOX_GPSENABLE";
+const char* const GLONASS = "ID_CHECKBOX_GLONASSENABLE";
+const char* const BEIDOU = "ID_CHECKBOX_BEIDOUENABLE";
+const char* const GALILEO = "ID_CHECKBOX_GALILEOENABLE";
+
+class MiscGivenValuesTest : public OperationsTest
+{
+protected:
+    MiscFrame* StartQuiet()
+    {
+        MiscFrame* pFrame = Start<MiscFrame>();
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+        pFrame->m_nAfterWriteDeviceOperation = 0;
+        return pFrame;
+    }
+
+    void SetSource(uint8_t ui8Parameter, uint8_t ui8Mask)
+    {
+        ASSERT_TRUE(m_pSim->SetField("GNSSSource.Parameter", ui8Parameter));
+        ASSERT_TRUE(m_pSim->SetField("GNSSSource.Mask", ui8Mask));
+    }
+
+    // The payloads of the source words the last Write sent.
+    std::vector<std::vector<uint8_t>> SourceWords() const
+    {
+        std::vector<std::vector<uint8_t>> words;
+        for (const SimRequest& frame : m_pSim->FramesWithId(517))
+            words.push_back(frame.data);
+        return words;
+    }
+
+    // A Verify; the rows of its results dialog, none when it found none.
+    std::vector<std::string> VerifyRows(OpsFrame* pFrame)
+    {
+        std::vector<std::string> rows;
+        DialogAnswer results;
+        results.configure = [&rows](wxDialog* pDialog) {
+            const VerifyResults* pResults = dynamic_cast<VerifyResults*>(pDialog);
+            if (pResults == nullptr)
+                return;
+            const wxGrid* pGrid = pResults->GetGrid();
+            for (int nRow = 0; nRow < pGrid->GetNumberRows(); ++nRow)
+                rows.push_back(std::string(
+                    (pGrid->GetCellValue(nRow, 0) + " | " + pGrid->GetCellValue(nRow, 1) + " | " +
+                     pGrid->GetCellValue(nRow, 2))
+                        .utf8_str()));
+        };
+        ClearDialogs();
+        ScriptAnswer(results);
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        // A Verify without differences may show no box at all.
+        ClearDialogs();
+        return rows;
+    }
+
+    // A Write followed by its Verify; the boxes shown.
+    std::vector<std::string> WriteAndVerify(OpsFrame* pFrame)
+    {
+        ClearDialogs();
+        m_pSim->ClearLog();
+        pFrame->m_nAfterWriteDeviceOperation = 1;
+        pFrame->m_bDisplayOperationSuccessMessage = true;
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        pFrame->m_nAfterWriteDeviceOperation = 0;
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        return Shown();
+    }
+};
+
+// After a Read that missed the source word and the out-of-lock time, their
+// boxes hold no value.  Detection ticked on asks for its delay.  A source
+// box ticked cannot make the word whole: the Write is refused and the clock
+// keeps its word.  Once the word is read, an edit sends it back with its
+// parameter and the bits no box shows.
+TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
+{
+    SetSource(5, 0x20 | eGNSS_GPS_COMPANION | eGNSS_GPS);
+    MiscFrame* pFrame = StartQuiet();
+    m_pSim->AddFault(6, 0, SimFault::NakCode(5));
+    m_pSim->AddFault(15, 0, SimFault::NakCode(5));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    for (const char* pszBox : {"ID_CHECKBOX_OUTOFLOCKENABLE", GPS, GLONASS, BEIDOU, GALILEO})
+        EXPECT_FALSE(BoxHoldsValue(pFrame->Box(pszBox))) << pszBox;
+    wxSpinCtrl* pDelay = pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL2");
+    EXPECT_EQ("", pDelay->GetTextValue());
+
+    // A Write the page refuses starts nothing.
+    auto refusedWrite = [this, pFrame](const wxString& strBox) {
+        ClearDialogs();
+        m_pSim->ClearLog();
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
+        ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
+        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(strBox.utf8_str())}, Shown());
+        EXPECT_EQ(0u, m_pSim->ReceivedFrames().size());
+    };
+    PageTest::Click(pFrame->Box("ID_CHECKBOX_OUTOFLOCKENABLE"), true);
+    EXPECT_EQ("", pDelay->GetTextValue());
+    refusedWrite("Invalid value for Out of Lock Delay");
+    pDelay->SetValue(21);
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was written, except for these settings:\n"
+                                       "Misc: GNSS Source (no value was read, opened or entered)"},
+              Shown());
+    EXPECT_EQ(1260, m_pSim->GetField("OutOfLockTime"));
+
+    PageTest::Click(pFrame->Box(GPS), true);
+    refusedWrite(NeedsReadText("GNSS Source"));
+    EXPECT_EQ(5, m_pSim->GetField("GNSSSource.Parameter"));
+
+    m_pSim->ClearFaults();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_TRUE(BoxTicked(pFrame->Box(GPS)));
+    PageTest::Click(pFrame->Box(GLONASS), true);
+    EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NO_DIFFERENCES)}, WriteAndVerify(pFrame));
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{5, 0x20 | eGNSS_GPS_COMPANION | eGNSS_GLONASS | eGNSS_GPS}}),
+              SourceWords());
+}
+
+// A clock's word with Galileo (0x45, parameter 5) keeps Galileo whatever is
+// known of the receiver: the box shows it, the Write sends what the box
+// shows, and the Verify after it finds no difference.
+TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettles)
+{
+    const uint8_t ui8WithGalileo = eGNSS_GPS_COMPANION | eGNSS_GALILEO | eGNSS_GPS;
+    struct Case
+    {
+        const char* name;
+        std::function<void(MiscFrame*)> steps;   // up to the Write
+        std::vector<uint8_t> written;
+    };
+    const Case cases[] = {
+        {"a Read that missed the receiver",
+         [this](MiscFrame* pFrame) {
+             m_pSim->AddFault(7, 0, SimFault::NakCode(5));
+             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+             m_pSim->ClearFaults();
+         },
+         {5, ui8WithGalileo}},
+        {"a Verify that missed the receiver after a full Read",
+         [this](MiscFrame* pFrame) {
+             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+             m_pSim->AddFault(7, 0, SimFault::NakCode(5));
+             EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
+             m_pSim->ClearFaults();
+         },
+         {5, ui8WithGalileo}},
+        {"a Read of a clock with Galileo, then a Verify of one whose receiver lacks it",
+         [this](MiscFrame* pFrame) {
+             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+             ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "2.10"));
+             SetSource(0, eGNSS_GPS_COMPANION | eGNSS_GPS);
+             EXPECT_EQ(std::vector<std::string>{"GNSS Source - Galileo Enable | Enabled | Disabled"},
+                       VerifyRows(pFrame));
+         },
+         {0, ui8WithGalileo}},
+        {"a clock whose receiver is known to lack Galileo",
+         [this](MiscFrame* pFrame) {
+             ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "2.10"));
+             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+         },
+         {5, ui8WithGalileo}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "3.05b"));
+        SetSource(5, ui8WithGalileo);
+        MiscFrame* pFrame = StartQuiet();
+        c.steps(pFrame);
+        EXPECT_TRUE(pFrame->Box(GALILEO)->IsShown());
+        EXPECT_TRUE(BoxTicked(pFrame->Box(GALILEO)));
+        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NO_DIFFERENCES)}, WriteAndVerify(pFrame));
+        EXPECT_EQ(std::vector<std::vector<uint8_t>>{c.written}, SourceWords());
+        EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+
+    // Unticked on such a receiver, Galileo goes, and that settles too.
+    ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "2.10"));
+    SetSource(5, ui8WithGalileo);
+    MiscFrame* pFrame = StartQuiet();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    PageTest::Click(pFrame->Box(GALILEO), false);
+    EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NO_DIFFERENCES)}, WriteAndVerify(pFrame));
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{5, eGNSS_GPS_COMPANION | eGNSS_GPS}}), SourceWords());
+}
+
+// What a choice or a rounded field stands for goes back as the clock gave
+// it, also after a Verify that could not read it again: a backlight byte
+// the choice shows as "Off", volts finer than hundredths with a parameter,
+// and seconds the Delay shows as whole minutes.
+TEST_F(MiscGivenValuesTest, GivenValuesGoBackAfterAVerifyThatMissedThem)
+{
+    struct Record
+    {
+        uint16_t readId;
+        uint16_t writeId;
+        const char* pszRecord;
+        std::vector<std::pair<const char*, double>> fields;
+    };
+    const Record records[] = {
+        {11, 520, "LCDBacklight", {{"LCDBacklight", 15}}},
+        {34, 537, "AntennaVoltage", {{"AntennaVoltage.Parameter", 7}, {"AntennaVoltage.Volts", 3.257}}},
+        {15, 525, "OutOfLockTime", {{"OutOfLockTime", 1250}}},
+    };
+    for (const Record& record : records)
+        for (const auto& field : record.fields)
+            ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
+    MiscFrame* pFrame = StartQuiet();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    for (const Record& record : records)
+        m_pSim->AddFault(record.readId, 0, SimFault::NakCode(5));
+    EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
+    m_pSim->ClearFaults();
+
+    const SimRecordStore served = m_pSim->Records();
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{}, Shown());
+    for (const Record& record : records)
+    {
+        const std::vector<SimRequest> frames = m_pSim->FramesWithId(record.writeId);
+        ASSERT_EQ(1u, frames.size()) << record.pszRecord;
+        EXPECT_EQ(served.Bytes(record.pszRecord), frames[0].data) << record.pszRecord;
+    }
+}
+
+// A file the page saves opens again without a box and gives the clock what
+// it held: a voltage typed below what the clock takes is held at 1.00 V, and
+// an out-of-lock delay that is not whole minutes keeps its seconds.
+TEST_F(MiscGivenValuesTest, ASavedFileOpensAndGivesTheClockWhatThePageHeld)
+{
+    ASSERT_TRUE(m_pSim->SetField("OutOfLockTime", 5937));
+    MiscFrame* pFrame = StartQuiet();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    wxTextCtrl* pVoltage = pFrame->Misc<wxTextCtrl>("ID_TEXT_ANTENNA_VOLTAGE");
+    PageTest::Type(pVoltage, "0.5");
+    EXPECT_EQ("1.00", pVoltage->GetValue());
+
+    const wxString strPath = m_strDir + "/misc.5293";
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ASSERT_TRUE(wxFileExists(strPath));
+    {
+        wxFileInputStream in(strPath);
+        wxFileConfig config(in);
+        EXPECT_EQ("1.00", config.Read("/Antenna/Voltage", ""));
+        EXPECT_EQ("98", config.Read("/Miscellaneous/OutOfLockDelay", ""));
+        EXPECT_EQ("5937", config.Read("/Miscellaneous/OutOfLockDelaySeconds", ""));
+    }
+    ASSERT_TRUE(CloseWindow(pFrame));
+
+    ASSERT_TRUE(m_pSim->SetField("OutOfLockTime", 600));
+    pFrame = StartQuiet();
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(5937, m_pSim->GetField("OutOfLockTime"));
+    EXPECT_FLOAT_EQ(1.0f, static_cast<float>(m_pSim->GetField("AntennaVoltage.Volts")));
+}
+}
