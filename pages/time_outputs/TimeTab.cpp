@@ -646,7 +646,7 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     m_pDevice->m_bDSTValid = false;
     if (reader.HoldsNoValue({"Mode"}))
         return true;
-    if (!reader.ReadString("Mode", &strText))
+    if (!reader.ReadWord("Mode", &strText))
         return false;
     const int nMode = Device::GetDSTModeFromText(strText, true, true);
     if (!m_pDevice->SetDSTMode(nMode))
@@ -657,7 +657,7 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
         {
             const RuleKey& key = RULE_KEYS[n];
-            if (!reader.ReadString(key.pszKey, &strText))
+            if (!reader.ReadWord(key.pszKey, &strText))
                 return false;
             long long llValue = 0;
             if (key.pFromText != nullptr)
