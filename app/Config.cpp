@@ -137,60 +137,83 @@ int LineOfByte(const std::string& strBytes, size_t nOffset)
     return nLine;
 }
 
+// The length of the well-formed UTF-8 sequence at p, of at most nLength
+// bytes, with its code point in *pu; 0 when there is none there (an
+// overlong form, a surrogate and a code point beyond U+10FFFF are none).
+size_t Utf8Sequence(const unsigned char* p, size_t nLength, uint32_t* pu)
+{
+    const unsigned c = p[0];
+    if (c < 0x80)
+    {
+        *pu = c;
+        return 1;
+    }
+    // The lead byte gives the length, its own bits of the code point and
+    // the least code point that needs that length.
+    size_t nBytes = 0;
+    uint32_t u = 0;
+    uint32_t uLeast = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+    {
+        nBytes = 2;
+        u = c & 0x1F;
+        uLeast = 0x80;
+    }
+    else if (c >= 0xE0 && c <= 0xEF)
+    {
+        nBytes = 3;
+        u = c & 0x0F;
+        uLeast = 0x800;
+    }
+    else if (c >= 0xF0 && c <= 0xF4)
+    {
+        nBytes = 4;
+        u = c & 0x07;
+        uLeast = 0x10000;
+    }
+    if (nBytes == 0 || nLength < nBytes)
+        return 0;
+    for (size_t k = 1; k < nBytes; ++k)
+    {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        u = (u << 6) | (p[k] & 0x3F);
+    }
+    if (u < uLeast || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+        return 0;
+    *pu = u;
+    return nBytes;
+}
+
 // The characters of UTF-8 bytes.  False, with *pnBad at the first byte that
-// begins no well-formed sequence (an overlong form, a surrogate and a code
-// point beyond U+10FFFF are none), when the bytes are not UTF-8 in full.
-bool DecodeUtf8(const unsigned char* p, size_t nLength, wxString& strText, size_t* pnBad)
+// begins no well-formed sequence, when the bytes are not UTF-8 in full;
+// *pbMultiByte then tells whether other characters were of more than one
+// byte, as no text in a one-byte code page is likely to be.
+bool DecodeUtf8(const unsigned char* p, size_t nLength, wxString& strText, size_t* pnBad,
+                bool* pbMultiByte)
 {
     std::wstring text;
     text.reserve(nLength);
-    size_t i = 0;
-    while (i < nLength)
+    bool bBad = false;
+    *pbMultiByte = false;
+    for (size_t i = 0; i < nLength;)
     {
-        const unsigned c = p[i];
-        if (c < 0x80)
+        uint32_t u = 0;
+        const size_t nBytes = Utf8Sequence(p + i, nLength - i, &u);
+        if (nBytes == 0)
         {
-            text += static_cast<wchar_t>(c);
+            if (!bBad)
+                *pnBad = i;
+            bBad = true;
             ++i;
             continue;
         }
-        // The lead byte gives the length, its own bits of the code point and
-        // the least code point that needs that length.
-        size_t nBytes = 0;
-        uint32_t u = 0;
-        uint32_t uLeast = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-        {
-            nBytes = 2;
-            u = c & 0x1F;
-            uLeast = 0x80;
-        }
-        else if (c >= 0xE0 && c <= 0xEF)
-        {
-            nBytes = 3;
-            u = c & 0x0F;
-            uLeast = 0x800;
-        }
-        else if (c >= 0xF0 && c <= 0xF4)
-        {
-            nBytes = 4;
-            u = c & 0x07;
-            uLeast = 0x10000;
-        }
-        bool bGood = nBytes != 0 && nLength - i >= nBytes;
-        for (size_t k = 1; bGood && k < nBytes; ++k)
-        {
-            bGood = (p[i + k] & 0xC0) == 0x80;
-            u = (u << 6) | (p[i + k] & 0x3F);
-        }
-        if (!bGood || u < uLeast || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
-        {
-            *pnBad = i;
-            return false;
-        }
+        *pbMultiByte = *pbMultiByte || nBytes > 1;
         text += static_cast<wchar_t>(u);
         i += nBytes;
     }
+    if (bBad)
+        return false;
     strText = wxString(text);
     return true;
 }
@@ -233,9 +256,12 @@ bool DecodeStoreBytes(const std::string& strBytes, StoreKind eKind, wxString& st
     const unsigned char* p = reinterpret_cast<const unsigned char*>(strBytes.data()) + nStart;
     const size_t nLength = strBytes.size() - nStart;
     size_t nBad = 0;
-    if (DecodeUtf8(p, nLength, strText, &nBad))
+    bool bMultiByte = false;
+    if (DecodeUtf8(p, nLength, strText, &nBad, &bMultiByte))
         return true;
-    if (eKind == StoreKind::eCONFIGURATION && !bByteOrderMark)
+    // A file that is UTF-8 but for a stray byte would come out garbled in
+    // the code page, and be saved so.
+    if (eKind == StoreKind::eCONFIGURATION && !bByteOrderMark && !bMultiByte)
     {
         strText = DecodeCp1252(p, nLength);
         return true;
@@ -410,10 +436,9 @@ private:
 std::unique_ptr<wxFileConfig> MakeStore(const wxString& strText, bool bByteOrderMark,
                                         TypedLines& mapTyped)
 {
-    // The toolkit converts one byte more than the stream holds, whatever
-    // lies in memory there.  A NUL ends the text before that byte, and a
-    // converter that never fails on a stray byte keeps it from costing the
-    // whole text.
+    // The toolkit hands its converter one byte more than the stream holds.
+    // A NUL ends the text before that byte, whatever it is, and a converter
+    // that never fails on a stray byte keeps it from costing the whole text.
     std::string strBytes(strText.utf8_str());
     strBytes.push_back('\0');
     wxMemoryInputStream stream(strBytes.data(), strBytes.size());
@@ -488,24 +513,26 @@ StoreFileState ReadStoreBytes(const wxString& strPath, std::string& strBytes,
     return StoreFileState::eREAD;
 }
 
+// The store of a file's bytes (none unless eState is eREAD), with the state
+// and the reason that ReadStoreFile gives.
 std::unique_ptr<wxFileConfig> StoreOf(const std::string& strBytes, StoreFileState eState,
                                       StoreKind eKind, StoreFileState* peState,
                                       wxString* pstrProblem,
                                       const std::vector<wxString>& astrReplacedGroups,
                                       wxString strProblem)
 {
-    wxString strText;
-    bool bByteOrderMark = false;
-    if (eState == StoreFileState::eREAD && strBytes.size() > static_cast<size_t>(STORE_FILE_SIZE_LIMIT))
+    const size_t nLimit = static_cast<size_t>(STORE_FILE_SIZE_LIMIT);
+    if (eState == StoreFileState::eREAD && strBytes.size() > nLimit)
     {
         strProblem = TooLargeProblem();
         eState = StoreFileState::eTOO_LARGE;
     }
+    // Its text is checked before the toolkit parses it.
+    wxString strText;
+    bool bByteOrderMark = false;
     if (eState == StoreFileState::eREAD)
     {
-        if (!DecodeStoreBytes(strBytes, eKind, strText, bByteOrderMark, strProblem))
-            eState = StoreFileState::eREFUSED;
-        else
+        if (DecodeStoreBytes(strBytes, eKind, strText, bByteOrderMark, strProblem))
             strProblem = StoreTextProblem(strText);
         if (!strProblem.empty())
             eState = StoreFileState::eREFUSED;

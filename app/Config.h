@@ -50,12 +50,14 @@ enum class StoreFileState
 
 // Which file a store's text comes from, for how its bytes are decoded.  Both
 // are UTF-8, with or without a byte-order mark (kept when the store is
-// written back).  A configuration file that is not UTF-8 is read in
+// written back).  A configuration file without a character of more than
+// one byte in UTF-8 and with a byte that is no UTF-8 is read in
 // Windows-1252, the code page the clock's own texts use, as such files are
 // saved on Windows; the five bytes that code page leaves undefined become
-// the C1 controls of the same value, as they do for the clock's texts.  The
-// settings are only ever written by this program: a settings file that is
-// not UTF-8 in full is refused, rather than guessed at and rewritten.
+// the C1 controls of the same value, as they do for the clock's texts.  Any
+// other text that is not UTF-8 in full (a settings file, which only this
+// program writes, or a UTF-8 file with a stray byte) is refused, rather than
+// guessed at and saved garbled.
 enum class StoreKind
 {
     eSETTINGS,

@@ -1084,7 +1084,8 @@ TEST_F(ConfigFileTest, ValuesTypedIntoAFileAreReadAsTypedAndReachTheClockSo)
          [](const Device& d) { return d.m_AntennaVoltage.fVoltage == 6.0f; }},
         {"on/off word", "Faults", strFaultKey, "Disabled  ", "",
          [](const Device& d) { return d.m_bFaultMaskValid; }},
-        {"format with blanks after it", "COM1", "CustomMessageFormat", "%Y %m  ", "%Y %m  ", nullptr},
+        {"format with blanks after it", "COM1", "CustomMessageFormat", "%Y %m  ", "%Y %m  ",
+         nullptr},
         {"format with backslashes", "COM1", "CustomMessageFormat", "%Y\\%m\\%d C:\\data\\",
          "%Y\\%m\\%d C:\\data\\", nullptr},
         {"format in UTF-8", "COM1", "CustomMessageFormat", "\xE2\x82\xAC \xE2\x80\xA6",
@@ -1129,23 +1130,22 @@ TEST_F(ConfigFileTest, SavingOverAKeyOrGroupGivenTwiceLeavesItOnceWithTheValueSh
     const wxString strGood = m_strDir + "/good.5293";
     Save(pFrame, strGood);
     const std::string good = FileBytes(strGood);
-    const std::string twice = WithValue(good, "Spoof", "Threshold", "60\nThreshold=90");
+    const std::string notes = "[Notes]\nSite=North\n";
+    const std::string sixty = WithValue(good, "Spoof", "Threshold", "60");
     const struct
     {
         const char* pszName;
         std::string text;
     } aCases[] = {
-        {"key twice", twice + "[Notes]\nSite=North\n"},
-        {"group twice", WithValue(good, "Spoof", "Threshold", "60") +
-                            "[Notes]\nSite=North\n[Spoof]\nThreshold=90\n"},
-        {"in other case", WithValue(good, "Spoof", "Threshold", "60") +
-                              "[Notes]\nSite=North\n[spoof]\nthreshold=90\n"},
+        {"key twice", WithValue(good, "Spoof", "Threshold", "60\nThreshold=90")},
+        {"group twice", sixty + notes + "[Spoof]\nThreshold=90\n"},
+        {"in other case", sixty + "[spoof]\nthreshold=90\n"},
     };
     for (const auto& c : aCases)
     {
         SCOPED_TRACE(c.pszName);
         const wxString strPath = m_strDir + "/twice.5293";
-        WriteText(strPath, c.text);
+        WriteText(strPath, c.text.find(notes) == std::string::npos ? notes + c.text : c.text);
         ClearDialogs();
         Open(pFrame, strPath);
         EXPECT_EQ(std::vector<std::string>{}, Boxes());
@@ -1230,8 +1230,10 @@ TEST(ConfigStore, FileBytesAreDecodedAndReadAsTyped)
          strUndefined, ""},
         {"overlong form", StoreKind::eCONFIGURATION, "[G]\nK=\xC0\xAF\n",
          wxString(wxUniChar(0xC0)) + wxUniChar(0xAF), ""},
-        {"settings in another code page", StoreKind::eSETTINGS, "[G]\nK=/home/j\xC3\xB6rg\xFF\n",
-         "", "Line 2 is not UTF-8 text (byte 0xFF)"},
+        {"settings in another code page", StoreKind::eSETTINGS, "[G]\nK=\xE9t\xE9\n", "",
+         "Line 2 is not UTF-8 text (byte 0xE9)"},
+        {"UTF-8 but for one byte", StoreKind::eCONFIGURATION, "[G]\nK=/home/j\xC3\xB6rg\n\xFF\n",
+         "", "Line 3 is not UTF-8 text (byte 0xFF)"},
         {"encoded surrogate", StoreKind::eSETTINGS, "K=\xED\xA0\x80\n", "",
          "Line 1 is not UTF-8 text (byte 0xED)"},
         {"UTF-8 mark then Latin-1", StoreKind::eCONFIGURATION, "\xEF\xBB\xBF[G]\nK=J\xF6rg\n", "",
@@ -1276,7 +1278,6 @@ TEST(ConfigStore, EveryTextWrittenReadsBackAsWritten)
     const wxString astrTexts[] = {
         "\\", "C:\\data\\", "a\\nb", "\\\\", "\n", "\r\n", "\t", "\"", "\"quoted\"", " lead",
         "trail ", "\\\"", " \" \\ ", wxString::FromUTF8("\xE2\x82\xAC\xE2\x80\xA6\xF0\x9F\x95\x92"),
-        wxString(wxUniChar(0xFEFF)) + "x",
     };
     for (const wxString& strText : astrTexts)
     {
@@ -1314,5 +1315,14 @@ TEST(ConfigStore, WhatTheProgramDidNotWriteIsWrittenBackAsItWas)
     EXPECT_EQ("\xEF\xBB\xBF; kept\nPath=C:\\data\\old\\\nName=j\xC3\xB6rg \\x\nWidth=800\n"
               "[Notes]\nSite=\"North\" \\d\n",
               bytes);
+
+    // A text that comes to begin with the character a byte-order mark is
+    // made of (its blank first line is not written) gets a mark before it,
+    // so that the next read does not take that character for one.
+    pStore = Config::ReadStoreText("\n\xEF\xBB\xBFK=1\n", Config::StoreKind::eSETTINGS, nullptr);
+    ASSERT_TRUE(Config::StoreBytes(*pStore, bytes, strReason));
+    EXPECT_EQ("\xEF\xBB\xBF\xEF\xBB\xBFK=1\n", bytes);
+    pStore = Config::ReadStoreText(bytes, Config::StoreKind::eSETTINGS, nullptr);
+    EXPECT_EQ("1", pStore->Read("/" + wxString(wxUniChar(0xFEFF)) + "K", wxString()));
 }
 }

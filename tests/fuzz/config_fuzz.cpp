@@ -191,11 +191,14 @@ void WriteSettings(const std::string& strBytes)
         return;
     const Snapshot before = SnapshotOf(*pStore, false);
 
-    // Keys at the top, as the program writes its settings.
+    // Keys at the top, as the program writes its settings.  A key the file
+    // marks with a leading '!' keeps the file's value: the format's way of
+    // pinning a setting.
     pStore->SetPath("/");
-    const wxString strPath = Awkward();
-    Check(pStore->Write(Config::KEY_FILE_SAVE_PATH, strPath));
+    Check(pStore->Write(Config::KEY_FILE_SAVE_PATH, Awkward()));
     Check(pStore->Write(Config::KEY_WINDOW_WIDTH, "800"));
+    const wxString strPath = pStore->Read(Config::KEY_FILE_SAVE_PATH, wxString());
+    const wxString strWidth = pStore->Read(Config::KEY_WINDOW_WIDTH, wxString());
     std::string strSaved;
     wxString strReason;
     if (!Config::StoreBytes(*pStore, strSaved, strReason))
@@ -206,7 +209,7 @@ void WriteSettings(const std::string& strBytes)
     pBack->SetPath("/");
     wxString strValue;
     Check(pBack->Read(Config::KEY_FILE_SAVE_PATH, &strValue) && strValue == strPath);
-    Check(pBack->Read(Config::KEY_WINDOW_WIDTH, &strValue) && strValue == "800");
+    Check(pBack->Read(Config::KEY_WINDOW_WIDTH, &strValue) && strValue == strWidth);
 
     // Everything else as it was.
     Snapshot after = SnapshotOf(*pBack, false);
