@@ -1149,7 +1149,7 @@ TEST_F(ConfigFileTest, SavingOverAKeyOrGroupGivenTwiceLeavesItOnceWithTheValueSh
         ClearDialogs();
         Open(pFrame, strPath);
         EXPECT_EQ(std::vector<std::string>{}, Boxes());
-        EXPECT_EQ(90, pFrame->m_Device.m_SpoofDetection.ui16Threshold);
+        EXPECT_EQ(90, static_cast<int>(pFrame->m_Device.m_SpoofDetection.ui16Threshold));
 
         Save(pFrame, strPath);
         EXPECT_EQ(std::vector<std::string>{}, Boxes());
@@ -1169,7 +1169,7 @@ TEST_F(ConfigFileTest, SavingOverAKeyOrGroupGivenTwiceLeavesItOnceWithTheValueSh
         ClearDialogs();
         EXPECT_TRUE(pFresh->OpenConfigurationFile(strPath));
         EXPECT_EQ(std::vector<std::string>{}, Boxes());
-        EXPECT_EQ(90, pFresh->m_Device.m_SpoofDetection.ui16Threshold);
+        EXPECT_EQ(90, static_cast<int>(pFresh->m_Device.m_SpoofDetection.ui16Threshold));
         ASSERT_TRUE(CloseWindow(pFresh));
         wxTheApp->SetTopWindow(pFrame);
     }
