@@ -1,6 +1,5 @@
 #include "Config.h"
 
-#include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -12,13 +11,16 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fcntl.h>
+#include <map>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AES_Encrypt.h"
+#include "Cp1252.h"
 
 namespace Config
 {
@@ -74,8 +76,7 @@ wxString GetSettingsFilePath(const wxString& strApplication)
 namespace
 {
 // What in a store's text the program does not take in, worded as a reason
-// for a message; empty when the text may be parsed.  The text ends at its
-// first NUL, as it does for the toolkit.
+// for a message; empty when the text may be parsed.
 wxString StoreTextProblem(const wxString& strText)
 {
     int nLines = 0;
@@ -83,11 +84,11 @@ wxString StoreTextProblem(const wxString& strText)
     int nKeys = 0;
     const wxString::const_iterator end = strText.end();
     wxString::const_iterator it = strText.begin();
-    while (it != end && *it != '\0')
+    while (it != end)
     {
         // Lines end at CR, LF or both, as the toolkit splits them.
         wxString::const_iterator eol = it;
-        while (eol != end && *eol != '\0' && *eol != '\n' && *eol != '\r')
+        while (eol != end && *eol != '\n' && *eol != '\r')
             ++eol;
         if (++nLines > STORE_MAX_LINES)
             return wxString::Format(_("More than %d lines"), STORE_MAX_LINES);
@@ -124,6 +125,327 @@ wxString StoreTextProblem(const wxString& strText)
     return wxString();
 }
 
+// The number (from 1) of the line that holds byte nOffset; lines end at CR,
+// LF or both.
+int LineOfByte(const std::string& strBytes, size_t nOffset)
+{
+    int nLine = 1;
+    for (size_t i = 0; i < nOffset && i < strBytes.size(); ++i)
+        if (strBytes[i] == '\n' || (strBytes[i] == '\r' && (i + 1 >= strBytes.size() ||
+                                                             strBytes[i + 1] != '\n')))
+            ++nLine;
+    return nLine;
+}
+
+// The length of the well-formed UTF-8 sequence at p, of at most nLength
+// bytes, with its code point in *pu; 0 when there is none there (an
+// overlong form, a surrogate and a code point beyond U+10FFFF are none).
+size_t Utf8Sequence(const unsigned char* p, size_t nLength, uint32_t* pu)
+{
+    const unsigned c = p[0];
+    if (c < 0x80)
+    {
+        *pu = c;
+        return 1;
+    }
+    // The lead byte gives the length, its own bits of the code point and
+    // the least code point that needs that length.
+    size_t nBytes = 0;
+    uint32_t u = 0;
+    uint32_t uLeast = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+    {
+        nBytes = 2;
+        u = c & 0x1F;
+        uLeast = 0x80;
+    }
+    else if (c >= 0xE0 && c <= 0xEF)
+    {
+        nBytes = 3;
+        u = c & 0x0F;
+        uLeast = 0x800;
+    }
+    else if (c >= 0xF0 && c <= 0xF4)
+    {
+        nBytes = 4;
+        u = c & 0x07;
+        uLeast = 0x10000;
+    }
+    if (nBytes == 0 || nLength < nBytes)
+        return 0;
+    for (size_t k = 1; k < nBytes; ++k)
+    {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        u = (u << 6) | (p[k] & 0x3F);
+    }
+    if (u < uLeast || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+        return 0;
+    *pu = u;
+    return nBytes;
+}
+
+// The characters of UTF-8 bytes.  False, with *pnBad at the first byte that
+// begins no well-formed sequence, when the bytes are not UTF-8 in full;
+// *pbMultiByte then tells whether other characters were of more than one
+// byte, as no text in a one-byte code page is likely to be.
+bool DecodeUtf8(const unsigned char* p, size_t nLength, wxString& strText, size_t* pnBad,
+                bool* pbMultiByte)
+{
+    std::wstring text;
+    text.reserve(nLength);
+    bool bBad = false;
+    *pbMultiByte = false;
+    for (size_t i = 0; i < nLength;)
+    {
+        uint32_t u = 0;
+        const size_t nBytes = Utf8Sequence(p + i, nLength - i, &u);
+        if (nBytes == 0)
+        {
+            if (!bBad)
+                *pnBad = i;
+            bBad = true;
+            ++i;
+            continue;
+        }
+        *pbMultiByte = *pbMultiByte || nBytes > 1;
+        text += static_cast<wchar_t>(u);
+        i += nBytes;
+    }
+    if (bBad)
+        return false;
+    strText = wxString(text);
+    return true;
+}
+
+// The text of a store's bytes, by the rules of StoreKind; false with the
+// reason when the bytes are no text the program reads.
+bool DecodeStoreBytes(const std::string& strBytes, StoreKind eKind, wxString& strText,
+                      bool& bByteOrderMark, wxString& strProblem)
+{
+    static const struct
+    {
+        const char* pszMark;
+        size_t nLength;
+        const char* pszEncoding;
+    } WIDE_MARKS[] = {{"\x00\x00\xFE\xFF", 4, "UTF-32"},
+                      {"\xFF\xFE\x00\x00", 4, "UTF-32"},
+                      {"\xFE\xFF", 2, "UTF-16"},
+                      {"\xFF\xFE", 2, "UTF-16"}};
+    for (const auto& mark : WIDE_MARKS)
+        if (strBytes.compare(0, mark.nLength, mark.pszMark, mark.nLength) == 0)
+        {
+            strProblem = wxString::Format(_("Its text is encoded as %s, which this program "
+                                            "does not read"),
+                                          mark.pszEncoding);
+            return false;
+        }
+
+    bByteOrderMark = strBytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const size_t nStart = bByteOrderMark ? 3 : 0;
+    // The toolkit would end the text there, and what follows would be lost
+    // at the next save.
+    const size_t nNul = strBytes.find('\0', nStart);
+    if (nNul != std::string::npos)
+    {
+        strProblem = wxString::Format(_("Line %d holds a NUL character"),
+                                      LineOfByte(strBytes, nNul));
+        return false;
+    }
+
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(strBytes.data()) + nStart;
+    const size_t nLength = strBytes.size() - nStart;
+    size_t nBad = 0;
+    bool bMultiByte = false;
+    if (DecodeUtf8(p, nLength, strText, &nBad, &bMultiByte))
+        return true;
+    // A file that is UTF-8 but for a stray byte would come out garbled in
+    // the code page, and be saved so.
+    if (eKind == StoreKind::eCONFIGURATION && !bByteOrderMark && !bMultiByte)
+    {
+        strText = DecodeCp1252(p, nLength);
+        return true;
+    }
+    strProblem = wxString::Format(_("Line %d is not UTF-8 text (byte 0x%02X)"),
+                                  LineOfByte(strBytes, nStart + nBad),
+                                  static_cast<unsigned>(p[nBad]));
+    return false;
+}
+
+// A group header's path as the toolkit resolves it: its name with the
+// backslashes that escape a character taken out, below the root, with "."
+// and ".." applied.
+wxString HeaderPath(wxFileConfig& probe, const wchar_t* pName, const wchar_t* pEnd)
+{
+    wxString strName;
+    for (const wchar_t* pc = pName; pc != pEnd; ++pc)
+    {
+        if (*pc == '\\' && ++pc == pEnd)
+            break;
+        strName += *pc;
+    }
+    probe.SetPath("/" + strName);
+    return probe.GetPath();
+}
+
+// Lines whose text the store was given otherwise than the file has it, by
+// the text given: each is written back as the file had it.
+typedef std::map<wxString, wxString> TypedLines;
+
+// The store's text as it is handed to the toolkit's parser, line by line:
+// a backslash in a value that begins none of the escapes the toolkit writes
+// is doubled, so that the parser, which would drop it and the character
+// after it, keeps it (the line as typed goes into mapTyped); and the groups
+// the caller writes anew are left out and opened again at the end.  Lines
+// are told apart exactly as the toolkit's parser does.
+wxString PrepareStoreText(const wxString& strText, const std::vector<wxString>& astrReplaced,
+                          TypedLines& mapTyped)
+{
+    // Resolves header paths with the toolkit's own rules; bound to no file.
+    wxFileConfig probe(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
+    wxString strOut;
+    strOut.reserve(strText.length() + 16);
+    bool bReplaced = false;
+    const wxString::const_iterator end = strText.end();
+    wxString::const_iterator it = strText.begin();
+    while (it != end)
+    {
+        wxString::const_iterator eol = it;
+        while (eol != end && *eol != '\n' && *eol != '\r')
+            ++eol;
+        const wxString strLine(it, eol);
+        it = eol;
+        if (it != end && *it == '\r')
+            ++it;
+        if (it != end && *it == '\n')
+            ++it;
+
+        const wxWCharBuffer buffer(strLine.wc_str());
+        const wchar_t* const pLine = buffer.data();
+        const wchar_t* pStart = pLine;
+        while (wxIsspace(*pStart))
+            ++pStart;
+        if (*pStart == '\0' || *pStart == ';' || *pStart == '#')
+        {
+            strOut << strLine << '\n';
+            continue;
+        }
+        const wchar_t* pEnd = pStart;
+        if (*pStart == '[')
+        {
+            while (*++pEnd != ']')
+            {
+                if (*pEnd == '\\')
+                    ++pEnd;
+                if (*pEnd == '\0')
+                    break;
+            }
+            // A header without its ']' is no header: the group goes on.
+            if (*pEnd == ']')
+            {
+                const wxString strPath = HeaderPath(probe, pStart + 1, pEnd);
+                const wxString strTop = strPath.Mid(1).BeforeFirst('/');
+                bReplaced = false;
+                for (const wxString& strGroup : astrReplaced)
+                    bReplaced = bReplaced || (!strTop.empty() && strTop.CmpNoCase(strGroup) == 0);
+                if (bReplaced)
+                    continue;
+            }
+            strOut << strLine << '\n';
+            continue;
+        }
+
+        while (*pEnd != '\0' && *pEnd != '=')
+        {
+            if (*pEnd == '\\' && *++pEnd == '\0')
+                break;
+            ++pEnd;
+        }
+        while (wxIsspace(*pEnd))
+            ++pEnd;
+        if (*pEnd != '=')
+        {
+            // No key: the parser passes over it, and so does this.
+            strOut << strLine << '\n';
+            continue;
+        }
+        if (bReplaced)
+            continue;
+        ++pEnd;
+        while (wxIsspace(*pEnd))
+            ++pEnd;
+        wxString strGiven(pLine, pEnd - pLine);
+        for (const wchar_t* pc = pEnd; *pc != '\0'; ++pc)
+        {
+            if (*pc != '\\')
+                strGiven << *pc;
+            else if (pc[1] != '\0' && wcschr(L"nrt\\\"", pc[1]) != nullptr)
+            {
+                strGiven << pc[0] << pc[1];
+                ++pc;
+            }
+            else
+                strGiven << "\\\\";
+        }
+        if (strGiven != strLine)
+            mapTyped[strGiven] = strLine;
+        strOut << strGiven << '\n';
+    }
+    for (const wxString& strGroup : astrReplaced)
+        strOut << '[' << strGroup << "]\n";
+    return strOut;
+}
+
+// The toolkit's store, which also reads numbers of any kind with blanks
+// around them (it does so for whole numbers only), and keeps what it needs
+// to write its file's text back as it was: whether the file began with a
+// byte-order mark, and the lines it was given otherwise.
+class Store : public wxFileConfig
+{
+public:
+    Store(wxInputStream& stream, const wxMBConv& conv, bool bByteOrderMark, TypedLines& mapTyped)
+        : wxFileConfig(stream, conv), m_bByteOrderMark(bByteOrderMark)
+    {
+        SetExpandEnvVars(false);
+        m_mapTyped.swap(mapTyped);
+    }
+    bool HasByteOrderMark() const { return m_bByteOrderMark; }
+    // A line of the store's text as it goes into the file.
+    const wxString& FileLine(const wxString& strLine) const
+    {
+        const TypedLines::const_iterator it = m_mapTyped.find(strLine);
+        return it == m_mapTyped.end() ? strLine : it->second;
+    }
+    bool HasTypedLines() const { return !m_mapTyped.empty(); }
+
+protected:
+    bool DoReadDouble(const wxString& strKey, double* pdValue) const override
+    {
+        wxString strText;
+        if (!Read(strKey, &strText))
+            return false;
+        strText.Trim(true).Trim(false);
+        return strText.ToCDouble(pdValue) || strText.ToDouble(pdValue);
+    }
+
+private:
+    const bool m_bByteOrderMark;
+    TypedLines m_mapTyped;
+};
+
+std::unique_ptr<wxFileConfig> MakeStore(const wxString& strText, bool bByteOrderMark,
+                                        TypedLines& mapTyped)
+{
+    // The toolkit hands its converter one byte more than the stream holds.
+    // A NUL ends the text before that byte, whatever it is, and a converter
+    // that never fails on a stray byte keeps it from costing the whole text.
+    std::string strBytes(strText.utf8_str());
+    strBytes.push_back('\0');
+    wxMemoryInputStream stream(strBytes.data(), strBytes.size());
+    const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return std::unique_ptr<wxFileConfig>(new Store(stream, conv, bByteOrderMark, mapTyped));
+}
+
 // Reads the file behind fd to its end, or until more than nLimit bytes are
 // in; false with errno set when a read fails.
 bool ReadAll(int fd, std::string& strBytes, size_t nLimit)
@@ -143,6 +465,11 @@ bool ReadAll(int fd, std::string& strBytes, size_t nLimit)
         strBytes.append(aBuffer, static_cast<size_t>(nRead));
     }
     return true;
+}
+
+wxString TooLargeProblem()
+{
+    return wxString::Format(_("Larger than %ld KB"), STORE_FILE_SIZE_LIMIT / 1024);
 }
 
 StoreFileState ReadStoreBytes(const wxString& strPath, std::string& strBytes,
@@ -180,39 +507,68 @@ StoreFileState ReadStoreBytes(const wxString& strPath, std::string& strBytes,
     }
     if (strBytes.size() > nLimit)
     {
-        strProblem = wxString::Format(_("Larger than %ld KB"), STORE_FILE_SIZE_LIMIT / 1024);
+        strProblem = TooLargeProblem();
         return StoreFileState::eTOO_LARGE;
     }
     return StoreFileState::eREAD;
 }
-}
 
-std::unique_ptr<wxFileConfig> ReadStoreFile(const wxString& strPath, StoreFileState* peState,
-                                            wxString* pstrProblem)
+// The store of a file's bytes (none unless eState is eREAD), with the state
+// and the reason that ReadStoreFile gives.
+std::unique_ptr<wxFileConfig> StoreOf(const std::string& strBytes, StoreFileState eState,
+                                      StoreKind eKind, StoreFileState* peState,
+                                      wxString* pstrProblem,
+                                      const std::vector<wxString>& astrReplacedGroups,
+                                      wxString strProblem)
 {
-    std::string strBytes;
-    wxString strProblem;
-    StoreFileState eState = ReadStoreBytes(strPath, strBytes, strProblem);
+    const size_t nLimit = static_cast<size_t>(STORE_FILE_SIZE_LIMIT);
+    if (eState == StoreFileState::eREAD && strBytes.size() > nLimit)
+    {
+        strProblem = TooLargeProblem();
+        eState = StoreFileState::eTOO_LARGE;
+    }
+    // Its text is checked before the toolkit parses it.
+    wxString strText;
+    bool bByteOrderMark = false;
     if (eState == StoreFileState::eREAD)
     {
-        // Checked as the toolkit will see it: the same converter on the same
-        // bytes, with the terminating NUL it reads them with.
-        const wxWCharBuffer text =
-            wxConvAuto().cMB2WC(strBytes.c_str(), strBytes.size() + 1, nullptr);
-        strProblem = StoreTextProblem(text.data() ? wxString(text.data()) : wxString());
+        if (DecodeStoreBytes(strBytes, eKind, strText, bByteOrderMark, strProblem))
+            strProblem = StoreTextProblem(strText);
         if (!strProblem.empty())
             eState = StoreFileState::eREFUSED;
     }
     if (eState != StoreFileState::eREAD)
-        strBytes.clear();
-    wxMemoryInputStream stream(strBytes.data(), strBytes.size());
-    std::unique_ptr<wxFileConfig> pConfig(new wxFileConfig(stream, wxConvAuto()));
-    pConfig->SetExpandEnvVars(false);
+    {
+        strText.clear();
+        bByteOrderMark = false;
+    }
+    TypedLines mapTyped;
+    const wxString strGiven = PrepareStoreText(strText, astrReplacedGroups, mapTyped);
+    std::unique_ptr<wxFileConfig> pConfig = MakeStore(strGiven, bByteOrderMark, mapTyped);
     if (peState != nullptr)
         *peState = eState;
     if (pstrProblem != nullptr)
         *pstrProblem = strProblem;
     return pConfig;
+}
+}
+
+std::unique_ptr<wxFileConfig> ReadStoreFile(const wxString& strPath, StoreKind eKind,
+                                            StoreFileState* peState, wxString* pstrProblem,
+                                            const std::vector<wxString>& astrReplacedGroups)
+{
+    std::string strBytes;
+    wxString strProblem;
+    const StoreFileState eState = ReadStoreBytes(strPath, strBytes, strProblem);
+    return StoreOf(strBytes, eState, eKind, peState, pstrProblem, astrReplacedGroups, strProblem);
+}
+
+std::unique_ptr<wxFileConfig> ReadStoreText(const std::string& strBytes, StoreKind eKind,
+                                            StoreFileState* peState, wxString* pstrProblem,
+                                            const std::vector<wxString>& astrReplacedGroups)
+{
+    return StoreOf(strBytes, StoreFileState::eREAD, eKind, peState, pstrProblem,
+                   astrReplacedGroups, wxString());
 }
 
 wxFileConfig* CreateStore(const wxString& strApplication, wxString* pstrProblem)
@@ -220,7 +576,8 @@ wxFileConfig* CreateStore(const wxString& strApplication, wxString* pstrProblem)
     const wxString strPath = GetSettingsFilePath(strApplication);
     wxFileName::Mkdir(wxFileName(strPath).GetPath(), 0700, wxPATH_MKDIR_FULL);
     StoreFileState eState = StoreFileState::eMISSING;
-    std::unique_ptr<wxFileConfig> pConfig = ReadStoreFile(strPath, &eState, pstrProblem);
+    std::unique_ptr<wxFileConfig> pConfig =
+        ReadStoreFile(strPath, StoreKind::eSETTINGS, &eState, pstrProblem);
     if (eState != StoreFileState::eREAD && eState != StoreFileState::eMISSING)
         return nullptr;
     return pConfig.release();
@@ -319,6 +676,16 @@ bool WriteFileReplacing(const wxString& strPath, const char* pData, size_t nLeng
             strReason = _("Not a regular file");
             return false;
         }
+        // Replacing a file needs only the right to write its folder: a file
+        // its owner made read-only would lose its protection unasked.
+        // Opening it for writing changes nothing in it.
+        const int fdOld = ::open(strTarget.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fdOld < 0)
+        {
+            strReason = errno == EACCES ? _("The file is read-only") : wxSysErrorMsgStr(errno);
+            return false;
+        }
+        ::close(fdOld);
         bExists = true;
     }
 
@@ -351,25 +718,68 @@ bool WriteFileReplacing(const wxString& strPath, const char* pData, size_t nLeng
     return false;
 }
 
-bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason,
-                bool bOwnerOnly)
+bool StoreBytes(wxFileConfig& config, std::string& strBytes, wxString& strReason)
 {
     strReason.clear();
+    strBytes.clear();
     // The library's own writing goes through a temporary file that it leaves
     // behind, with the permissions of whatever holds the path, when the
     // final rename fails; and it reports failures only to its log, which
     // this program keeps off.  Saving to memory instead also marks the store
     // as written.
     wxMemoryOutputStream text;
-    if (!config.Save(text, wxConvAuto()))
+    if (!config.Save(text, wxConvUTF8))
     {
         // A stream in memory fails only when memory runs out.
         strReason = wxSysErrorMsgStr(ENOMEM);
         return false;
     }
+    const Store* pStore = dynamic_cast<const Store*>(&config);
     const wxStreamBuffer* pBuffer = text.GetOutputStreamBuffer();
-    return WriteFileReplacing(strPath, static_cast<const char*>(pBuffer->GetBufferStart()),
-                              static_cast<size_t>(text.GetLength()), bOwnerOnly, strReason);
+    const char* const pText = static_cast<const char*>(pBuffer->GetBufferStart());
+    const size_t nText = static_cast<size_t>(text.GetLength());
+    // A text that begins with the character a byte-order mark is made of
+    // needs a mark before it, or the next read takes that character for one.
+    static const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+    if ((pStore != nullptr && pStore->HasByteOrderMark()) ||
+        (nText >= 3 && std::memcmp(pText, BYTE_ORDER_MARK, 3) == 0))
+        strBytes = BYTE_ORDER_MARK;
+    if (pStore == nullptr || !pStore->HasTypedLines())
+        strBytes.append(pText, nText);
+    else
+    {
+        // Every line ends in LF, as the toolkit writes them.
+        const wxString strText = wxString::FromUTF8(pText, nText);
+        wxString strFile;
+        strFile.reserve(strText.length());
+        size_t nStart = 0;
+        for (size_t nEnd = strText.find('\n'); nEnd != wxString::npos;
+             nStart = nEnd + 1, nEnd = strText.find('\n', nStart))
+            strFile << pStore->FileLine(strText.substr(nStart, nEnd - nStart)) << '\n';
+        strBytes.append(strFile.utf8_str());
+    }
+    // Written, it would be refused at the next start or Open: a file grown
+    // past the limits by what the program added to it.
+    wxString strProblem;
+    if (strBytes.size() > static_cast<size_t>(STORE_FILE_SIZE_LIMIT))
+        strProblem = TooLargeProblem();
+    else
+        strProblem = StoreTextProblem(wxString::FromUTF8(pText, nText));
+    if (!strProblem.empty())
+    {
+        strReason = wxString::Format(_("The program could not read it back (%s)"), strProblem);
+        strBytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason,
+                bool bOwnerOnly)
+{
+    std::string strBytes;
+    return StoreBytes(config, strBytes, strReason) &&
+           WriteFileReplacing(strPath, strBytes.data(), strBytes.size(), bOwnerOnly, strReason);
 }
 
 int ParseGeometryValue(const wxString& strValue)

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class wxConfigBase;
 class wxFileConfig;
@@ -43,16 +45,49 @@ enum class StoreFileState
     eMISSING,      // no file of that name (or a folder, or a device)
     eTOO_LARGE,    // larger than STORE_FILE_SIZE_LIMIT
     eUNREADABLE,   // the system refused to read it
-    eREFUSED       // its text is shaped as no file of this program is
+    eREFUSED       // its text is shaped, or encoded, as no file of this program is
+};
+
+// Which file a store's text comes from, for how its bytes are decoded.  Both
+// are UTF-8, with or without a byte-order mark (kept when the store is
+// written back).  A configuration file without a character of more than
+// one byte in UTF-8 and with a byte that is no UTF-8 is read in
+// Windows-1252, the code page the clock's own texts use, as such files are
+// saved on Windows; the five bytes that code page leaves undefined become
+// the C1 controls of the same value, as they do for the clock's texts.  Any
+// other text that is not UTF-8 in full (a settings file, which only this
+// program writes, or a UTF-8 file with a stray byte) is refused, rather than
+// guessed at and saved garbled.
+enum class StoreKind
+{
+    eSETTINGS,
+    eCONFIGURATION
 };
 
 // A settings or configuration file's content as a store of its own: empty
 // unless the file was read, and bound to no file, so that nothing reaches
 // the disk but through WriteStore.  Values are taken as written: a "$NAME"
-// in a text is never replaced by an environment variable.  *pstrProblem, when
-// given, says why an existing file was not taken in.  Never null.
-std::unique_ptr<wxFileConfig> ReadStoreFile(const wxString& strPath, StoreFileState* peState,
-                                            wxString* pstrProblem = nullptr);
+// in a text is never replaced by an environment variable, and a backslash
+// that begins none of the escapes that the store writes (\\, \n, \r, \t and
+// \") stays a backslash.  Numbers with blanks around them are read as numbers.
+// *pstrProblem, when given, says why an existing file was not taken in.
+//
+// astrReplacedGroups names top-level groups that the caller is going to
+// write anew: every header and key of theirs (a key given twice, a header
+// given twice and the groups below them included) is left out, and each
+// is opened empty at the end of the text in the order given, so that what
+// the caller writes into them is all the file will hold of them.  Groups
+// left empty should be deleted before the store is written.  Never null.
+std::unique_ptr<wxFileConfig> ReadStoreFile(const wxString& strPath, StoreKind eKind,
+                                            StoreFileState* peState,
+                                            wxString* pstrProblem = nullptr,
+                                            const std::vector<wxString>& astrReplacedGroups = {});
+
+// The same from a file's bytes held in memory.
+std::unique_ptr<wxFileConfig> ReadStoreText(const std::string& strBytes, StoreKind eKind,
+                                            StoreFileState* peState,
+                                            wxString* pstrProblem = nullptr,
+                                            const std::vector<wxString>& astrReplacedGroups = {});
 
 // Opens the settings store of an application (creating its folder when
 // needed).  The caller owns it; nothing is written until WriteStore.  Null
@@ -66,15 +101,22 @@ wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME,
 // (beside its final target when strPath is a symbolic link, which stays as it
 // was) that takes the file's place once it is complete.  On failure the file
 // is left as it was, the temporary file is removed, and strReason holds the
-// reason.  A link to nothing, a folder or a device is not replaced.  An
+// reason.  A link to nothing, a folder, a device or a file that the user may
+// not write (a read-only file) is not replaced.  An
 // existing file keeps its permissions; a new one is its owner's alone, or
 // gets what the user's mask gives new files when bOwnerOnly is false.
 bool WriteFileReplacing(const wxString& strPath, const char* pData, size_t nLength,
                         bool bOwnerOnly, wxString& strReason);
 
-// Writes the store's whole content to strPath with WriteFileReplacing.  Once
-// its content has been taken the store counts as written, even when the file
-// could not be.
+// The bytes of the store's whole content as WriteStore writes them: UTF-8,
+// after a byte-order mark when the file read had one.  False, with the
+// reason, when they are more than STORE_FILE_SIZE_LIMIT: the program never
+// writes a file that it would refuse to read.
+bool StoreBytes(wxFileConfig& config, std::string& strBytes, wxString& strReason);
+
+// Writes StoreBytes to strPath with WriteFileReplacing.  Once its content
+// has been taken the store counts as written, even when the file could not
+// be.
 bool WriteStore(wxFileConfig& config, const wxString& strPath, wxString& strReason,
                 bool bOwnerOnly = true);
 

@@ -186,6 +186,16 @@ bool ConfigGroupReader::ReadString(const wxString& strKey, wxString* pValue)
     return true;
 }
 
+bool ConfigGroupReader::ReadWord(const wxString& strKey, wxString* pValue)
+{
+    wxString strValue;
+    if (!ReadText(strKey, &strValue))
+        return false;
+    if (pValue != nullptr)
+        *pValue = strValue.Trim(true).Trim(false);
+    return true;
+}
+
 bool ConfigGroupReader::ReadLong(const wxString& strKey, long* pValue)
 {
     wxString strText;
@@ -240,7 +250,7 @@ bool ConfigGroupReader::ReadDouble(const wxString& strKey, double* pValue)
 bool ConfigGroupReader::ReadEnable(const wxString& strKey, bool* pbValue)
 {
     wxString strText;
-    if (!ReadText(strKey, &strText))
+    if (!ReadWord(strKey, &strText))
         return false;
 
     uint8_t ui8Value = 0;

@@ -96,14 +96,18 @@ public:
     // '%s' value from '%s' section"; a text that is not a number (or an
     // on/off word) shows "Invalid '%s' value (%s) in '%s' section".  Both
     // return false.
+    // A free text (a format string) exactly as stored, blanks included.
     bool ReadString(const wxString& strKey, wxString* pValue);
+    // A word or a number kept as text (a choice's list text, a time): the
+    // key's text without the blanks around it, as numbers are read.
+    bool ReadWord(const wxString& strKey, wxString* pValue);
     bool ReadLong(const wxString& strKey, long* pValue);
     // A number that must lie in nMin..nMax (for instance because the setter
     // takes 8 bits); outside it shows the "(%ld)" form of the invalid box.
     bool ReadLong(const wxString& strKey, long* pValue, long nMin, long nMax);
     bool ReadDouble(const wxString& strKey, double* pValue);
     // An on/off word ("Enabled", "Enable", "True", ... or the false words),
-    // case ignored.
+    // case and the blanks around it ignored.
     bool ReadEnable(const wxString& strKey, bool* pbValue);
 
     // Report a value that the Device setter refused (or that could not be

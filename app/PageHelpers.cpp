@@ -682,10 +682,10 @@ wxString ShownCharacter(wxUint32 ch)
     }
     // The line and paragraph separators break the message's line as LF
     // does, and the direction marks and overrides reorder the rest of it.
-    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == 0x200E || ch == 0x200F ||
-        ch == 0x2028 || ch == 0x2029 || (ch >= 0x202A && ch <= 0x202E) ||
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch == 0x061C || ch == 0x200E ||
+        ch == 0x200F || ch == 0x2028 || ch == 0x2029 || (ch >= 0x202A && ch <= 0x202E) ||
         (ch >= 0x2066 && ch <= 0x2069))
-        return wxString::Format("\\x%02X", static_cast<unsigned>(ch));
+        return wxString::Format(ch > 0xFF ? "\\x%04X" : "\\x%02X", static_cast<unsigned>(ch));
     return wxString(wxUniChar(ch));
 }
 } // namespace

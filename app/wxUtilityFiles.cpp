@@ -9,7 +9,9 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "Config.h"
 #include "ConfigGroups.h"
@@ -68,12 +70,14 @@ void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
 
 bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)
 {
-    // A file too large or unreadable leaves the store empty, which the check
-    // of its header below reports.
+    // A file that is not there leaves the store empty, which the check of
+    // its header below reports; one that is there but cannot be taken in is
+    // reported with the reason.
     Config::StoreFileState eState = Config::StoreFileState::eMISSING;
     wxString strProblem;
-    std::unique_ptr<wxFileConfig> pConfig = Config::ReadStoreFile(strPath, &eState, &strProblem);
-    if (eState == Config::StoreFileState::eREFUSED)
+    std::unique_ptr<wxFileConfig> pConfig =
+        Config::ReadStoreFile(strPath, Config::StoreKind::eCONFIGURATION, &eState, &strProblem);
+    if (eState != Config::StoreFileState::eREAD && eState != Config::StoreFileState::eMISSING)
     {
         ShowPageMessage(wxString::Format(_("The configuration file '%s' cannot be read: %s"),
                                          strPath, strProblem));
@@ -172,9 +176,16 @@ bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxStr
     // When that file cannot be taken in, saving would drop them: the user
     // decides first.  That question asks about replacing the file as well,
     // so one answer is enough and No to it keeps the file.
+    //
+    // The groups this program writes are written anew: one that a page has
+    // no value for this time (the clock's identity when no clock was read)
+    // must not survive from the earlier file and name another clock, and a
+    // key or group given twice there must not leave a second copy behind.
+    const std::vector<wxString> astrOwned(std::begin(OWNED_GROUPS), std::end(OWNED_GROUPS));
     Config::StoreFileState eState = Config::StoreFileState::eMISSING;
     wxString strProblem;
-    std::unique_ptr<wxFileConfig> pConfig = Config::ReadStoreFile(strPath, &eState, &strProblem);
+    std::unique_ptr<wxFileConfig> pConfig = Config::ReadStoreFile(
+        strPath, Config::StoreKind::eCONFIGURATION, &eState, &strProblem, astrOwned);
     wxString strQuestion;
     if (eState == Config::StoreFileState::eREFUSED)
         strQuestion = wxString::Format(_("The file '%s' cannot be read (%s), so what it holds "
@@ -193,12 +204,6 @@ bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxStr
         wxMessageBox(strQuestion, _("Message"), wxYES_NO | wxNO_DEFAULT | wxCENTRE, nullptr) != wxYES)
         return false;
 
-    // The groups this program writes are written anew: one that a page has
-    // no value for this time (the clock's identity when no clock was read)
-    // must not survive from the earlier file and name another clock.
-    for (const char* pszGroup : OWNED_GROUPS)
-        pConfig->DeleteGroup(wxString("/") + pszGroup);
-
     ConfigGroupWriter writer(pConfig.get());
     writer.SelectGroup("General");
     writer.WriteLong("ConfigFileVersion", m_nConfigFileVersion, _("Configuration File Version"));
@@ -209,6 +214,14 @@ bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxStr
     // not written at all.
     if (!writer.IsOk() || WriteConfiguration(pConfig.get()) == eTAB_NONE)
         return false;
+    for (const wxString& strGroup : astrOwned)
+    {
+        pConfig->SetPath("/" + strGroup);
+        const bool bEmpty = pConfig->GetNumberOfEntries() == 0 && pConfig->GetNumberOfGroups() == 0;
+        pConfig->SetPath("/");
+        if (bEmpty)
+            pConfig->DeleteGroup("/" + strGroup);
+    }
 
     // Written through a temporary file beside it, so that a failure leaves
     // any earlier file of that name as it was, and nothing beside it.

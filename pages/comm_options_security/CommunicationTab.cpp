@@ -778,7 +778,7 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
         reader.Invalid("DataBits", nValue);
         return portSettingsFailed();
     }
-    if (!reader.ReadString("Parity", &strText))
+    if (!reader.ReadWord("Parity", &strText))
         return portSettingsFailed();
     if (!device.SetComPortParity(
             nComPort, static_cast<uint8_t>(SerialInterface::ConvertToParityIndex(strText, false))))
@@ -828,7 +828,7 @@ bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader, boo
         reader.Invalid("BroadcastMode", wxString());
         return broadcastFailed();
     }
-    if (!reader.ReadString("BroadcastMode", &strText))
+    if (!reader.ReadWord("BroadcastMode", &strText))
         return broadcastFailed();
     const int nMode = Device::GetBroadcastModeFromText(strText, true, true);
     if (nMode == 19 || !device.SetBroadcastMode(nComPort, nMode))
@@ -841,7 +841,7 @@ bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader, boo
     m_bFileGaveNoTimeReference = device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_INTERROGATE;
     if (device.m_aBroadcast[nComPort].ui8Mode != BROADCAST_MODE_INTERROGATE)
     {
-        if (!reader.ReadString("BroadcastTimeReference", &strText))
+        if (!reader.ReadWord("BroadcastTimeReference", &strText))
             return broadcastFailed();
         const int nReference = Device::GetTimeReferenceFromText(strText, true, true);
         if (nReference == 2 || !device.SetBroadcastTimeReference(nComPort, nReference))

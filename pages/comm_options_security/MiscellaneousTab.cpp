@@ -910,7 +910,7 @@ bool MiscellaneousTab::ReadFrontPanel(wxConfigBase* pConfig)
     device.m_bLCDBacklightValid = false;
     if (!reader.HoldsNoValue({"LCDBacklightMode"}))
     {
-        if (!reader.ReadString("LCDBacklightMode", &strText))
+        if (!reader.ReadWord("LCDBacklightMode", &strText))
             return fail(true, true);
         // An unknown text gives no clock value; it must not turn into "Off".
         const int nValue = Device::GetLCDBacklightFromText(strText, true, true);
@@ -926,7 +926,7 @@ bool MiscellaneousTab::ReadFrontPanel(wxConfigBase* pConfig)
     device.m_bCDisplayFormatValid = false;
     if (reader.HoldsNoValue({"CDisplayFormat"}))
         return true;
-    if (!reader.ReadString("CDisplayFormat", &strText))
+    if (!reader.ReadWord("CDisplayFormat", &strText))
         return fail(false, true);
     if (!device.SetCDisplayFormat(Device::GetCDisplayFormatFromText(strText, true, true)))
     {
@@ -1013,14 +1013,14 @@ bool MiscellaneousTab::ReadEventInput(wxConfigBase* pConfig)
     device.m_bEventInputValid = false;
     if (reader.HoldsNoValue({"Mode", "TimeReference"}))
         return true;
-    if (!reader.ReadString("Mode", &strText))
+    if (!reader.ReadWord("Mode", &strText))
         return fail();
     if (!device.SetEventInputMode(Device::GetEventInputModeFromText(strText, true, true)))
     {
         reader.Invalid("Mode", strText);
         return fail();
     }
-    if (!reader.ReadString("TimeReference", &strText))
+    if (!reader.ReadWord("TimeReference", &strText))
         return fail();
     if (!device.SetEventInputTimeReference(Device::GetTimeReferenceFromText(strText, true, true)))
     {

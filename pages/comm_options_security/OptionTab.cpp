@@ -454,7 +454,7 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         return false;
     if (!reader.HoldsNoValue({"PowerSupply"}))
     {
-        if (!reader.ReadString("PowerSupply", &strText))
+        if (!reader.ReadWord("PowerSupply", &strText))
             return false;
         if (!device.SetPowerSupply(Device::GetPowerSupplyFromText(strText, true, true)))
             return reader.Invalid("PowerSupply", strText);
@@ -469,7 +469,7 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     device.m_bAuxBoardValid = false;
     if (reader.HoldsNoValue({"BoardType"}, {"TimeDeviation", "InputFrequency", "TimeReference"}))
         return true;
-    if (!reader.ReadString("BoardType", &strText))
+    if (!reader.ReadWord("BoardType", &strText))
         return false;
     if (!device.SetAuxBoardType(Device::GetAuxBoardTypeFromText(strText, true, true)))
         return reader.Invalid("BoardType", strText);
@@ -498,7 +498,7 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     }
     device.m_bAuxBoardTimeDeviationValid = bDeviation;
 
-    bool bOk = reader.ReadString("InputFrequency", &strText);
+    bool bOk = reader.ReadWord("InputFrequency", &strText);
     if (bOk && !device.SetAuxBoardInputFrequency(Device::GetInputFrequencyFromText(strText, true, true)))
         bOk = reader.Invalid("InputFrequency", strText);
     if (!bOk)
@@ -513,7 +513,7 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     // empty one beside an event input holding no value is no value either.
     if (!device.m_bEventInputValid && reader.HoldsNoValue({"TimeReference"}))
         return true;
-    bOk = reader.ReadString("TimeReference", &strText);
+    bOk = reader.ReadWord("TimeReference", &strText);
     if (bOk && !device.SetAuxBoardTimeReference(Device::GetTimeReferenceFromText(strText, true, true)))
         bOk = reader.Invalid("TimeReference", strText);
     if (!bOk)

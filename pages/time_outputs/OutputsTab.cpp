@@ -884,7 +884,7 @@ bool ReadChoiceKey(ConfigGroupReader& reader, Device* pDevice, const char* pszKe
                    bool (Device::*pSetter)(long, long), long nOutput)
 {
     wxString strText;
-    if (!reader.ReadString(pszKey, &strText))
+    if (!reader.ReadWord(pszKey, &strText))
         return false;
     if (!(pDevice->*pSetter)(nOutput, pFromText(strText, true, true)))
         return reader.Invalid(pszKey, strText);
@@ -924,7 +924,7 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
         return true;
 
     wxString strText;
-    if (!reader.ReadString("Mode", &strText))
+    if (!reader.ReadWord("Mode", &strText))
         return false;
     const int nMode = Device::GetPulseModeFromText(strText, true, true);
     if (!pDevice->SetPulseOutputMode(PULSE, nMode))

@@ -724,7 +724,7 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         astrRuleKeys.push_back(key.pszKey);
     if (reader.HoldsNoValue({"Mode"}, astrRuleKeys))
         return true;
-    if (!reader.ReadString("Mode", &strText))
+    if (!reader.ReadWord("Mode", &strText))
         return false;
     const int nMode = Device::GetDSTModeFromText(strText, true, true);
     if (!m_pDevice->SetDSTMode(nMode))
@@ -740,7 +740,7 @@ bool TimeTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
         {
             const RuleKey& key = RULE_KEYS[n];
-            if (!reader.ReadString(key.pszKey, &strText))
+            if (!reader.ReadWord(key.pszKey, &strText))
                 return false;
             long long llValue = 0;
             if (key.pFromText != nullptr)

@@ -12,13 +12,16 @@
 #include <wx/spinctrl.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Config.h"
 #include "file_faults.h"
 #include "operations_fixture.h"
 
@@ -512,7 +515,11 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing)
         {"version-missing", Replace("ConfigFileVersion=3", "ConfigVersion=3"), 0, VERSION_UNREADABLE},
         {"no-general", Replace("[General]", "[Generic]"), 0, GENERAL_MISSING},
         {"empty", "", 0, GENERAL_MISSING},
-        {"binary", std::string(BINARY, sizeof(BINARY) - 1), 0, GENERAL_MISSING},
+        // A NUL would end the text for the toolkit: what follows it would be
+        // neither read nor kept.
+        {"binary", std::string(BINARY, sizeof(BINARY) - 1), 0,
+         "Message: The configuration file '" + std::string(m_strDir.utf8_str()) +
+             "/binary.5293' cannot be read: Line 3 holds a NUL character"},
         {"text", "Dear clock,\nplease keep time.\n=\n[\n]]]\n", 0, GENERAL_MISSING},
     };
     for (const auto& c : aCases)
@@ -534,14 +541,18 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing)
         EXPECT_EQ(c.text, FileBytes(strPath));
     }
 
-    // A file far larger than any configuration file is not read at all.
+    // A file far larger than any configuration file is not read at all, and
+    // the box says so.
     const wxString strLarge = m_strDir + "/large.5293";
     WriteText(strLarge, good);
     ASSERT_EQ(0, ::truncate(strLarge.fn_str(), 8 * 1024 * 1024));
     ClearDialogs();
     ScriptAnswer(ChooseFile(strLarge));
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
-    EXPECT_EQ(std::vector<std::string>{GENERAL_MISSING}, Boxes());
+    EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
+                                       std::string(strLarge.utf8_str()) +
+                                       "' cannot be read: Larger than 1024 KB"},
+              Boxes());
     EXPECT_TRUE(pFrame->m_Device.m_bPositionLockValid);
 
     // Still the clock's configuration: saving it again gives the same file.
@@ -571,12 +582,24 @@ TEST_F(ConfigFileTest, FilesShapedAsNoConfigurationFileAreRefusedUnparsed)
         return text;
     };
     const std::string DEEP = "Groups nested more than 8 levels deep";
+    // The file as a Windows editor saves it in UTF-16, with its mark.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : good)
+        utf16 += std::string(1, c) + '\0';
+    // A NUL in front of a group of the technician's own: the toolkit would
+    // end the text at it, and a save over the file would drop that group.
+    const std::string withNul = good + std::string("\0\n[Notes]\nSite=North\n", 21);
+    const std::string NUL_LINE =
+        "Line " + std::to_string(std::count(good.begin(), good.end(), '\n') + 1) +
+        " holds a NUL character";
     const struct
     {
         const char* pszName;
         std::string text;
         std::string reason;
     } aCases[] = {
+        {"utf-16", utf16, "Its text is encoded as UTF-16, which this program does not read"},
+        {"nul", withNul, NUL_LINE},
         {"nested-250000", good + DeeplyNestedGroupHeader(), DEEP},
         {"nested-9", good + "[a/b/c/d/e/f/g/h/i]\nk=1\n", DEEP},
         {"nested-escaped", good + "  [a\\/b\\/c\\/d\\/e\\/f\\/g\\/h\\/i] ; note\n", DEEP},
@@ -633,6 +656,17 @@ TEST_F(ConfigFileTest, FilesShapedAsNoConfigurationFileAreRefusedUnparsed)
     EXPECT_EQ(std::vector<std::string>{question}, Boxes());
     EXPECT_EQ(3, ReadFile(strNested)->ReadLong("/General/ConfigFileVersion", 0));
     EXPECT_EQ(0u, Groups(strNested).count("a"));
+
+    // So is a file with a NUL, whose group after it would otherwise be lost.
+    const wxString strNul = m_strDir + "/nul.5293";
+    ClearDialogs();
+    SaveAnswering(pFrame, strNul, wxID_NO);
+    EXPECT_EQ(std::vector<std::string>{"Message: The file '" + std::string(strNul.utf8_str()) +
+                                       "' cannot be read (" + NUL_LINE +
+                                       "), so what it holds cannot be kept.\n\nReplace it with "
+                                       "this configuration?"},
+              Boxes());
+    EXPECT_TRUE(withNul == FileBytes(strNul));
 }
 
 TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndAFileAPageRefusesChangesNothing)
@@ -991,5 +1025,304 @@ TEST_F(ConfigFileTest, QuotedFileValuesAreShortAndOnOneLine)
                                 c.strShownGroup + "' section";
         EXPECT_EQ(std::vector<std::string>{std::string(strBox.utf8_str())}, Boxes());
     }
+}
+
+// ---------------------------------------------------------------------------
+// Files edited by hand
+
+// The text of a file with the value of one key of one group replaced by
+// bytes, as an editor leaves them.
+std::string WithValue(const std::string& text, const std::string& group, const std::string& key,
+                      const std::string& value)
+{
+    const size_t nGroup = text.find("[" + group + "]\n");
+    const size_t nKey = text.find("\n" + key + "=", nGroup);
+    EXPECT_NE(std::string::npos, nGroup) << group;
+    EXPECT_LT(nKey, text.find("\n[", nGroup + 1)) << group << "/" << key;
+    if (nGroup == std::string::npos || nKey == std::string::npos)
+        return text;
+    const size_t nStart = nKey + key.size() + 2;
+    return text.substr(0, nStart) + value + text.substr(text.find('\n', nStart));
+}
+
+// Values a technician typed into a file are read as typed: words and
+// decimals with blanks after them as numbers are, a format string with its
+// blanks and backslashes, and a file saved in the Windows code page in that
+// code page, which is the one the format travels to the clock in.
+TEST_F(ConfigFileTest, ValuesTypedIntoAFileAreReadAsTypedAndReachTheClockSo)
+{
+    // Both ports broadcast in the Custom mode, so the file holds both formats.
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com1Mode", 8));
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2Mode", 8));
+    OpsFrame* pFrame = StartWithClockRead();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    const wxString strGood = m_strDir + "/good.5293";
+    Save(pFrame, strGood);
+    const std::string good = FileBytes(strGood);
+    std::string strFaultKey;
+    {
+        std::unique_ptr<wxFileConfig> pConfig = ReadFile(strGood);
+        pConfig->SetPath("/Faults");
+        wxString strKey;
+        long lIndex = 0;
+        ASSERT_TRUE(pConfig->GetFirstEntry(strKey, lIndex));
+        strFaultKey = strKey.utf8_string();
+    }
+
+    const struct
+    {
+        const char* pszName;
+        const char* pszGroup;
+        std::string key;
+        std::string value;        // the bytes in the file
+        std::string clock;        // what the clock's COM 1 format then holds
+        std::function<bool(const Device&)> holds;
+    } aCases[] = {
+        {"word", "COM1", "Parity", "Odd ", "",
+         [](const Device& d) { return d.m_aComPortSettings[0].ui8Parity == ePARITY_ODD; }},
+        {"decimal", "Antenna", "Voltage", "6.00 ", "",
+         [](const Device& d) { return d.m_AntennaVoltage.fVoltage == 6.0f; }},
+        {"on/off word", "Faults", strFaultKey, "Disabled  ", "",
+         [](const Device& d) { return d.m_bFaultMaskValid; }},
+        {"format with blanks after it", "COM1", "CustomMessageFormat", "%Y %m  ", "%Y %m  ",
+         nullptr},
+        {"format with backslashes", "COM1", "CustomMessageFormat", "%Y\\%m\\%d C:\\data\\",
+         "%Y\\%m\\%d C:\\data\\", nullptr},
+        {"format in UTF-8", "COM1", "CustomMessageFormat", "\xE2\x82\xAC \xE2\x80\xA6",
+         "\x80 \x85", nullptr},
+        {"format in Windows-1252", "COM1", "CustomMessageFormat", "\x80 \x85 %Y", "\x80 \x85 %Y",
+         nullptr},
+        // The bytes the code page leaves undefined go to the clock as they
+        // are, as a clock's own text does through a file.
+        {"undefined Windows-1252 bytes", "COM1", "CustomMessageFormat", "\x81\x8D\x8F\x90\x9D\x80",
+         "\x81\x8D\x8F\x90\x9D\x80", nullptr},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const wxString strPath = m_strDir + "/typed.5293";
+        WriteText(strPath, WithValue(good, c.pszGroup, c.key, c.value));
+        ClearDialogs();
+        Open(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        if (c.holds)
+        {
+            EXPECT_TRUE(c.holds(pFrame->m_Device));
+        }
+        if (c.clock.empty())
+            continue;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        std::vector<uint8_t> expected(c.clock.begin(), c.clock.end());
+        expected.resize(151, 0);
+        EXPECT_EQ(expected, m_pSim->Records().Bytes("CustomBroadcast[0]"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Saving over a file edited by hand
+
+// A file that names a key twice, or a group twice (in any case), shows the
+// last value.  Saved over, it holds that value once, and opens with it.
+TEST_F(ConfigFileTest, SavingOverAKeyOrGroupGivenTwiceLeavesItOnceWithTheValueShown)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strGood = m_strDir + "/good.5293";
+    Save(pFrame, strGood);
+    const std::string good = FileBytes(strGood);
+    const std::string notes = "[Notes]\nSite=North\n";
+    const std::string sixty = WithValue(good, "Spoof", "Threshold", "60");
+    const struct
+    {
+        const char* pszName;
+        std::string text;
+    } aCases[] = {
+        {"key twice", WithValue(good, "Spoof", "Threshold", "60\nThreshold=90")},
+        {"group twice", sixty + notes + "[Spoof]\nThreshold=90\n"},
+        {"in other case", sixty + "[spoof]\nthreshold=90\n"},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const wxString strPath = m_strDir + "/twice.5293";
+        WriteText(strPath, c.text.find(notes) == std::string::npos ? notes + c.text : c.text);
+        ClearDialogs();
+        Open(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(90, static_cast<int>(pFrame->m_Device.m_SpoofDetection.ui16Threshold));
+
+        Save(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        const wxString strText = FileText(strPath);
+        size_t nHeaders = 0, nThresholds = 0;
+        for (const wxString& strLine : wxSplit(strText, '\n', '\0'))
+        {
+            nHeaders += strLine.IsSameAs("[Spoof]", false) ? 1 : 0;
+            nThresholds += strLine.Lower().StartsWith("threshold=") ? 1 : 0;
+        }
+        EXPECT_EQ(1u, nHeaders) << strText;
+        EXPECT_EQ(1u, nThresholds) << strText;
+        EXPECT_EQ("North", ReadFile(strPath)->Read("/Notes/Site", ""));
+
+        // Opened afresh, the file shows the value it showed before.
+        OpsFrame* pFresh = Start();
+        ClearDialogs();
+        EXPECT_TRUE(pFresh->OpenConfigurationFile(strPath));
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(90, static_cast<int>(pFresh->m_Device.m_SpoofDetection.ui16Threshold));
+        ASSERT_TRUE(CloseWindow(pFresh));
+        wxTheApp->SetTopWindow(pFrame);
+    }
+}
+
+// A file its owner made read-only stays as it is: saving over it is refused
+// with a box that says why, as writing into it would be.
+TEST_F(ConfigFileTest, SavingOverAReadOnlyFileIsRefusedInWords)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strPath = m_strDir + "/kept.5293";
+    WriteText(strPath, "[General]\nConfigFileVersion=3\n[Notes]\nSite=North\n");
+    ASSERT_EQ(0, ::chmod(strPath.fn_str(), 0444));
+    {
+        FolderPermissionsHold hold;
+        EXPECT_TRUE(hold.IsHeld());
+        Save(pFrame, strPath);
+    }
+    EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
+                                       std::string(strPath.utf8_str()) +
+                                       "' could not be written: The file is read-only"},
+              Boxes());
+    EXPECT_EQ("[General]\nConfigFileVersion=3\n[Notes]\nSite=North\n", FileBytes(strPath));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(strPath.fn_str(), &st));
+    EXPECT_EQ(0444u, st.st_mode & 07777);
+    wxArrayString aFiles;
+    wxDir::GetAllFiles(m_strDir, &aFiles, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(1u, aFiles.size());
+}
+
+// ---------------------------------------------------------------------------
+// The store's text
+
+// How a file's bytes are decoded, and how its values are read: the cases
+// differ only in the file's text.
+TEST(ConfigStore, FileBytesAreDecodedAndReadAsTyped)
+{
+    using Config::StoreKind;
+    const wxString strEuroEllipsis = wxString(wxUniChar(0x20AC)) + wxUniChar(0x2026);
+    wxString strUndefined;
+    for (int n : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        strUndefined += wxUniChar(n);
+    const std::string NOT_READ = "Its text is encoded as UTF-16, which this program does not read";
+    const struct
+    {
+        const char* pszName;
+        StoreKind eKind;
+        std::string bytes;
+        wxString strValue;     // of G/K when the file is read
+        std::string problem;   // otherwise
+    } aCases[] = {
+        {"UTF-8", StoreKind::eSETTINGS, "[G]\nK=\xE2\x82\xAC\xE2\x80\xA6\n", strEuroEllipsis, ""},
+        {"UTF-8 with its mark", StoreKind::eSETTINGS, "\xEF\xBB\xBF[G]\r\nK=j\xC3\xB6rg\r\n",
+         wxString::FromUTF8("j\xC3\xB6rg"), ""},
+        {"Windows-1252", StoreKind::eCONFIGURATION, "[G]\nK=\x80\x85\n", strEuroEllipsis, ""},
+        {"undefined in Windows-1252", StoreKind::eCONFIGURATION, "[G]\nK=\x81\x8D\x8F\x90\x9D\n",
+         strUndefined, ""},
+        {"overlong form", StoreKind::eCONFIGURATION, "[G]\nK=\xC0\xAF\n",
+         wxString(wxUniChar(0xC0)) + wxUniChar(0xAF), ""},
+        {"settings in another code page", StoreKind::eSETTINGS, "[G]\nK=\xE9t\xE9\n", "",
+         "Line 2 is not UTF-8 text (byte 0xE9)"},
+        {"UTF-8 but for one byte", StoreKind::eCONFIGURATION, "[G]\nK=/home/j\xC3\xB6rg\n\xFF\n",
+         "", "Line 3 is not UTF-8 text (byte 0xFF)"},
+        {"encoded surrogate", StoreKind::eSETTINGS, "K=\xED\xA0\x80\n", "",
+         "Line 1 is not UTF-8 text (byte 0xED)"},
+        {"UTF-8 mark then Latin-1", StoreKind::eCONFIGURATION, "\xEF\xBB\xBF[G]\nK=J\xF6rg\n", "",
+         "Line 2 is not UTF-8 text (byte 0xF6)"},
+        {"UTF-16", StoreKind::eCONFIGURATION, std::string("\xFF\xFE[\0G\0]\0", 8), "", NOT_READ},
+        {"UTF-16, big end first", StoreKind::eSETTINGS, std::string("\xFE\xFF\0[\0G\0]", 8), "",
+         NOT_READ},
+        {"NUL", StoreKind::eSETTINGS, std::string("[G]\r\nK=1\r\n\0\r\n[Notes]\r\n", 23), "",
+         "Line 3 holds a NUL character"},
+        {"backslashes as typed", StoreKind::eCONFIGURATION, "[G]\nK=%Y\\%m\\%d C:\\data\\\n",
+         "%Y\\%m\\%d C:\\data\\", ""},
+        {"escapes the store writes", StoreKind::eCONFIGURATION,
+         "[G]\nK=\"\\\" a\\\\b\\tc\\nd\\re\\\"\"\n", "\" a\\b\tc\nd\re\"", ""},
+        {"blanks after a text", StoreKind::eCONFIGURATION, "[G]\nK= Odd \t\n", "Odd \t", ""},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        Config::StoreFileState eState = Config::StoreFileState::eMISSING;
+        wxString strProblem;
+        std::unique_ptr<wxFileConfig> pStore =
+            Config::ReadStoreText(c.bytes, c.eKind, &eState, &strProblem);
+        EXPECT_EQ(c.problem, strProblem.utf8_string());
+        EXPECT_EQ(c.problem.empty() ? Config::StoreFileState::eREAD
+                                    : Config::StoreFileState::eREFUSED,
+                  eState);
+        EXPECT_EQ(c.strValue, pStore->Read("/G/K", wxString()));
+    }
+
+    // Numbers of every kind are read with blanks around them.
+    std::unique_ptr<wxFileConfig> pStore =
+        Config::ReadStoreText("[G]\nVolts=\"6.25 \"\nCount=\" 7\t\"\n", StoreKind::eCONFIGURATION,
+                              nullptr);
+    EXPECT_EQ(6.25, pStore->ReadDouble("/G/Volts", 0.0));
+    EXPECT_EQ(7, pStore->ReadLong("/G/Count", 0));
+}
+
+// Whatever the program writes into a store reads back as written, every
+// character the store escapes included.
+TEST(ConfigStore, EveryTextWrittenReadsBackAsWritten)
+{
+    const wxString astrTexts[] = {
+        "\\", "C:\\data\\", "a\\nb", "\\\\", "\n", "\r\n", "\t", "\"", "\"quoted\"", " lead",
+        "trail ", "\\\"", " \" \\ ", wxString::FromUTF8("\xE2\x82\xAC\xE2\x80\xA6\xF0\x9F\x95\x92"),
+    };
+    for (const wxString& strText : astrTexts)
+    {
+        SCOPED_TRACE(strText.utf8_string());
+        for (const char* pszKey : {"/G/K", "/K"})
+        {
+            std::unique_ptr<wxFileConfig> pStore =
+                Config::ReadStoreText("", Config::StoreKind::eSETTINGS, nullptr);
+            ASSERT_TRUE(pStore->Write(pszKey, strText));
+            std::string bytes;
+            wxString strReason;
+            ASSERT_TRUE(Config::StoreBytes(*pStore, bytes, strReason)) << strReason;
+            Config::StoreFileState eState = Config::StoreFileState::eMISSING;
+            std::unique_ptr<wxFileConfig> pBack =
+                Config::ReadStoreText(bytes, Config::StoreKind::eSETTINGS, &eState);
+            EXPECT_EQ(Config::StoreFileState::eREAD, eState);
+            EXPECT_EQ(strText, pBack->Read(pszKey, wxString("(missing)")));
+        }
+    }
+}
+
+// A file read and written again keeps its text where the program wrote
+// nothing: its byte-order mark, its characters, and a backslash as typed.
+TEST(ConfigStore, WhatTheProgramDidNotWriteIsWrittenBackAsItWas)
+{
+    const std::string text = "\xEF\xBB\xBF; kept\nPath=C:\\data\\old\\\nName=j\xC3\xB6rg \\x\n"
+                             "[Notes]\nSite=\"North\" \\d\n";
+    std::unique_ptr<wxFileConfig> pStore =
+        Config::ReadStoreText(text, Config::StoreKind::eSETTINGS, nullptr);
+    EXPECT_EQ("C:\\data\\old\\", pStore->Read("/Path", wxString()));
+    ASSERT_TRUE(pStore->Write("/Width", "800"));
+    std::string bytes;
+    wxString strReason;
+    ASSERT_TRUE(Config::StoreBytes(*pStore, bytes, strReason));
+    EXPECT_EQ("\xEF\xBB\xBF; kept\nPath=C:\\data\\old\\\nName=j\xC3\xB6rg \\x\nWidth=800\n"
+              "[Notes]\nSite=\"North\" \\d\n",
+              bytes);
+
+    // A text that comes to begin with the character a byte-order mark is
+    // made of (its blank first line is not written) gets a mark before it,
+    // so that the next read does not take that character for one.
+    pStore = Config::ReadStoreText("\n\xEF\xBB\xBFK=1\n", Config::StoreKind::eSETTINGS, nullptr);
+    ASSERT_TRUE(Config::StoreBytes(*pStore, bytes, strReason));
+    EXPECT_EQ("\xEF\xBB\xBF\xEF\xBB\xBFK=1\n", bytes);
+    pStore = Config::ReadStoreText(bytes, Config::StoreKind::eSETTINGS, nullptr);
+    EXPECT_EQ("1", pStore->Read("/" + wxString(wxUniChar(0xFEFF)) + "K", wxString()));
 }
 }

@@ -302,8 +302,8 @@ TEST(QuotedValue, KeepsSixtyCharactersAndShowsControlCharactersAsEscapes)
         // overrides that reorder what follows them; their neighbours are
         // ordinary punctuation and spaces.
         {"separators and direction controls", Chars({0x2028, 0x2029, 0x200E, 0x200F, 0x202A,
-                                                      0x202E, 0x2066, 0x2069}),
-         "\\x2028\\x2029\\x200E\\x200F\\x202A\\x202E\\x2066\\x2069"},
+                                                      0x202E, 0x2066, 0x2069, 0x061C}),
+         "\\x2028\\x2029\\x200E\\x200F\\x202A\\x202E\\x2066\\x2069\\x061C"},
         {"their neighbours", Chars({0x200D, 0x2027, 0x202F, 0x206A}),
          Chars({0x200D, 0x2027, 0x202F, 0x206A})},
         // An escape counts with all its characters and is never cut.

@@ -784,6 +784,12 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
     const wxString strFolder = wxFileName(strPath).GetPath();
     const std::string settings =
         "BaudRate=9600\nFileSavePath=/home/tech/clocks\nKeyFixedPart=00112233445566778899\n";
+    // Text the program cannot decode in full would be written back changed,
+    // or cut short at a NUL.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : settings)
+        utf16 += std::string(1, c) + '\0';
+    const std::string KEY = "KeyFixedPart=00112233445566778899\n";
     const struct
     {
         const char* pszName;
@@ -792,6 +798,14 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
         mode_t folderMode;
         std::string reason;
     } cases[] = {
+        {"UTF-16 with its mark", utf16, 0600, 0700,
+         "Its text is encoded as UTF-16, which this program does not read"},
+        {"UTF-8 mark and a Latin-1 byte", "\xEF\xBB\xBF" + KEY + "FileSavePath=/home/j\xF6rg\n",
+         0600, 0700, "Line 2 is not UTF-8 text (byte 0xF6)"},
+        {"a NUL line", "BaudRate=9600\n" + std::string(1, '\0') + "\n" + KEY, 0600, 0700,
+         "Line 2 holds a NUL character"},
+        {"a stray byte", KEY + "FileSavePath=/home/j\xC3\xB6rg/clocks\n\xFF\n", 0600, 0700,
+         "Line 3 is not UTF-8 text (byte 0xFF)"},
         {"file not readable", settings, 0000, 0700, std::strerror(EACCES)},
         {"folder not searchable", settings, 0600, 0000, std::strerror(EACCES)},
         {"groups nested deeply", settings + DeeplyNestedGroupHeader(), 0600, 0700,
@@ -836,6 +850,45 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
         EXPECT_TRUE(before == FolderContent(strFolder));
         ::chmod(strPath.fn_str(), 0600);
     }
+}
+
+// The program never writes a settings file larger than it reads: one that
+// has reached the limit stays as it is at close, with a box, and is read
+// at the next start.
+TEST_F(ShellTest, SettingsAreNeverWrittenLargerThanTheyAreRead)
+{
+    const wxString strPath = SettingsFilePath();
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(strPath).GetPath(), 0700, wxPATH_MKDIR_FULL));
+    std::string text = "KeyFixedPart=00112233445566778899\nFileSavePath=/home/tech\n";
+    const std::string comment = "; " + std::string(1000, '-') + "\n";
+    while (text.size() + comment.size() < static_cast<size_t>(Config::STORE_FILE_SIZE_LIMIT))
+        text += comment;
+    text += "; " + std::string(Config::STORE_FILE_SIZE_LIMIT - text.size() - 3, '-') + "\n";
+    ASSERT_EQ(static_cast<size_t>(Config::STORE_FILE_SIZE_LIMIT), text.size());
+    WriteBytes(strPath, text);
+
+    ShellFrame* pFrame = Start();
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ("/home/tech", pFrame->m_strFileSavePath);
+    pFrame->m_strFileSavePath = "/home/tech/clocks/site north";
+    EXPECT_TRUE(CloseWindow(pFrame));
+    std::vector<std::string> boxes;
+    for (const DialogRecord& record : Dialogs())
+        boxes.push_back((record.strCaption + ": " + record.strMessage).utf8_string());
+    EXPECT_EQ(std::vector<std::string>{"Message: The settings file '" + strPath.utf8_string() +
+                                       "' could not be written: The program could not read it "
+                                       "back (Larger than 1024 KB)"},
+              boxes);
+    wxString strText;
+    wxFFile file(strPath, "rb");
+    ASSERT_TRUE(file.ReadAll(&strText, wxConvUTF8));
+    EXPECT_TRUE(text == strText.utf8_string());
+
+    ClearDialogs();
+    pFrame = Start();
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ("/home/tech", pFrame->m_strFileSavePath);
+    EXPECT_TRUE(CloseWindow(pFrame));
 }
 
 // A settings file kept elsewhere (a folder of dotfiles, say) and linked into
