@@ -826,3 +826,71 @@ TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWri
     EXPECT_EQ((std::vector<uint8_t>{0x01, 0x04}), m_pSim->FramesWithId(538)[0].data);
 }
 } // namespace
+
+namespace
+{
+// A clock with another board whose record still holds the monitor's input
+// frequency and deviation, the deviation beyond the page's range.  The
+// technician fits the monitor board again: after a Read, and after a Save
+// and an Open in a fresh window, the Write gives the clock the same board
+// record and deviation, the flags no field shows and the deviation whole.
+TEST_F(OptionTabWithClockTest, WhatThePageKeepsOfTheMonitorBeneathAnotherBoardSurvivesAFile)
+{
+    const std::pair<const char*, double> CLOCK[] = {
+        {"AuxBoard.Type", 2}, {"AuxBoard.Flags", 0x15}, {"AuxBoardTimeDeviation", -1234567},
+        {"EventInput.MonitorTimeReference", 0}};
+    const std::pair<const char*, double> OTHER_CLOCK[] = {
+        {"AuxBoard.Type", 1}, {"AuxBoard.Flags", 0x00}, {"AuxBoardTimeDeviation", 0}};
+    auto setClock = [this](const std::pair<const char*, double>* pFields, size_t nFields) {
+        for (size_t n = 0; n < nFields; ++n)
+            ASSERT_TRUE(m_pSim->SetField(pFields[n].first, pFields[n].second)) << pFields[n].first;
+    };
+    auto options = [](OpsFrame* pFrame) {
+        return wxDynamicCast(pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook)->GetPage(9);
+    };
+    // Fits the monitor board, writes, and gives the board's record and the
+    // deviation the clock received.
+    auto fitMonitorAndWrite = [&](OpsFrame* pFrame) {
+        wxWindow* pOptions = options(pFrame);
+        PageTest::Choose(PageTest::Find<wxChoice>(pOptions, "ID_CHOICE_OPTIONBOARD"), OptionTab::TIME_MONITOR_BOARD);
+        EXPECT_EQ("-1234.567", PageTest::Find<wxTextCtrl>(pOptions, "ID_TEXT_OP41_TIME_DEVIATION")->GetValue());
+        EXPECT_EQ(1, PageTest::Find<wxChoice>(pOptions, "ID_CHOICE3")->GetSelection());
+        KeepLinkSettings(pFrame->m_Device);
+        m_pSim->ClearLog();
+        ClearDialogs();
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        // After the Open, the custom formats the file does not hold are named.
+        EXPECT_EQ(1u, Shown().size());
+        EXPECT_EQ(std::string::npos, Shown().back().find("Options:")) << Shown().back();
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint16_t ui16Id : {538, 564})
+            for (const SimRequest& request : m_pSim->FramesWithId(ui16Id))
+                frames.push_back(request.data);
+        return frames;
+    };
+    const std::vector<std::vector<uint8_t>> expected = {{0x04, 0x15}, {0x79, 0x29, 0xED, 0xFF}};
+
+    setClock(CLOCK, 4);
+    OpsFrame* pFrame = Start();
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    const wxString strPath = m_strDir + "/board2.5293";
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ASSERT_TRUE(wxFileExists(strPath));
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    EXPECT_EQ(expected, fitMonitorAndWrite(pFrame));
+    ASSERT_TRUE(CloseWindow(pFrame));
+
+    setClock(OTHER_CLOCK, 3);
+    pFrame = Start();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    EXPECT_EQ(expected, fitMonitorAndWrite(pFrame));
+    ASSERT_TRUE(CloseWindow(pFrame));
+}
+} // namespace
