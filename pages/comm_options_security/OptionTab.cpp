@@ -35,6 +35,16 @@ namespace
 {
 // Time deviation in milliseconds, either way.
 const int MAX_TIME_DEVIATION_MS = 999999;
+// What the field takes typed; a deviation the clock or a file gave beyond
+// the page's range is shown whole.
+const int TIME_DEVIATION_MAX_LENGTH = 9;
+
+// A deviation beyond the page's range goes into a file at the range's end,
+// as older programs read it, and whole beside it under a key they do not
+// know; the board's flags other than the input frequency likewise.
+const char* const TIME_DEVIATION_KEY = "TimeDeviation";
+const char* const TIME_DEVIATION_EXACT_KEY = "TimeDeviationExact";
+const char* const BOARD_FLAGS_KEY = "BoardFlags";
 
 wxString FormatTimeDeviation(int nMilliseconds)
 {
@@ -44,6 +54,17 @@ wxString FormatTimeDeviation(int nMilliseconds)
 int InputFrequencyIndex(const AuxBoardConfig& board)
 {
     return (board.ui8Flags & eAUX_FLAG_INPUT_50HZ) != 0 ? 1 : 0;
+}
+
+int32_t ClampTimeDeviation(int32_t i32Milliseconds)
+{
+    return std::max(-MAX_TIME_DEVIATION_MS, std::min(i32Milliseconds, MAX_TIME_DEVIATION_MS));
+}
+
+// The deviation as a file keeps it: seconds with three decimals.
+wxString TimeDeviationFileText(int32_t i32Milliseconds)
+{
+    return wxString::Format(_("%3.3f"), i32Milliseconds / 1000.0);
 }
 
 wxStaticText* NewLabel(wxWindow* pParent, long nId, const wxString& strLabel, const char* pszName)
@@ -65,11 +86,23 @@ bool EventInputSavedEmpty(wxConfigBase* pConfig)
     return pConfig->HasGroup("/EventInput") && reader.SelectGroup("EventInput") &&
            reader.HoldsNoValue({"Mode", "TimeReference"});
 }
+
+// Whether the file keeps a value of the Misc page's part of that record.
+bool EventInputSavedWithValue(wxConfigBase* pConfig)
+{
+    ConfigGroupReader reader(pConfig);
+    return pConfig->HasGroup("/EventInput") && reader.SelectGroup("EventInput") &&
+           !reader.HoldsNoValue({"Mode", "TimeReference"});
+}
 } // namespace
 
 OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                      const wxSize& WXUNUSED(size), Device* pDevice)
-    : m_pDevice(pDevice), m_bBoardGiven(false), m_ui8BoardFlagsGiven(0)
+    : m_pDevice(pDevice),
+      m_bBoardGiven(false),
+      m_ui8BoardFlagsGiven(0),
+      m_bDeviationGiven(false),
+      m_i32DeviationGiven(0)
 {
     wxASSERT_MSG(pParent != nullptr, "OptionTab needs its notebook");
     wxASSERT_MSG(pDevice != nullptr, "OptionTab needs the Device");
@@ -102,7 +135,7 @@ OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
     m_pTimeDeviation = new wxTextCtrl(this, ID_TEXT_OP41_TIME_DEVIATION, wxEmptyString,
                                       wxDefaultPosition, wxDefaultSize, 0, deviationValidator,
                                       "ID_TEXT_OP41_TIME_DEVIATION");
-    m_pTimeDeviation->SetMaxLength(9);
+    m_pTimeDeviation->SetMaxLength(TIME_DEVIATION_MAX_LENGTH);
     m_pTimeDeviationSpin = new wxSpinButton(this, ID_SPIN_TIMEDEVIATION, wxDefaultPosition,
                                             wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS,
                                             "ID_SPIN_TIMEDEVIATION");
@@ -188,7 +221,43 @@ void OptionTab::OnBoardTypeChoice(wxCommandEvent& WXUNUSED(event))
 
 void OptionTab::ShowTimeDeviation()
 {
+    m_pTimeDeviation->SetMaxLength(TIME_DEVIATION_MAX_LENGTH);
     m_pTimeDeviation->ChangeValue(FormatTimeDeviation(m_pTimeDeviationSpin->GetValue()));
+}
+
+void OptionTab::ShowGivenTimeDeviation(int32_t i32Milliseconds)
+{
+    // The spin button holds the page's range only; the text shows the
+    // deviation whole, and while it does, the deviation is the one given.
+    m_bDeviationGiven = true;
+    m_i32DeviationGiven = i32Milliseconds;
+    m_pTimeDeviationSpin->SetValue(ClampTimeDeviation(i32Milliseconds));
+    const wxString strText = FormatTimeDeviation(i32Milliseconds);
+    m_pTimeDeviation->SetMaxLength(std::max<unsigned long>(TIME_DEVIATION_MAX_LENGTH, strText.length()));
+    m_pTimeDeviation->ChangeValue(strText);
+}
+
+bool OptionTab::HoldsGivenTimeDeviation() const
+{
+    return m_bDeviationGiven && m_pTimeDeviation->GetValue() == FormatTimeDeviation(m_i32DeviationGiven);
+}
+
+int32_t OptionTab::TimeDeviationToSend() const
+{
+    return HoldsGivenTimeDeviation() ? m_i32DeviationGiven : m_pTimeDeviationSpin->GetValue();
+}
+
+uint8_t OptionTab::BoardFlagsToKeep() const
+{
+    uint8_t ui8Flags = m_bBoardGiven ? m_ui8BoardFlagsGiven : 0;
+    if (IsTimeMonitorSelected() && m_pInputFrequency->GetSelection() != wxNOT_FOUND)
+    {
+        if (m_pInputFrequency->GetSelection() != 0)
+            ui8Flags |= eAUX_FLAG_INPUT_50HZ;
+        else
+            ui8Flags &= static_cast<uint8_t>(~eAUX_FLAG_INPUT_50HZ);
+    }
+    return ui8Flags;
 }
 
 void OptionTab::OnTimeDeviationSpin(wxSpinEvent& WXUNUSED(event))
@@ -203,8 +272,9 @@ bool OptionTab::HoldsTimeDeviation() const
 
 void OptionTab::NormaliseTimeDeviation()
 {
-    // An empty field is no deviation, not one of 0 ms.
-    if (!HoldsTimeDeviation())
+    // An empty field is no deviation, not one of 0 ms; the deviation given
+    // stays as it was given, even beyond what the field takes typed.
+    if (!HoldsTimeDeviation() || HoldsGivenTimeDeviation())
         return;
     bool bPositive = true;
     uint32_t ui32Seconds = 0;
@@ -253,8 +323,10 @@ void OptionTab::ClearDialogValues()
     m_pTimeReference->SetSelection(wxNOT_FOUND);
     m_pInputFrequency->SetSelection(wxNOT_FOUND);
     m_pTimeDeviationSpin->SetValue(0);
+    m_pTimeDeviation->SetMaxLength(TIME_DEVIATION_MAX_LENGTH);
     m_pTimeDeviation->ChangeValue(wxEmptyString);
     m_bBoardGiven = false;
+    m_bDeviationGiven = false;
 }
 
 void OptionTab::SetDialogValues()
@@ -274,10 +346,7 @@ void OptionTab::SetDialogValues()
         m_ui8BoardFlagsGiven = device.m_AuxBoard.ui8Flags;
     }
     if (device.m_bAuxBoardTimeDeviationValid)
-    {
-        m_pTimeDeviationSpin->SetValue(device.m_i32AuxBoardTimeDeviation);
-        ShowTimeDeviation();
-    }
+        ShowGivenTimeDeviation(device.m_i32AuxBoardTimeDeviation);
     if (device.m_bEventInputValid)
         SelectChoiceItem(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference);
     if (device.m_bAuxBoardValid)
@@ -341,8 +410,11 @@ bool OptionTab::GetDialogValues()
     if (!IsTimeMonitorSelected())
         return true;
 
+    // A deviation given beyond the page's range goes back as it was given.
     const bool bDeviation = HoldsTimeDeviation();
-    if (bDeviation && !device.SetAuxBoardTimeDeviation(m_pTimeDeviationSpin->GetValue()))
+    if (bDeviation && HoldsGivenTimeDeviation())
+        device.m_i32AuxBoardTimeDeviation = m_i32DeviationGiven;
+    else if (bDeviation && !device.SetAuxBoardTimeDeviation(m_pTimeDeviationSpin->GetValue()))
         return refuse("Time & Frequency Monitor Time Deviation");
     device.m_bAuxBoardTimeDeviationValid = bDeviation;
 
@@ -378,8 +450,7 @@ void OptionTab::CompareControlValues(wxArrayString& aRows)
         return;
     if (device.m_bAuxBoardTimeDeviationValid)
         AddVerifyDifference(aRows, "Time & Frequency Monitor Time Deviation",
-                            HoldsTimeDeviation() ? FormatTimeDeviation(m_pTimeDeviationSpin->GetValue())
-                                                 : wxString(),
+                            HoldsTimeDeviation() ? FormatTimeDeviation(TimeDeviationToSend()) : wxString(),
                             FormatTimeDeviation(device.m_i32AuxBoardTimeDeviation), true);
     if (device.m_bEventInputValid)
         AddVerifyDifference(aRows, "Time & Frequency Monitor Time Reference",
@@ -396,6 +467,30 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
 {
     if (pConfig == nullptr)
         return false;
+
+    // A monitor board saved with a part of its records empty would not open
+    // again, and the file would lose what was entered: the part is asked
+    // for, as the Write asks for it, and no file is written.  The time
+    // reference is one record with the Misc page's event input, which that
+    // page has saved already.
+    auto refuse = [](const char* pszItem) {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszItem));
+        return false;
+    };
+    if (IsTimeMonitorSelected())
+    {
+        const bool bReference = m_pTimeReference->GetSelection() != wxNOT_FOUND;
+        if (m_pInputFrequency->GetSelection() == wxNOT_FOUND)
+            return refuse("Time & Frequency Monitor Input Frequency");
+        if (!bReference && EventInputSavedWithValue(pConfig))
+            return refuse("Time & Frequency Monitor Time Refernce");
+        if (bReference && EventInputSavedEmpty(pConfig))
+            return refuse("Event Input Mode");
+    }
+    // A deviation typed but not yet left is saved as leaving it would show
+    // it.
+    NormaliseTimeDeviation();
+
     ConfigGroupWriter writer(pConfig);
 
     // A setting the page holds no value for (a choice without a selection)
@@ -408,34 +503,50 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
                        "Power Supply Configuration");
 
     writer.SelectGroup("AuxBoard");
-    writer.WriteChoice("BoardType", Device::GetAuxBoardTypeText(m_pBoardType->GetSelection()),
-                       "Auxiliary Board Type");
-    if (IsTimeMonitorSelected())
+    const int nBoardType = m_pBoardType->GetSelection();
+    writer.WriteChoice("BoardType", Device::GetAuxBoardTypeText(nBoardType), "Auxiliary Board Type");
+    // The monitor's deviation is kept while another board is fitted, as the
+    // page keeps it, for a monitor board chosen after the file is opened.
+    // Saved empty for the monitor board when the page holds none, as a
+    // choice without a selection is: the file must not give another clock a
+    // deviation nobody gave.
+    const bool bDeviation = HoldsTimeDeviation();
+    if (IsTimeMonitorSelected() || (nBoardType != wxNOT_FOUND && bDeviation))
     {
-        // A deviation typed but not yet left is saved as leaving it would
-        // show it.
-        NormaliseTimeDeviation();
-        // Saved empty when the page holds none, as a choice without a
-        // selection is: the file must not give another clock a deviation
-        // nobody gave.
-        writer.WriteString("TimeDeviation",
-                           HoldsTimeDeviation()
-                               ? wxString::Format(_("%3.3f"), m_pTimeDeviationSpin->GetValue() / 1000.0)
-                               : wxString(),
+        const int32_t i32Deviation = TimeDeviationToSend();
+        writer.WriteString(TIME_DEVIATION_KEY,
+                           bDeviation ? TimeDeviationFileText(ClampTimeDeviation(i32Deviation)) : wxString(),
                            "Auxiliary Board Time Deviation");
-        writer.WriteString("InputFrequency",
-                           Device::GetInputFrequencyText(m_pInputFrequency->GetSelection()),
-                           "Auxiliary Board Input Frequency");
-        writer.WriteString("TimeReference",
-                           Device::GetTimeReferenceText(m_pTimeReference->GetSelection()),
-                           "Auxiliary Board Time Reference");
+        if (bDeviation && i32Deviation != ClampTimeDeviation(i32Deviation))
+            writer.WriteString(TIME_DEVIATION_EXACT_KEY, TimeDeviationFileText(i32Deviation),
+                               "Auxiliary Board Time Deviation");
+        else
+            writer.DeleteEntry(TIME_DEVIATION_EXACT_KEY);
     }
     else
     {
-        writer.DeleteEntry("TimeDeviation");
-        writer.DeleteEntry("InputFrequency");
-        writer.DeleteEntry("TimeReference");
+        writer.DeleteEntry(TIME_DEVIATION_KEY);
+        writer.DeleteEntry(TIME_DEVIATION_EXACT_KEY);
     }
+    if (IsTimeMonitorSelected())
+        writer.WriteString("InputFrequency", Device::GetInputFrequencyText(m_pInputFrequency->GetSelection()),
+                           "Auxiliary Board Input Frequency");
+    else
+        writer.DeleteEntry("InputFrequency");
+    // The board's flags that no key above gives (for another board, the
+    // monitor's input frequency among them), as the Write would send them.
+    const uint8_t ui8Flags = BoardFlagsToKeep();
+    const uint8_t ui8FlagsWithoutKey =
+        IsTimeMonitorSelected() ? static_cast<uint8_t>(ui8Flags & eAUX_FLAG_INPUT_50HZ) : 0;
+    if (nBoardType != wxNOT_FOUND && ui8Flags != ui8FlagsWithoutKey)
+        writer.WriteLong(BOARD_FLAGS_KEY, ui8Flags, "Auxiliary Board Flags");
+    else
+        writer.DeleteEntry(BOARD_FLAGS_KEY);
+    if (IsTimeMonitorSelected())
+        writer.WriteString("TimeReference", Device::GetTimeReferenceText(m_pTimeReference->GetSelection()),
+                           "Auxiliary Board Time Reference");
+    else
+        writer.DeleteEntry("TimeReference");
     return writer.IsOk();
 }
 
@@ -474,40 +585,77 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     if (!device.SetAuxBoardType(Device::GetAuxBoardTypeFromText(strText, true, true)))
         return reader.Invalid("BoardType", strText);
     device.m_bAuxBoardValid = true;
-    if (device.m_AuxBoard.ui8Type != TIME_MONITOR_BOARD)
-        return true;
+    const bool bMonitor = device.m_AuxBoard.ui8Type == TIME_MONITOR_BOARD;
 
-    // The monitor's settings: each failure leaves invalid what it and the
-    // later keys would have stored.
-    const bool bDeviation = !reader.HoldsNoValue({"TimeDeviation"});
+    // Each failure below leaves invalid what it and the later keys would
+    // have stored.
+    auto failBoard = [&device]() {
+        device.m_bAuxBoardValid = false;
+        device.m_bEventInputValid = false;
+        return false;
+    };
+
+    // The monitor's deviation.  Beside another board the key is kept only
+    // when the page held a deviation, and is read only when present.
+    const bool bDeviation =
+        (bMonitor || pConfig->HasEntry(TIME_DEVIATION_KEY)) && !reader.HoldsNoValue({TIME_DEVIATION_KEY});
     double dSeconds = 0.0;
     int32_t i32Milliseconds = 0;
-    bool bDeviationOk = !bDeviation || pConfig->Read("TimeDeviation", &dSeconds);
+    bool bDeviationOk = !bDeviation || pConfig->Read(TIME_DEVIATION_KEY, &dSeconds);
     if (!bDeviationOk)
         ShowPageMessage(wxString::Format(_("Error reading '%s' value from '%s' section"),
-                                         "TimeDeviation", "AuxBoard"));
+                                         TIME_DEVIATION_KEY, "AuxBoard"));
     else if (bDeviation && (!Device::TimeDeviationSecondsToMilliseconds(dSeconds, &i32Milliseconds) ||
                             !device.SetAuxBoardTimeDeviation(i32Milliseconds)))
-        bDeviationOk = reader.InvalidThreeDecimals("TimeDeviation", dSeconds);
+        bDeviationOk = reader.InvalidThreeDecimals(TIME_DEVIATION_KEY, dSeconds);
+    // A deviation beyond the page's range stands whole beside the key while
+    // the key holds it as far as the range goes.  A key that says otherwise
+    // was changed after the whole deviation was saved (by hand, or by a
+    // program that does not know it), and holds.
+    if (bDeviationOk && bDeviation && pConfig->HasEntry(TIME_DEVIATION_EXACT_KEY))
+    {
+        double dExact = 0.0;
+        int32_t i32Exact = 0;
+        bDeviationOk = reader.ReadDouble(TIME_DEVIATION_EXACT_KEY, &dExact);
+        if (bDeviationOk && !Device::TimeDeviationSecondsToMilliseconds(dExact, &i32Exact))
+            bDeviationOk = reader.InvalidThreeDecimals(TIME_DEVIATION_EXACT_KEY, dExact);
+        if (bDeviationOk && ClampTimeDeviation(i32Exact) == device.m_i32AuxBoardTimeDeviation)
+            device.m_i32AuxBoardTimeDeviation = i32Exact;
+    }
     if (!bDeviationOk)
     {
         device.m_bAuxBoardTimeDeviationValid = false;
-        device.m_bAuxBoardValid = false;
-        device.m_bEventInputValid = false;
-        return false;
+        return failBoard();
     }
-    device.m_bAuxBoardTimeDeviationValid = bDeviation;
+    if (bDeviation)
+        device.m_bAuxBoardTimeDeviationValid = true;
+    else if (bMonitor)
+        device.m_bAuxBoardTimeDeviationValid = false;
 
-    bool bOk = reader.ReadWord("InputFrequency", &strText);
-    if (bOk && !device.SetAuxBoardInputFrequency(Device::GetInputFrequencyFromText(strText, true, true)))
-        bOk = reader.Invalid("InputFrequency", strText);
-    if (!bOk)
+    bool bOk = true;
+    if (bMonitor)
     {
-        device.m_bAuxBoardValid = false;
-        device.m_bEventInputValid = false;
-        return false;
+        bOk = reader.ReadWord("InputFrequency", &strText);
+        if (bOk && !device.SetAuxBoardInputFrequency(Device::GetInputFrequencyFromText(strText, true, true)))
+            bOk = reader.Invalid("InputFrequency", strText);
+        if (!bOk)
+            return failBoard();
     }
-    device.m_bAuxBoardValid = true;
+    // The board's flags, where a file keeps more of them than the input
+    // frequency gives (for another board, the monitor's input frequency as
+    // well).  Beside the monitor board they stand for the input frequency
+    // while they agree with its key; a key that says otherwise holds, as for
+    // the deviation.
+    if (pConfig->HasEntry(BOARD_FLAGS_KEY))
+    {
+        long nFlags = 0;
+        if (!reader.ReadLong(BOARD_FLAGS_KEY, &nFlags, 0, 0xFF))
+            return failBoard();
+        if (!bMonitor || ((nFlags ^ device.m_AuxBoard.ui8Flags) & eAUX_FLAG_INPUT_50HZ) == 0)
+            device.m_AuxBoard.ui8Flags = static_cast<uint8_t>(nFlags);
+    }
+    if (!bMonitor)
+        return true;
 
     // The time reference is part of the Misc page's event-input record: an
     // empty one beside an event input holding no value is no value either.

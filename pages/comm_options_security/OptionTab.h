@@ -72,6 +72,17 @@ private:
     // record shows one or the technician enters one.
     bool HoldsTimeDeviation() const;
     void ShowTimeDeviation();
+    // Shows a deviation the clock or a file gave, whole, even beyond the
+    // page's range: while the field shows it, it is the deviation the page
+    // holds.
+    void ShowGivenTimeDeviation(int32_t i32Milliseconds);
+    bool HoldsGivenTimeDeviation() const;
+    // The deviation the field stands for, in milliseconds.
+    int32_t TimeDeviationToSend() const;
+    // The board's flags as the Write hands them over: as the clock or a file
+    // gave them (none when nobody did), the monitor's input frequency as the
+    // page shows it while the monitor board is selected.
+    uint8_t BoardFlagsToKeep() const;
     bool IsTimeMonitorSelected() const;
 
     Device* m_pDevice;
@@ -80,6 +91,10 @@ private:
     // cannot hand such bits to a clock.
     bool m_bBoardGiven;
     uint8_t m_ui8BoardFlagsGiven;
+    // The monitor's deviation as the clock or a file gave it, which may lie
+    // beyond what the spin button and a typed entry take.
+    bool m_bDeviationGiven;
+    int32_t m_i32DeviationGiven;
 
     wxChoice* m_pPowerSupply;
     wxChoice* m_pBoardType;

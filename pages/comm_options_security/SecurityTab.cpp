@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "ConfigGroups.h"
 #include "Device.h"
@@ -72,6 +73,12 @@ const int MAX_AUTO_RELOCK_SECONDS = 8553600;
 // Offered when "Attempt Re-lock after" is ticked in place of an "off" the
 // page holds.
 const int DEFAULT_AUTO_RELOCK_SECONDS = 3600;
+
+// A threshold or re-lock time the clock or a file gave beyond the page's
+// range goes into a file at the range's end, as older programs read it, and
+// whole beside it under a key they do not know.
+const char* const THRESHOLD_EXACT_KEY = "ThresholdExact";
+const char* const AUTO_RELOCK_EXACT_KEY = "AutoRelockExact";
 
 // The items that name the spoofing values in boxes, as the save-error box
 // names them.
@@ -149,16 +156,44 @@ void ShowSpinNoValue(wxSpinCtrl* pSpin)
     pSpin->SetValue(wxString());
 }
 
-// A spin control's number as the page shows it, or nothing for an empty one.
-wxString SpinText(const wxSpinCtrl* pSpin)
+// The number a spin control shows for a value: the control holds no more
+// than an int.
+int SpinValueOf(uint32_t ui32Value)
 {
-    return pSpin->GetTextValue().empty() ? wxString() : wxString::Format("%d", pSpin->GetValue());
+    return static_cast<int>(std::min<uint32_t>(ui32Value, INT_MAX));
+}
+
+// Shows a value the clock or a file gave in a spin control whose range
+// starts at nMin and ends at nMax, or at the value when it lies beyond.
+void ShowGivenSpinValue(wxSpinCtrl* pSpin, int nMin, int nMax, uint32_t ui32Value)
+{
+    pSpin->SetRange(nMin, std::max(nMax, SpinValueOf(ui32Value)));
+    pSpin->SetValue(SpinValueOf(ui32Value));
 }
 
 // A box's on/off text, or nothing for a box without a value.
 wxString BoxText(const wxCheckBox* pBox)
 {
     return BoxHoldsValue(pBox) ? EnabledText(BoxTicked(pBox)) : wxString();
+}
+
+// Reads the key that keeps a value beyond the page's range whole, when the
+// file holds it: the value read from its key within the range (*pnValue)
+// stands for it while it agrees with its end.  A key within the range that
+// says otherwise was changed after the whole value was saved (by hand, or by
+// a program that does not know the whole value), and holds.  False, after
+// its box, when the whole value cannot be read or lies beyond the record.
+bool ReadExactKey(wxConfigBase* pConfig, ConfigGroupReader& reader, const char* pszKey, long nRecordMax,
+                  long nPageMax, long* pnValue)
+{
+    if (!pConfig->HasEntry(pszKey))
+        return true;
+    long nExact = 0;
+    if (!reader.ReadLong(pszKey, &nExact, 0, nRecordMax))
+        return false;
+    if (std::min(nExact, nPageMax) == *pnValue)
+        *pnValue = nExact;
+    return true;
 }
 
 // Reads an on/off key of a record that is not all empty: an empty word could
@@ -280,6 +315,8 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
     pTopSizer->Add(pSpoofing, 0, wxALL | wxALIGN_TOP, 5);
 
     Bind(wxEVT_CHOICE, &SecurityTab::OnSecurityLevelChoice, this, ID_CHOICE_SECURITY_LEVEL);
+    for (long nId : {ID_SPINCTRL1, ID_SPINCTRL2})
+        Bind(wxEVT_SPINCTRL, &SecurityTab::OnSpoofSpin, this, nId);
     for (long nId : {ID_SECURITY_LEVEL_CHECKBOX, ID_ADMINISTRATOR_PASSWORD_CHECKBOX,
                      ID_OPERATOR_PASSWORD_CHECKBOX, ID_ANTI_SPOOF, ID_ANTI_SPOOF_RELOCK,
                      ID_ANTI_SPOOF_AUTO_RELOCK})
@@ -365,6 +402,60 @@ bool SecurityTab::ThresholdGiven() const
     return !m_pThreshold->GetTextValue().empty();
 }
 
+bool SecurityTab::HoldsGivenThreshold() const
+{
+    return m_bThresholdGiven && ThresholdGiven() && m_pThreshold->GetValue() == SpinValueOf(m_ui16ThresholdGiven);
+}
+
+bool SecurityTab::HoldsGivenAutoRelock() const
+{
+    return m_bAutoRelockGiven && SecondsGiven() &&
+           m_pAutoRelockSeconds->GetValue() == SpinValueOf(m_ui32AutoRelockGiven);
+}
+
+uint16_t SecurityTab::ThresholdToSend() const
+{
+    if (HoldsGivenThreshold())
+        return m_ui16ThresholdGiven;
+    return static_cast<uint16_t>(std::max(0, std::min(m_pThreshold->GetValue(), MAX_SPOOF_THRESHOLD)));
+}
+
+uint32_t SecurityTab::AutoRelockToSend() const
+{
+    if (!BoxTicked(m_pAutoRelockBox))
+        return 0;
+    if (HoldsGivenAutoRelock())
+        return m_ui32AutoRelockGiven;
+    return static_cast<uint32_t>(std::max(0, std::min(m_pAutoRelockSeconds->GetValue(), MAX_AUTO_RELOCK_SECONDS)));
+}
+
+void SecurityTab::KeepPageRanges()
+{
+    // A range widened for a value the clock or a file gave holds only that
+    // value: any other goes back to the page's own range, which the toolkit
+    // then holds the field to.
+    if (m_pThreshold->GetMax() > MAX_SPOOF_THRESHOLD && !HoldsGivenThreshold())
+        m_pThreshold->SetRange(m_pThreshold->GetMin(), MAX_SPOOF_THRESHOLD);
+    if (m_pAutoRelockSeconds->GetMax() > MAX_AUTO_RELOCK_SECONDS && !HoldsGivenAutoRelock())
+        m_pAutoRelockSeconds->SetRange(m_pAutoRelockSeconds->GetMin(), MAX_AUTO_RELOCK_SECONDS);
+}
+
+void SecurityTab::OnSpoofSpin(wxSpinEvent& event)
+{
+    KeepPageRanges();
+    event.Skip();
+}
+
+void SecurityTab::ShowClockLevel()
+{
+    const int nLevel = m_pDevice != nullptr && m_pDevice->m_bSecurityLevelValid &&
+                               m_pDevice->m_ui8SecurityLevel <= MAX_SECURITY_LEVEL
+                           ? static_cast<int>(m_pDevice->m_ui8SecurityLevel)
+                           : wxNOT_FOUND;
+    m_pLevel->SetSelection(nLevel);
+    ShowLevelDescriptions(nLevel);
+}
+
 bool SecurityTab::SecondsGiven() const
 {
     return !m_pAutoRelockSeconds->GetTextValue().empty();
@@ -406,14 +497,7 @@ void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
         // Unchecked, the level shown is again the one the clock has, and
         // the descriptions follow it.
         if (!bChecked)
-        {
-            const int nLevel = m_pDevice != nullptr && m_pDevice->m_bSecurityLevelValid &&
-                                       m_pDevice->m_ui8SecurityLevel <= MAX_SECURITY_LEVEL
-                                   ? static_cast<int>(m_pDevice->m_ui8SecurityLevel)
-                                   : wxNOT_FOUND;
-            m_pLevel->SetSelection(nLevel);
-            ShowLevelDescriptions(nLevel);
-        }
+            ShowClockLevel();
     }
     else if (nId == ID_ADMINISTRATOR_PASSWORD_CHECKBOX || nId == ID_OPERATOR_PASSWORD_CHECKBOX)
     {
@@ -562,11 +646,14 @@ void SecurityTab::ClearDialogValues()
     // The spoofing records hold no value until the clock, a file or the
     // technician gives them one.
     ShowBoxNoValue(m_pSpoofBox);
+    m_pThreshold->SetRange(0, MAX_SPOOF_THRESHOLD);
     ShowSpinNoValue(m_pThreshold);
     ShowBoxNoValue(m_pRelockBox);
     ShowBoxNoValue(m_pAutoRelockBox);
     m_pAutoRelockSeconds->SetRange(0, MAX_AUTO_RELOCK_SECONDS);
     ShowSpinNoValue(m_pAutoRelockSeconds);
+    m_bThresholdGiven = false;
+    m_bAutoRelockGiven = false;
     m_pStatusText->ChangeValue(wxEmptyString);
     m_pReceiverStatusText->ChangeValue(wxEmptyString);
     m_pCompositeText->ChangeValue(wxEmptyString);
@@ -586,18 +673,23 @@ void SecurityTab::SetDialogValues()
         event.SetInt(m_pLevel->GetSelection());
         OnSecurityLevelChoice(event);
     }
+    // A threshold or re-lock time beyond the page's range is shown and
+    // goes back as it was given, unless the technician changes it.
     if (device.m_bSpoofDetectionValid)
     {
+        const uint16_t ui16Threshold = device.m_SpoofDetection.ui16Threshold;
         ShowBoxValue(m_pSpoofBox, device.m_SpoofDetection.ui8Enable == 1);
-        m_pThreshold->SetValue(device.m_SpoofDetection.ui16Threshold);
+        ShowGivenSpinValue(m_pThreshold, 0, MAX_SPOOF_THRESHOLD, ui16Threshold);
+        m_bThresholdGiven = true;
+        m_ui16ThresholdGiven = ui16Threshold;
     }
     if (device.m_bSpoofAutoRelockValid)
     {
         const uint32_t ui32Seconds = device.m_ui32SpoofAutoRelock;
         ShowBoxValue(m_pAutoRelockBox, ui32Seconds != 0);
-        m_pAutoRelockSeconds->SetRange(ui32Seconds != 0 ? 1 : 0, MAX_AUTO_RELOCK_SECONDS);
-        m_pAutoRelockSeconds->SetValue(
-            static_cast<int>(std::min<uint32_t>(ui32Seconds, MAX_AUTO_RELOCK_SECONDS)));
+        ShowGivenSpinValue(m_pAutoRelockSeconds, ui32Seconds != 0 ? 1 : 0, MAX_AUTO_RELOCK_SECONDS, ui32Seconds);
+        m_bAutoRelockGiven = true;
+        m_ui32AutoRelockGiven = ui32Seconds;
     }
     if (device.m_bSpoofRelockValid)
         ShowBoxValue(m_pRelockBox, device.m_ui8SpoofRelock == 1);
@@ -617,6 +709,11 @@ void SecurityTab::SetStatusValues()
     if (m_pDevice == nullptr)
         return;
     const Device& device = *m_pDevice;
+
+    // The level choice shows the clock's level while the technician has not
+    // ticked the level box to change it: after a Verify, that clock's.
+    if (!m_pLevelBox->GetValue())
+        ShowClockLevel();
 
     // The clock reports these only while its detection is on.
     const bool bDetection = device.m_bSpoofDetectionValid && device.m_SpoofDetection.ui8Enable == 1;
@@ -651,16 +748,17 @@ bool SecurityTab::GetDialogValues()
     // record the page holds no value for (nothing read from this clock,
     // opened or entered) is left out of the write, which names it.  One
     // entered only in part is asked for whole: no part of it is made up.
+    KeepPageRanges();
     const char* pszMissing = MissingSpoofPart();
     if (pszMissing != nullptr && bResult)
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszMissing));
     const bool bDetection = DetectionComplete();
     if (bDetection)
-        device.SetSpoofDetection(BoxTicked(m_pSpoofBox) ? 1 : 0, m_pThreshold->GetValue());
+        device.SetSpoofDetection(BoxTicked(m_pSpoofBox) ? 1 : 0, ThresholdToSend());
     device.m_bSpoofDetectionValid = bDetection;
     const bool bAutoRelock = AutoRelockComplete();
     if (bAutoRelock)
-        device.SetSpoofAutoRelock(BoxTicked(m_pAutoRelockBox) ? m_pAutoRelockSeconds->GetValue() : 0);
+        device.SetSpoofAutoRelock(AutoRelockToSend());
     device.m_bSpoofAutoRelockValid = bAutoRelock;
     const bool bRelock = BoxHoldsValue(m_pRelockBox);
     if (bRelock)
@@ -689,17 +787,21 @@ void SecurityTab::CompareControlValues(wxArrayString& aRows)
                             true);
     }
     // A part the page holds no value for is compared as an empty text.
+    KeepPageRanges();
     if (device.m_bSpoofDetectionValid)
     {
         AddVerifyDifference(aRows, "Spoof Detection", BoxText(m_pSpoofBox),
                             EnabledText(device.m_SpoofDetection.ui8Enable == 1), true);
-        AddVerifyDifference(aRows, "Spoof Limit", SpinText(m_pThreshold),
+        AddVerifyDifference(aRows, "Spoof Limit",
+                            ThresholdGiven() ? wxString::Format("%u", unsigned(ThresholdToSend())) : wxString(),
                             wxString::Format("%d", static_cast<int>(device.m_SpoofDetection.ui16Threshold)),
                             true);
     }
     if (device.m_bSpoofAutoRelockValid)
         AddVerifyDifference(aRows, "Spoof Auto Terminate",
-                            BoxHoldsValue(m_pAutoRelockBox) ? SpinText(m_pAutoRelockSeconds) : wxString(),
+                            BoxHoldsValue(m_pAutoRelockBox) && SecondsGiven()
+                                ? wxString::Format("%u", AutoRelockToSend())
+                                : wxString(),
                             wxString::Format("%u", device.m_ui32SpoofAutoRelock), true);
     if (device.m_bSpoofRelockValid)
         AddVerifyDifference(aRows, "Spoof Re-lock", BoxText(m_pRelockBox),
@@ -715,6 +817,7 @@ bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
     // would not open again, and a file completing it would give another
     // clock a value nobody gave.  The box names the part, as the Write's
     // does, and no file is written.
+    KeepPageRanges();
     if (const char* pszMissing = MissingSpoofPart())
     {
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszMissing));
@@ -738,12 +841,23 @@ bool SecurityTab::WriteConfiguration(wxConfigBase* pConfig)
             "Security Level");
     writer.SelectGroup("Spoof");
     const bool bDetection = DetectionComplete();
+    const bool bAutoRelock = AutoRelockComplete();
+    const uint16_t ui16Threshold = ThresholdToSend();
+    const uint32_t ui32AutoRelock = AutoRelockToSend();
+    const uint16_t ui16ThresholdInRange = std::min<uint16_t>(ui16Threshold, MAX_SPOOF_THRESHOLD);
+    const uint32_t ui32AutoRelockInRange = std::min<uint32_t>(ui32AutoRelock, MAX_AUTO_RELOCK_SECONDS);
     writeIf(bDetection, "Enable", enable(m_pSpoofBox), DETECTION_ITEM);
-    writeIf(bDetection, "Threshold", SpinText(m_pThreshold), THRESHOLD_ITEM);
-    writeIf(AutoRelockComplete(), "AutoRelock",
-            BoxTicked(m_pAutoRelockBox) ? SpinText(m_pAutoRelockSeconds) : wxString("0"),
-            AUTO_RELOCK_ITEM);
+    writeIf(bDetection, "Threshold", wxString::Format("%u", unsigned(ui16ThresholdInRange)), THRESHOLD_ITEM);
+    writeIf(bAutoRelock, "AutoRelock", wxString::Format("%u", ui32AutoRelockInRange), AUTO_RELOCK_ITEM);
     writeIf(BoxHoldsValue(m_pRelockBox), "Relock", enable(m_pRelockBox), RELOCK_ITEM);
+    if (bDetection && ui16Threshold != ui16ThresholdInRange)
+        writer.WriteString(THRESHOLD_EXACT_KEY, wxString::Format("%u", unsigned(ui16Threshold)), THRESHOLD_ITEM);
+    else
+        writer.DeleteEntry(THRESHOLD_EXACT_KEY);
+    if (bAutoRelock && ui32AutoRelock != ui32AutoRelockInRange)
+        writer.WriteString(AUTO_RELOCK_EXACT_KEY, wxString::Format("%u", ui32AutoRelock), AUTO_RELOCK_ITEM);
+    else
+        writer.DeleteEntry(AUTO_RELOCK_EXACT_KEY);
     return writer.IsOk();
 }
 
@@ -781,7 +895,8 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
         bool bDetection = false;
         long nThreshold = 0;
         if (!ReadEnableKey(reader, "Enable", &bDetection) ||
-            !reader.ReadLong("Threshold", &nThreshold, 0, MAX_SPOOF_THRESHOLD))
+            !reader.ReadLong("Threshold", &nThreshold, 0, MAX_SPOOF_THRESHOLD) ||
+            !ReadExactKey(pConfig, reader, THRESHOLD_EXACT_KEY, 0xFFFF, MAX_SPOOF_THRESHOLD, &nThreshold))
             return false;
         device.m_bSpoofDetectionValid = device.SetSpoofDetection(bDetection ? 1 : 0, nThreshold);
     }
@@ -790,7 +905,8 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     if (!reader.HoldsNoValue({"AutoRelock"}))
     {
         long nSeconds = 0;
-        if (!reader.ReadLong("AutoRelock", &nSeconds, 0, MAX_AUTO_RELOCK_SECONDS))
+        if (!reader.ReadLong("AutoRelock", &nSeconds, 0, MAX_AUTO_RELOCK_SECONDS) ||
+            !ReadExactKey(pConfig, reader, AUTO_RELOCK_EXACT_KEY, 0xFFFFFFFFL, MAX_AUTO_RELOCK_SECONDS, &nSeconds))
             return false;
         device.m_bSpoofAutoRelockValid = device.SetSpoofAutoRelock(nSeconds);
     }

@@ -9,11 +9,14 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 
+#include <cstdint>
+
 class Device;
 class wxConfigBase;
 class wxCheckBox;
 class wxChoice;
 class wxSpinCtrl;
+class wxSpinEvent;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -69,6 +72,10 @@ public:
 private:
     void OnSecurityLevelChoice(wxCommandEvent& event);
     void OnSecurityCheckBox(wxCommandEvent& event);
+    void OnSpoofSpin(wxSpinEvent& event);
+    // The level choice and its descriptions show the clock's level, or
+    // nothing while the Device holds none.
+    void ShowClockLevel();
     // What the level leaves usable; empty for no level.
     void ShowLevelDescriptions(int nLevel);
     // Runs the check-box handler for a box as a click to nChecked would.
@@ -92,6 +99,17 @@ private:
     // The item of the first part of a held spoofing record that is still
     // empty, or null when every held record is whole.
     const char* MissingSpoofPart() const;
+    // A threshold or re-lock time the clock or a file gave is shown and sent
+    // as given, even beyond the page's range, while the field still shows
+    // it; any other stays within the range.
+    bool HoldsGivenThreshold() const;
+    bool HoldsGivenAutoRelock() const;
+    uint16_t ThresholdToSend() const;
+    // 0 while "Attempt Re-lock after" is unticked.
+    uint32_t AutoRelockToSend() const;
+    // Puts a field whose range was widened for a given value back to the
+    // page's range once it shows another value.
+    void KeepPageRanges();
 
     Device* m_pDevice;
     // What a password field shows once a new password was accepted, whatever
@@ -99,6 +117,12 @@ private:
     wxString m_strPasswordMask;
     // Whether the frame last enabled the page.
     bool m_bEnabled = false;
+    // The threshold and the re-lock time as the clock or a file last gave
+    // them.
+    bool m_bThresholdGiven = false;
+    uint16_t m_ui16ThresholdGiven = 0;
+    bool m_bAutoRelockGiven = false;
+    uint32_t m_ui32AutoRelockGiven = 0;
 
     wxCheckBox* m_pLevelBox;
     wxChoice* m_pLevel;

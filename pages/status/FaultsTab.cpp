@@ -72,6 +72,11 @@ const int FAULT_ROW_BITS[FaultsTab::FAULT_ROWS] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
 const int DETAILED_FAULT_ROW = 2;
 
 const char* const FAULTS_GROUP = "Faults";
+// The whole mask and latch words, for the bits no row shows.  A file keeps
+// them only when such bits are set: without these keys the words are what
+// their rows give.
+const char* const MASK_WORD_KEY = "MaskWord";
+const char* const LATCH_WORD_KEY = "LatchWord";
 
 // Window names of each row's Clear, Mask and Latch boxes and state text.
 const char* const ROW_WINDOW_NAMES[FaultsTab::FAULT_ROWS][4] = {
@@ -287,21 +292,46 @@ void FaultsTab::SetStatusValues(bool bWritten)
     Thaw();
 }
 
-bool FaultsTab::HoldsWholeWord(wxCheckBox* const apBoxes[])
+bool FaultsTab::HoldsAnyRow(wxCheckBox* const apBoxes[])
 {
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+        if (BoxHoldsValue(apBoxes[nRow]))
+            return true;
+    return false;
+}
+
+bool FaultsTab::RefuseEmptyRow(wxCheckBox* const apBoxes[], wxString (*pfnName)(int))
+{
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
         if (!BoxHoldsValue(apBoxes[nRow]))
-            return false;
-    return true;
+        {
+            ShowPageMessage(wxString::Format(_("Invalid value for %s"), pfnName(nRow)));
+            return true;
+        }
+    }
+    return false;
+}
+
+uint16_t FaultsTab::WordOfRows(wxCheckBox* const apBoxes[], uint16_t ui16OtherBits)
+{
+    uint16_t ui16Word = ui16OtherBits;
+    uint16_t ui16Rows = 0;
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+    {
+        ui16Rows |= RowBit(nRow);
+        ui16Word = BoxTicked(apBoxes[nRow]) ? (ui16Word | RowBit(nRow)) : (ui16Word & ~RowBit(nRow));
+    }
+    // Every row ticked over every other bit set would be 0xFFFF, which the
+    // clock reads as "no word": the ticked rows then win over the other bits.
+    return ui16Word == 0xFFFF ? ui16Rows : ui16Word;
 }
 
 bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], bool bGiven, uint16_t ui16Given,
                         const wxString& strLabel, wxString (*pfnName)(int), uint16_t* pui16Word,
                         bool* pbHeld)
 {
-    *pbHeld = false;
-    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
-        *pbHeld = *pbHeld || BoxHoldsValue(apBoxes[nRow]);
+    *pbHeld = HoldsAnyRow(apBoxes);
     if (!*pbHeld)
         return true;
     // The word carries bits that no row shows.  They go to the clock as the
@@ -312,17 +342,9 @@ bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], bool bGiven, uint16_t ui16G
         ShowPageMessage(NeedsReadText(strLabel));
         return false;
     }
-    uint16_t ui16Word = ui16Given;
-    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
-    {
-        if (!BoxHoldsValue(apBoxes[nRow]))
-        {
-            ShowPageMessage(wxString::Format(_("Invalid value for %s"), pfnName(nRow)));
-            return false;
-        }
-        ui16Word = BoxTicked(apBoxes[nRow]) ? (ui16Word | RowBit(nRow)) : (ui16Word & ~RowBit(nRow));
-    }
-    *pui16Word = ui16Word;
+    if (RefuseEmptyRow(apBoxes, pfnName))
+        return false;
+    *pui16Word = WordOfRows(apBoxes, ui16Given);
     return true;
 }
 
@@ -344,22 +366,18 @@ bool FaultsTab::GetDialogValues()
 
     // The clear word asks for an action and starts empty every time.
     uint16_t ui16Clear = 0;
-    uint16_t ui16Rows = 0;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
-        ui16Rows |= RowBit(nRow);
         if (m_apClearCheckBox[nRow]->GetValue())
             ui16Clear |= RowBit(nRow);
     }
     device.SetFaultClearMask(ui16Clear);
 
-    // Every row ticked over every other bit set would be 0xFFFF, which the
-    // clock reads as "no word"; the ticked rows then win over the other bits.
-    if (bMask && !device.SetFaultMask(ui16Mask))
-        device.SetFaultMask(ui16Mask & ui16Rows);
+    if (bMask)
+        device.SetFaultMask(ui16Mask);
     device.m_bFaultMaskValid = bMask;
-    if (bLatch && !device.SetFaultLatch(ui16Latch))
-        device.SetFaultLatch(ui16Latch & ui16Rows);
+    if (bLatch)
+        device.SetFaultLatch(ui16Latch);
     device.m_bFaultLatchValid = bLatch;
     return true;
 }
@@ -416,11 +434,17 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
 
-    // A word the page does not hold whole is saved with its keys empty, as
-    // holding no value: boxes ticked on a word nobody gave can go to no
-    // clock, and a file that gave some rows but not all would be refused.
-    const bool bMask = HoldsWholeWord(m_apMaskCheckBox);
-    const bool bLatch = HoldsWholeWord(m_apLatchCheckBox);
+    // A word some of whose rows hold no value would not open again, and
+    // saving it as holding none would drop what was entered: the rest is
+    // asked for, as the Write asks for it, and no file is written.  A word
+    // entered whole without a clock is saved: the file gives its other bits
+    // as a file without them does.
+    const bool bMask = HoldsAnyRow(m_apMaskCheckBox);
+    const bool bLatch = HoldsAnyRow(m_apLatchCheckBox);
+    if ((bMask && RefuseEmptyRow(m_apMaskCheckBox, &FaultsTab::MaskName)) ||
+        (bLatch && RefuseEmptyRow(m_apLatchCheckBox, &FaultsTab::LatchName)))
+        return false;
+
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(FAULTS_GROUP);
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
@@ -435,11 +459,27 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.WriteString(KeyOf(strName), bLatch ? EnabledText(BoxTicked(m_apLatchCheckBox[nRow])) : wxString(),
                            strName);
     }
+
+    // The bits no row shows go beside the rows, as the Write would send
+    // them, under a key older files never hold.
+    auto writeWord = [&writer](const char* pszKey, bool bHeld, bool bGiven, uint16_t ui16Word,
+                               const wxString& strLabel) {
+        uint16_t ui16Rows = 0;
+        for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+            ui16Rows |= RowBit(nRow);
+        if (bHeld && bGiven && (ui16Word & ~ui16Rows) != 0)
+            writer.WriteLong(pszKey, ui16Word, strLabel);
+        else
+            writer.DeleteEntry(pszKey);
+    };
+    writeWord(MASK_WORD_KEY, bMask, m_bMaskGiven, WordOfRows(m_apMaskCheckBox, m_ui16MaskGiven), _("Fault Mask"));
+    writeWord(LATCH_WORD_KEY, bLatch, m_bLatchGiven, WordOfRows(m_apLatchCheckBox, m_ui16LatchGiven),
+              _("Fault Latch"));
     return writer.IsOk();
 }
 
-bool FaultsTab::ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word,
-                         bool* pbHeld)
+bool FaultsTab::ReadWord(wxConfigBase* pConfig, ConfigGroupReader& reader, wxString (*pfnName)(int),
+                         const char* pszWordKey, uint16_t* pui16Word, bool* pbHeld)
 {
     // A word saved without a value has each of its keys present and empty.
     std::vector<wxString> astrKeys;
@@ -458,6 +498,23 @@ bool FaultsTab::ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), ui
         if (bEnabled)
             ui16Word |= RowBit(nRow);
     }
+
+    // The whole word stands for the rows' bits and the others while its rows
+    // agree with the row keys.  Row keys that say otherwise were changed
+    // after the word was saved (by hand, or by a program that does not know
+    // the key), and hold, without bits of another word beside them.
+    if (pConfig->HasEntry(pszWordKey))
+    {
+        long nWord = 0;
+        // 0xFFFF is the clock's "no word", never a mask or latch.
+        if (!reader.ReadLong(pszWordKey, &nWord, 0, 0xFFFE))
+            return false;
+        uint16_t ui16Rows = 0;
+        for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+            ui16Rows |= RowBit(nRow);
+        if ((static_cast<uint16_t>(nWord) & ui16Rows) == ui16Word)
+            ui16Word = static_cast<uint16_t>(nWord);
+    }
     *pui16Word = ui16Word;
     return true;
 }
@@ -474,14 +531,14 @@ bool FaultsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
 
     bool bHeld = false;
     uint16_t ui16Mask = 0;
-    if (!ReadWord(reader, &FaultsTab::MaskName, &ui16Mask, &bHeld))
+    if (!ReadWord(pConfig, reader, &FaultsTab::MaskName, MASK_WORD_KEY, &ui16Mask, &bHeld))
         return false;
     if (bHeld)
         m_pDevice->SetFaultMask(ui16Mask);
     m_pDevice->m_bFaultMaskValid = bHeld;
 
     uint16_t ui16Latch = 0;
-    if (!ReadWord(reader, &FaultsTab::LatchName, &ui16Latch, &bHeld))
+    if (!ReadWord(pConfig, reader, &FaultsTab::LatchName, LATCH_WORD_KEY, &ui16Latch, &bHeld))
         return false;
     if (bHeld)
         m_pDevice->SetFaultLatch(ui16Latch);

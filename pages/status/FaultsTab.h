@@ -97,11 +97,13 @@ private:
     static wxString MaskName(int nRow);
     static wxString LatchName(int nRow);
     static wxString KeyOf(const wxString& strName);
-    // Reads the nine keys of one pass (Mask or Latch names) into a word;
-    // *pbHeld tells whether the file holds one (nine empty keys hold none).
-    // False, after one message box, on a missing or unreadable key.
-    bool ReadWord(ConfigGroupReader& reader, wxString (*pfnName)(int), uint16_t* pui16Word,
-                  bool* pbHeld);
+    // Reads the nine keys of one pass (Mask or Latch names) into a word,
+    // with the bits no row shows from the whole word's key when the file
+    // holds one that agrees with the rows; *pbHeld tells whether the file
+    // holds a word (nine empty keys hold none).  False, after one message
+    // box, on a missing or unreadable key.
+    bool ReadWord(wxConfigBase* pConfig, ConfigGroupReader& reader, wxString (*pfnName)(int),
+                  const char* pszWordKey, uint16_t* pui16Word, bool* pbHeld);
     // Writes each row's state text from the clock's fault word.
     void ShowFaultStates();
     bool ShowsFault(int nRow) const;
@@ -113,8 +115,14 @@ private:
     static bool BoxWord(wxCheckBox* const apBoxes[], bool bGiven, uint16_t ui16Given,
                         const wxString& strLabel, wxString (*pfnName)(int), uint16_t* pui16Word,
                         bool* pbHeld);
-    // Whether every box of the row of boxes shows a value.
-    static bool HoldsWholeWord(wxCheckBox* const apBoxes[]);
+    // Whether any box of the row of boxes shows a value.
+    static bool HoldsAnyRow(wxCheckBox* const apBoxes[]);
+    // Shows "Invalid value for <name>" for the first box of the row of boxes
+    // that shows no value and returns true; false when every box shows one.
+    static bool RefuseEmptyRow(wxCheckBox* const apBoxes[], wxString (*pfnName)(int));
+    // The rows' bits as the boxes show them over ui16OtherBits; a word that
+    // would be 0xFFFF, the clock's "no word", keeps only the rows.
+    static uint16_t WordOfRows(wxCheckBox* const apBoxes[], uint16_t ui16OtherBits);
 
     Device* m_pDevice;
     // The mask and latch words as the clock (read or verified) or a file

@@ -31,9 +31,8 @@ enum Leg
 
 // States the random clock leaves out, since no page can show them and a
 // Write then sends what the page shows instead:
-// - spoofing and re-lock enables other than 0 and 1, a spoofing threshold
-//   above 400, an automatic re-lock above 8553600 s (check boxes and spin
-//   ranges of the Security page);
+// - spoofing and re-lock enables other than 0 and 1 (check boxes of the
+//   Security page);
 // - a fault mask or latch of 0xFFFF, the clock's "none", read as 0 and
 //   0x0040 on purpose;
 // - an IRIG-B output in another mode than IRIG-B, or with a pulse time or
@@ -80,10 +79,6 @@ const MayDiffer MAY_DIFFER[] = {
     // are sent as 0.)
     // A configuration file keeps settings, not every bit of every record;
     // after Open the rest comes from a reset record.
-    {AFTER_OPEN, "FaultMask", [](const SimRecordStore&) -> uint64_t { return 0xF380; },
-     "the file has keys for the nine named fault bits only"},
-    {AFTER_OPEN, "FaultLatch", [](const SimRecordStore&) -> uint64_t { return 0xF380; },
-     "the file has keys for the nine named fault bits only"},
     {AFTER_OPEN, "GNSSSource.Mask", [](const SimRecordStore&) -> uint64_t { return 0xF0; },
      "the file has keys for the four named sources only; 0x40 then follows GPS"},
     {AFTER_OPEN, "GNSSSource.Parameter", Whole,
@@ -114,9 +109,6 @@ const MayDiffer MAY_DIFFER[] = {
     {AFTER_OPEN, "Broadcast.Com2TimeReference",
      [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
      "the file has no time reference for the Interrogate mode"},
-    {AFTER_OPEN, "AuxBoard.Flags",
-     [](const SimRecordStore& s) -> uint64_t { return MonitorBoard(s) ? 0xFB : 0xFF; },
-     "the file keeps the input frequency bit only, and only for the monitor board"},
     {AFTER_OPEN, "EventInput.MonitorTimeReference",
      [](const SimRecordStore& s) { return MonitorBoard(s) ? 0 : ALL; },
      "the file keeps the monitor's time reference only for the monitor board"},

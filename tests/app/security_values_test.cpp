@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <string>
 #include <vector>
@@ -194,6 +196,58 @@ TEST_F(SecurityValuesTest, ASpoofValueAFileGivesBadlyEndsTheOpenAndReachesNoCloc
                   Shown());
         EXPECT_EQ(0u, Count(569) + Count(570) + Count(571));
         EXPECT_EQ(clock, ClockSpoofing());
+    }
+}
+}
+
+namespace
+{
+// Read A, then Verify B: with the level box unticked the level choice and
+// its descriptions show B's level, or nothing where the Verify could not get
+// it; a level the technician ticked and picked stays, and is compared.
+TEST_F(SecurityValuesTest, AfterAVerifyTheLevelShownIsTheVerifiedClocks)
+{
+    SecurityFrame* pFrame = Start<SecurityFrame>();
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    wxCheckBox* pLevelBox = pFrame->Control<wxCheckBox>("ID_SECURITY_LEVEL_CHECKBOX");
+    wxChoice* pLevel = pFrame->Control<wxChoice>("ID_CHOICE_SECURITY_LEVEL");
+    wxTextCtrl* pKeypad = pFrame->Control<wxTextCtrl>("ID_TEXTCTRL2");
+    ASSERT_TRUE(m_pSim->SetField("SecurityLevel", 3));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ASSERT_EQ(3, pLevel->GetSelection());
+
+    const struct
+    {
+        bool bForgiven;      // B's level request refused under the preference
+        int nPicked;         // the level the technician ticked and picked, -1: none
+        int nShown;
+        const char* pszKeypad;
+    } aCases[] = {
+        {false, -1, 1, "Non-Configuration Only"},
+        {true, -1, wxNOT_FOUND, ""},
+        {false, 4, 4, "TIME Only"},
+    };
+    ASSERT_TRUE(m_pSim->SetField("SecurityLevel", 1));
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.nShown);
+        if (c.nPicked >= 0)
+        {
+            PageTest::Click(pLevelBox, true);
+            PageTest::Choose(pLevel, c.nPicked);
+        }
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = c.bForgiven;
+        if (c.bForgiven)
+            m_pSim->AddFault(22, 0, SimFault::NakCode(5));
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        m_pSim->ClearFaults();
+        EXPECT_EQ(c.nShown, pLevel->GetSelection());
+        EXPECT_EQ(c.pszKeypad, pKeypad->GetValue());
+        EXPECT_EQ(c.nPicked >= 0, pLevelBox->GetValue());
+        wxArrayString aRows;
+        pFrame->CompareControlValues(aRows);
+        EXPECT_EQ(c.nPicked >= 0 ? 1 : 0, aRows.Index("Security Level\t4\t1") != wxNOT_FOUND ? 1 : 0);
     }
 }
 }

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -25,6 +26,7 @@
 #include "StatusTab.h"
 #include "VersionTab.h"
 #include "operations_fixture.h"
+#include "../pages/PageTestSupport.h"
 
 namespace
 {
@@ -617,5 +619,61 @@ TEST_F(StatusValuesTest, AfterAVerifyTheWindowShowsNothingOfThePreviousClock)
         }
         m_pSim->ClearFaults();
     }
+}
+}
+
+namespace
+{
+// A Save that would give a file the Open refuses is refused with the box
+// the Write shows, and no file is written: a fault word with rows still
+// without a value (a mask the clock did not report, one row ticked since),
+// and a monitor board picked on a board record the clock did not report,
+// without its input frequency.  Given the rest, the file is written, and
+// opens again without a box.
+TEST_F(StatusValuesTest, ASaveThatWouldNotOpenAgainIsRefusedAndWritesNoFile)
+{
+    StatusFrame* pFrame = StartQuiet();
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    m_pSim->AddFault(50, 0, SimFault::NakCode(5));
+    m_pSim->AddFault(21, 0, SimFault::NakCode(5));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    m_pSim->ClearFaults();
+    wxWindow* pOptions = wxWindow::FindWindowByName("ID_CHOICE_OPTIONBOARD", pFrame)->GetParent();
+    wxChoice* pBoard = PageTest::Find<wxChoice>(pOptions, "ID_CHOICE_OPTIONBOARD");
+    wxChoice* pFrequency = PageTest::Find<wxChoice>(pOptions, "ID_CHOICE3");
+    ASSERT_TRUE(pBoard != nullptr && pFrequency != nullptr);
+    ASSERT_EQ(wxNOT_FOUND, pBoard->GetSelection());
+
+    const wxString strPath = m_strDir + "/partial.5293";
+    auto save = [&]() {
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        std::vector<std::string> boxes = Shown();
+        if (!boxes.empty())
+            boxes.erase(boxes.begin());   // the file dialog
+        return boxes;
+    };
+    Click(pFrame->Box(8, MASK));
+    EXPECT_EQ(std::vector<std::string>{"Message: Invalid value for KVX Com Mask"}, save());
+    EXPECT_FALSE(wxFileExists(strPath));
+    for (int nRow = 0; nRow < 8; ++nRow)
+        Click(pFrame->Box(nRow, MASK));
+
+    PageTest::Choose(pBoard, 4);
+    EXPECT_EQ(std::vector<std::string>{"Message: Invalid value for Time & Frequency Monitor Input Frequency"},
+              save());
+    EXPECT_FALSE(wxFileExists(strPath));
+    PageTest::Choose(pFrequency, 1);
+
+    EXPECT_EQ(std::vector<std::string>{}, save());
+    ASSERT_TRUE(wxFileExists(strPath));
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, true), pFrame->Ticks(MASK));
+    EXPECT_EQ(4, pBoard->GetSelection());
+    EXPECT_EQ(1, pFrequency->GetSelection());
 }
 }

@@ -408,10 +408,104 @@ TEST_F(FaultsTabTest, AWordWithoutAValueIsSavedAndReadEmpty)
     EXPECT_EQ(0x042A, m_Device.m_ui16FaultLatch);
 }
 
+// The bits no row shows go into a file beside the rows, under a key of the
+// whole word, only when there are any: a file of the named bits alone is
+// written as it always was.  Read back, the whole word stands while its rows
+// agree with the row keys; row keys changed since (by hand, or by a program
+// that does not know the word) hold, without the other bits.
+TEST_F(FaultsTabTest, TheBitsNoRowShowsTravelThroughAFile)
+{
+    const struct
+    {
+        uint16_t ui16Mask, ui16Latch;
+        const char* pszMaskWord;    // null: no key
+        const char* pszLatchWord;
+    } aSaved[] = {
+        {0x0855, 0x042A, nullptr, nullptr},
+        {0x0193, 0x1425, "403", "5157"},
+        {0xF380, 0x0001, "62336", nullptr},
+        // All the rows and all the other bits: the clock's "no word", sent
+        // as the rows alone.
+        {0xFFFF, 0x0000, nullptr, nullptr},
+    };
+    for (const auto& c : aSaved)
+    {
+        SCOPED_TRACE(c.ui16Mask);
+        wxRemoveFile(m_strPath);
+        Report(c.ui16Mask, c.ui16Latch);
+        m_pPage->SetDialogValues();
+        {
+            std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+            ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+            EXPECT_EQ(c.pszMaskWord ? c.pszMaskWord : "(missing)", pConfig->Read("/Faults/MaskWord", "(missing)"));
+            EXPECT_EQ(c.pszLatchWord ? c.pszLatchWord : "(missing)",
+                      pConfig->Read("/Faults/LatchWord", "(missing)"));
+        }
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        const uint16_t ui16Sent = m_Device.m_ui16FaultMask;
+        m_Device.ResetConfiguration();
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_EQ(ui16Sent, m_Device.m_ui16FaultMask);
+        EXPECT_EQ(c.ui16Latch, m_Device.m_ui16FaultLatch);
+    }
+
+    // Row keys Disabled but for the named ones; null: the key is removed.
+    const struct
+    {
+        std::vector<std::pair<wxString, const char*>> keys;
+        const char* pszMessage;   // null: read without a box
+        uint16_t ui16Mask;
+    } aRead[] = {
+        {{{"KVXComMask", "Enabled"}, {"MaskWord", "385"}}, nullptr, 0x0181},
+        {{{"KVXComMask", "Enabled"}, {"MaskWord", " 385 "}}, nullptr, 0x0181},
+        // A row key changed since the word was saved.
+        {{{"MaskWord", "385"}}, nullptr, 0x0000},
+        {{{"KVXComMask", "Enabled"}, {"AntennaMask", "Enabled"}, {"MaskWord", "385"}}, nullptr, 0x0041},
+        {{{"MaskWord", "abc"}}, "Error reading 'MaskWord' value from 'Faults' section", 0},
+        {{{"MaskWord", ""}}, "Error reading 'MaskWord' value from 'Faults' section", 0},
+        {{{"MaskWord", "65535"}}, "Invalid 'MaskWord' value (65535) in 'Faults' section", 0},
+        {{{"MaskWord", "-1"}}, "Invalid 'MaskWord' value (-1) in 'Faults' section", 0},
+    };
+    for (const auto& c : aRead)
+    {
+        SCOPED_TRACE(c.keys.back().second);
+        wxRemoveFile(m_strPath);
+        WriteFaultsFile(c.keys);
+        m_Device.ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        EXPECT_EQ(c.pszMessage == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_EQ(c.pszMessage ? std::vector<wxString>{c.pszMessage} : std::vector<wxString>{},
+                  PageTest::Messages());
+        if (c.pszMessage == nullptr)
+        {
+            EXPECT_EQ(c.ui16Mask, m_Device.m_ui16FaultMask);
+        }
+    }
+
+    // Beside a word saved without a value the whole word is not read: a
+    // program that does not know it emptied the rows.
+    wxRemoveFile(m_strPath);
+    std::vector<std::pair<wxString, const char*>> emptied = {{"LatchWord", "junk"}};
+    for (const char* pszKey : LATCH_KEYS)
+        emptied.emplace_back(pszKey, "");
+    WriteFaultsFile(emptied);
+    m_Device.ResetConfiguration();
+    GuiTest::ClearDialogs();
+    std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_TRUE(GuiTest::Dialogs().empty());
+    EXPECT_FALSE(m_Device.m_bFaultLatchValid);
+}
+
 // A word nobody gave shows no value.  The bits no row shows cannot be asked
 // for, so an entry alone is refused at the Write; once the clock or a file
 // gave the word, a row still without a value is asked for.  Compared, a box
-// without a value holds none; saved, a word not held whole is saved empty.
+// without a value holds none.  Saved, a word without a value is saved empty,
+// and one with rows still empty asks for them as the Write does and writes
+// no key: saved empty it would lose the entry, saved in part it would not
+// open again.
 TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
 {
     const struct
@@ -459,12 +553,16 @@ TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
         EXPECT_EQ(c.nTicked == 3 ? "WD Timer Mask\tEnabled\tDisabled" : "WD Timer Mask\t \tDisabled", aRows[3]);
 
         wxRemoveFile(m_strPath);
+        GuiTest::ClearDialogs();
+        const bool bSaved = c.nTicked < 0;
         std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
-        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(bSaved, m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(bSaved ? std::vector<wxString>{} : std::vector<wxString>{"Invalid value for KVX Com Mask"},
+                  PageTest::Messages());
         pConfig->SetPath("/Faults");
         for (int nRow = 0; nRow < ROWS; ++nRow)
-            EXPECT_EQ("", pConfig->Read(MASK_KEYS[nRow], "(missing)")) << MASK_KEYS[nRow];
-        EXPECT_EQ("Enabled", pConfig->Read("AntennaLatch", "(missing)"));
+            EXPECT_EQ(bSaved ? "" : "(missing)", pConfig->Read(MASK_KEYS[nRow], "(missing)")) << MASK_KEYS[nRow];
+        EXPECT_EQ(bSaved ? "Enabled" : "(missing)", pConfig->Read("AntennaLatch", "(missing)"));
     }
 }
 

@@ -204,7 +204,9 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
 }
 
 // A cleared page (a read that could not get these records) holds no value:
-// a Write leaves the records out and a Save keeps the keys empty.  What the
+// a Write leaves the records out and a Save keeps the keys empty, but asks
+// for the input frequency of a monitor board picked since, as the Write
+// does, rather than save a file that would not open again.  What the
 // technician then enters is held again.  A board chosen while the clock has
 // not reported its record is not written (its other flags are unknown); once
 // it has, a monitor board without an input frequency, or with the event
@@ -226,12 +228,19 @@ TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     m_pPage->EnableControls(true);
     SelectBoard(4);
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Time & Frequency Monitor Input Frequency"}, Messages());
+    EXPECT_FALSE(pConfig->HasGroup("/AuxBoard"));
+    PageTest::Choose(InputFrequency(), 1);
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
     EXPECT_EQ("", pConfig->Read("/Miscellaneous/PowerSupply", "(missing)"));
     EXPECT_EQ("", pConfig->Read("/AuxBoard/TimeDeviation", "(missing)"));
+    EXPECT_EQ("50", pConfig->Read("/AuxBoard/InputFrequency", "(missing)"));
     EXPECT_EQ("", pConfig->Read("/AuxBoard/TimeReference", "(missing)"));
     EXPECT_EQ("", Deviation()->GetValue());
+    InputFrequency()->SetSelection(wxNOT_FOUND);
 
+    GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_EQ(std::vector<wxString>{"Auxiliary Board holds settings this page does not show. Read it from the "
                                     "clock, or open a file that holds it, before changing it."},
@@ -355,9 +364,13 @@ TEST_F(OptionTabTest, ConfigurationRoundTripThroughAFile)
                 read.m_bAuxBoardTimeDeviationValid && read.m_bEventInputValid);
 }
 
+// A page that keeps nothing of the monitor board beside another board
+// removes the monitor's keys.
 TEST_F(OptionTabTest, OtherBoardsRemoveTheMonitorKeys)
 {
     FillDevice(*m_pDevice, 7);
+    m_pDevice->m_AuxBoard.ui8Flags = 0;
+    m_pDevice->m_bAuxBoardTimeDeviationValid = false;
     m_pPage->SetDialogValues();
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(
         "[Miscellaneous]\nLocalOffset=0\n"
@@ -447,10 +460,14 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
          "Invalid 'InputFrequency' value (55) in 'AuxBoard' section", true, false, true, false},
         {FileWith("TimeReference=UTC", ""),
          "Error reading 'TimeReference' value from 'AuxBoard' section", true, true, true, false},
-        // Another board: the monitor keys are not read at all.
+        // Another board: its input frequency and time reference are not read
+        // at all; a deviation kept beside it is read as any other.
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60",
+                  "BoardType=ntp/ptpserver\nInputFrequency=junk"),
+         nullptr, true, true, true, true},
         {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60",
                   "BoardType=ntp/ptpserver\nTimeDeviation=junk"),
-         nullptr, true, true, true, true},
+         "Error reading 'TimeDeviation' value from 'AuxBoard' section", true, false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -483,6 +500,199 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
         EXPECT_TRUE(Messages().empty()) << pszReference;
         EXPECT_TRUE(m_pDevice->m_bAuxBoardValid && m_pDevice->m_bAuxBoardTimeDeviationValid);
         EXPECT_FALSE(m_pDevice->m_bEventInputValid) << pszReference;
+    }
+}
+
+// The board's record and the monitor's deviation as the clock or a file gave
+// them go into a file whole: the flags no field shows (and, beside another
+// board, the monitor's input frequency) and a deviation beyond the page's
+// range under keys older files never hold, written only when the older keys
+// cannot give them; the deviation the page keeps beside another board under
+// its own key.  Read back, each gives what the page held.
+TEST_F(OptionTabTest, WhatThePageKeepsOfTheBoardGoesThroughAFile)
+{
+    const struct
+    {
+        uint8_t ui8Type, ui8Flags;
+        bool bDeviation;
+        int32_t i32Deviation;
+        std::vector<std::pair<const char*, const char*>> keys;   // "(missing)": absent
+    } aCases[] = {
+        {4, 0x04, true, 1500,
+         {{"TimeDeviation", "1.500"}, {"TimeDeviationExact", "(missing)"}, {"InputFrequency", "50"},
+          {"BoardFlags", "(missing)"}}},
+        {4, 0x15, true, 1234567,
+         {{"TimeDeviation", "999.999"}, {"TimeDeviationExact", "1234.567"}, {"InputFrequency", "50"},
+          {"BoardFlags", "21"}}},
+        {4, 0x80, true, -2147483647 - 1,
+         {{"TimeDeviation", "-999.999"}, {"TimeDeviationExact", "-2147483.648"}, {"InputFrequency", "60"},
+          {"BoardFlags", "128"}}},
+        {2, 0x05, true, -250,
+         {{"TimeDeviation", "-0.250"}, {"InputFrequency", "(missing)"}, {"TimeReference", "(missing)"},
+          {"BoardFlags", "5"}}},
+        {6, 0x00, false, 0,
+         {{"TimeDeviation", "(missing)"}, {"InputFrequency", "(missing)"}, {"BoardFlags", "(missing)"}}},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.keys[0].second);
+        m_pPage->ClearDialogValues();
+        FillDevice(*m_pDevice, c.ui8Type);
+        m_pDevice->m_AuxBoard.ui8Flags = c.ui8Flags;
+        m_pDevice->m_i32AuxBoardTimeDeviation = c.i32Deviation;
+        m_pDevice->m_bAuxBoardTimeDeviationValid = c.bDeviation;
+        m_pPage->SetDialogValues();
+        const wxString strPath = TempPath();
+        {
+            std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+            ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+            for (const auto& key : c.keys)
+                EXPECT_EQ(key.second, pConfig->Read(wxString("/AuxBoard/") + key.first, "(missing)")) << key.first;
+        }
+        Device read;
+        OptionTab* pReader = new OptionTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+        EXPECT_TRUE(pReader->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(c.ui8Type, read.m_AuxBoard.ui8Type);
+        EXPECT_EQ(c.ui8Flags, read.m_AuxBoard.ui8Flags);
+        EXPECT_EQ(c.bDeviation, read.m_bAuxBoardTimeDeviationValid);
+        EXPECT_EQ(c.i32Deviation, c.bDeviation ? read.m_i32AuxBoardTimeDeviation : 0);
+        pReader->Destroy();
+    }
+}
+
+// The keys a file gives beside the older ones: each is read only where the
+// older keys hold a value, must be valid, and stands only while it agrees
+// with them; older keys that say otherwise were changed since (by hand, or
+// by a program that does not know the new key), and hold.
+TEST_F(OptionTabTest, TheBoardsKeysBesideTheOlderOnes)
+{
+    const wxString strBoard2 = "BoardType=4BNCConnectors\n";
+    const struct
+    {
+        wxString text;
+        const char* message;   // null: read without a box
+        int flags;
+        int32_t deviation;     // the deviation read; 0: none
+    } aCases[] = {
+        {GOOD_FILE, nullptr, 0x00, -250},
+        {FileWith("TimeReference=UTC", "BoardFlags=17\nTimeReference=UTC"), nullptr, 0x11, -250},
+        {FileWith("InputFrequency=60", "InputFrequency=50\nBoardFlags=21"), nullptr, 0x15, -250},
+        {FileWith("InputFrequency=60", "InputFrequency=60\nBoardFlags=21"), nullptr, 0x00, -250},
+        {FileWith("InputFrequency=60", "InputFrequency=50\nBoardFlags=17"), nullptr, 0x04, -250},
+        {FileWith("TimeReference=UTC", "BoardFlags=256\nTimeReference=UTC"),
+         "Invalid 'BoardFlags' value (256) in 'AuxBoard' section", -1, 0},
+        {FileWith("TimeReference=UTC", "BoardFlags=\nTimeReference=UTC"),
+         "Error reading 'BoardFlags' value from 'AuxBoard' section", -1, 0},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=999.999\nTimeDeviationExact=1234.567"), nullptr, 0x00,
+         1234567},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=-999.999\nTimeDeviationExact=-2147483.648"), nullptr,
+         0x00, -2147483647 - 1},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=-0.250\nTimeDeviationExact=1234.567"), nullptr, 0x00,
+         -250},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=-0.250\nTimeDeviationExact=soon"),
+         "Error reading 'TimeDeviationExact' value from 'AuxBoard' section", -1, 0},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=999.999\nTimeDeviationExact=3000000"),
+         "Invalid 'TimeDeviationExact' value (3000000.000) in 'AuxBoard' section", -1, 0},
+        {FileWith("TimeDeviation=-0.250", "TimeDeviation=\nTimeDeviationExact=soon"), nullptr, 0x00, 0},
+        // Beside another board: the flags the file gives, and a deviation
+        // only where the file keeps one.
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60",
+                  strBoard2 + "BoardFlags=5"),
+         nullptr, 0x05, 0},
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60",
+                  strBoard2 + "TimeDeviation=999.999\nTimeDeviationExact=1000"),
+         nullptr, 0x00, 1000000},
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60",
+                  strBoard2 + "TimeDeviation="),
+         nullptr, 0x00, 0},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.text);
+        m_pDevice->ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(c.text);
+        EXPECT_EQ(c.message == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_EQ(c.message ? std::vector<wxString>{c.message} : std::vector<wxString>{}, Messages());
+        if (c.message != nullptr)
+            continue;
+        EXPECT_TRUE(m_pDevice->m_bAuxBoardValid);
+        EXPECT_EQ(c.flags, m_pDevice->m_AuxBoard.ui8Flags);
+        EXPECT_EQ(c.deviation != 0, m_pDevice->m_bAuxBoardTimeDeviationValid);
+        if (c.deviation != 0)
+        {
+            EXPECT_EQ(c.deviation, m_pDevice->m_i32AuxBoardTimeDeviation);
+        }
+    }
+}
+
+// A deviation the clock gives beyond the page's range is shown whole and
+// goes back whole; the page's range holds again for a deviation typed or
+// stepped in its place.
+TEST_F(OptionTabTest, ADeviationBeyondThePagesRangeIsShownAndGoesBackAsGiven)
+{
+    const struct
+    {
+        int32_t i32Given;
+        const char* pszShown;
+    } aCases[] = {{1234567, "+1234.567"}, {-2147483647 - 1, "-2147483.648"}, {999999, "+999.999"}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszShown);
+        FillDevice(*m_pDevice);
+        m_pDevice->m_i32AuxBoardTimeDeviation = c.i32Given;
+        m_pPage->SetDialogValues();
+        EXPECT_EQ(c.pszShown, Deviation()->GetValue());
+        EXPECT_EQ(std::vector<wxString>{}, VerifyRows());
+        // Leaving the field, or a Write with the focus in it, keeps it.
+        TypeDeviation(c.pszShown);
+        m_pDevice->m_i32AuxBoardTimeDeviation = 0;
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_EQ(c.i32Given, m_pDevice->m_i32AuxBoardTimeDeviation);
+        EXPECT_EQ(c.pszShown, Deviation()->GetValue());
+
+        TypeDeviation("1234.5");
+        EXPECT_EQ("+999.500", Deviation()->GetValue());
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_EQ(999500, m_pDevice->m_i32AuxBoardTimeDeviation);
+    }
+}
+
+// A Save that would give a file the Open refuses asks for the missing part,
+// with the box the Write shows, and writes no key.  The time reference is
+// one record with the Misc page's event input, which that page saved first.
+// A monitor board entered whole without a clock is saved.
+TEST_F(OptionTabTest, ASaveThatWouldNotOpenAgainAsksForTheMissingPart)
+{
+    const struct
+    {
+        int nFrequency, nReference;   // wxNOT_FOUND: none selected
+        const char* pszEventInput;    // the Misc page's group as saved, null: none
+        const char* pszMessage;       // null: saved
+    } aCases[] = {
+        {wxNOT_FOUND, 0, nullptr, "Invalid value for Time & Frequency Monitor Input Frequency"},
+        {0, wxNOT_FOUND, "Mode=Event\nTimeReference=UTC", "Invalid value for Time & Frequency Monitor Time Refernce"},
+        {0, 1, "Mode=\nTimeReference=", "Invalid value for Event Input Mode"},
+        {0, wxNOT_FOUND, "Mode=\nTimeReference=", nullptr},
+        {0, 1, "Mode=Event\nTimeReference=UTC", nullptr},
+        {0, wxNOT_FOUND, nullptr, nullptr},
+    };
+    m_pPage->EnableControls(true);
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszMessage ? c.pszMessage : "saved");
+        m_pPage->ClearDialogValues();
+        SelectBoard(4);
+        InputFrequency()->SetSelection(c.nFrequency);
+        TimeReference()->SetSelection(c.nReference);
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig =
+            ConfigFromText(c.pszEventInput ? wxString("[EventInput]\n") + c.pszEventInput + "\n" : wxString());
+        EXPECT_EQ(c.pszMessage == nullptr, m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(c.pszMessage ? std::vector<wxString>{c.pszMessage} : std::vector<wxString>{}, Messages());
+        EXPECT_EQ(c.pszMessage == nullptr, pConfig->HasGroup("/AuxBoard"));
     }
 }
 
@@ -614,5 +824,73 @@ TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWri
     EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
     ASSERT_EQ(1u, Count(538));
     EXPECT_EQ((std::vector<uint8_t>{0x01, 0x04}), m_pSim->FramesWithId(538)[0].data);
+}
+} // namespace
+
+namespace
+{
+// A clock with another board whose record still holds the monitor's input
+// frequency and deviation, the deviation beyond the page's range.  The
+// technician fits the monitor board again: after a Read, and after a Save
+// and an Open in a fresh window, the Write gives the clock the same board
+// record and deviation, the flags no field shows and the deviation whole.
+TEST_F(OptionTabWithClockTest, WhatThePageKeepsOfTheMonitorBeneathAnotherBoardSurvivesAFile)
+{
+    const std::pair<const char*, double> CLOCK[] = {
+        {"AuxBoard.Type", 2}, {"AuxBoard.Flags", 0x15}, {"AuxBoardTimeDeviation", -1234567},
+        {"EventInput.MonitorTimeReference", 0}};
+    const std::pair<const char*, double> OTHER_CLOCK[] = {
+        {"AuxBoard.Type", 1}, {"AuxBoard.Flags", 0x00}, {"AuxBoardTimeDeviation", 0}};
+    auto setClock = [this](const std::pair<const char*, double>* pFields, size_t nFields) {
+        for (size_t n = 0; n < nFields; ++n)
+            ASSERT_TRUE(m_pSim->SetField(pFields[n].first, pFields[n].second)) << pFields[n].first;
+    };
+    auto options = [](OpsFrame* pFrame) {
+        return wxDynamicCast(pFrame->FindWindow("ID_NOTEBOOK1"), wxNotebook)->GetPage(9);
+    };
+    // Fits the monitor board, writes, and gives the board's record and the
+    // deviation the clock received.
+    auto fitMonitorAndWrite = [&](OpsFrame* pFrame) {
+        wxWindow* pOptions = options(pFrame);
+        PageTest::Choose(PageTest::Find<wxChoice>(pOptions, "ID_CHOICE_OPTIONBOARD"), OptionTab::TIME_MONITOR_BOARD);
+        EXPECT_EQ("-1234.567", PageTest::Find<wxTextCtrl>(pOptions, "ID_TEXT_OP41_TIME_DEVIATION")->GetValue());
+        EXPECT_EQ(1, PageTest::Find<wxChoice>(pOptions, "ID_CHOICE3")->GetSelection());
+        KeepLinkSettings(pFrame->m_Device);
+        m_pSim->ClearLog();
+        ClearDialogs();
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        // After the Open, the custom formats the file does not hold are named.
+        EXPECT_EQ(1u, Shown().size());
+        EXPECT_EQ(std::string::npos, Shown().back().find("Options:")) << Shown().back();
+        std::vector<std::vector<uint8_t>> frames;
+        for (uint16_t ui16Id : {538, 564})
+            for (const SimRequest& request : m_pSim->FramesWithId(ui16Id))
+                frames.push_back(request.data);
+        return frames;
+    };
+    const std::vector<std::vector<uint8_t>> expected = {{0x04, 0x15}, {0x79, 0x29, 0xED, 0xFF}};
+
+    setClock(CLOCK, 4);
+    OpsFrame* pFrame = Start();
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    const wxString strPath = m_strDir + "/board2.5293";
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ASSERT_TRUE(wxFileExists(strPath));
+    pFrame->m_bDisplayOperationSuccessMessage = true;
+    EXPECT_EQ(expected, fitMonitorAndWrite(pFrame));
+    ASSERT_TRUE(CloseWindow(pFrame));
+
+    setClock(OTHER_CLOCK, 3);
+    pFrame = Start();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    EXPECT_EQ(expected, fitMonitorAndWrite(pFrame));
+    ASSERT_TRUE(CloseWindow(pFrame));
 }
 } // namespace

@@ -512,6 +512,107 @@ TEST_F(SecurityTabTest, ConfigurationRoundTripNeverHoldsAPassword)
     EXPECT_EQ(0, read.m_aui8NewAdministratorPassword[0]);
 }
 
+// A threshold or re-lock time the clock gives beyond the page's range is
+// shown and goes back as given, to the clock and into a file (the key at the
+// range's end, as older programs read it, and the value whole beside it); a
+// value within the range goes as always.  Once the technician changes it,
+// the page's range holds again.
+TEST_F(SecurityTabTest, AValueBeyondThePagesRangeIsShownAndGoesBackAsGiven)
+{
+    const struct
+    {
+        uint16_t ui16Threshold;
+        uint32_t ui32AutoRelock;
+        std::vector<std::pair<const char*, const char*>> keys;   // "(missing)": absent
+    } aCases[] = {
+        {120, 60, {{"Threshold", "120"}, {"ThresholdExact", "(missing)"},
+                   {"AutoRelock", "60"}, {"AutoRelockExact", "(missing)"}}},
+        {500, 9000000, {{"Threshold", "400"}, {"ThresholdExact", "500"},
+                        {"AutoRelock", "8553600"}, {"AutoRelockExact", "9000000"}}},
+        {65535, 2147483647, {{"Threshold", "400"}, {"ThresholdExact", "65535"},
+                             {"AutoRelock", "8553600"}, {"AutoRelockExact", "2147483647"}}},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ui16Threshold);
+        m_pPage->ClearDialogValues();
+        FillDevice(*m_pDevice);
+        m_pDevice->m_SpoofDetection.ui16Threshold = c.ui16Threshold;
+        m_pDevice->m_ui32SpoofAutoRelock = c.ui32AutoRelock;
+        m_pPage->SetDialogValues();
+        EXPECT_EQ(wxString::Format("%u", unsigned(c.ui16Threshold)), Threshold()->GetTextValue());
+        EXPECT_EQ(wxString::Format("%u", c.ui32AutoRelock), Seconds()->GetTextValue());
+        EXPECT_EQ(std::vector<wxString>{}, VerifyRows());
+
+        m_pDevice->m_SpoofDetection.ui16Threshold = 0;
+        m_pDevice->m_ui32SpoofAutoRelock = 0;
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_EQ(c.ui16Threshold, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold));
+        EXPECT_EQ(c.ui32AutoRelock, m_pDevice->m_ui32SpoofAutoRelock);
+
+        const wxString strPath = TempPath();
+        {
+            std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+            ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+            for (const auto& key : c.keys)
+                EXPECT_EQ(key.second, pConfig->Read(wxString("/Spoof/") + key.first, "(missing)")) << key.first;
+        }
+        Device read;
+        SecurityTab* pReader = new SecurityTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
+        {
+            std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+            EXPECT_TRUE(pReader->ReadConfiguration(pConfig.get(), 3));
+        }
+        pReader->Destroy();
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(c.ui16Threshold, ByValue(read.m_SpoofDetection.ui16Threshold));
+        EXPECT_EQ(c.ui32AutoRelock, read.m_ui32SpoofAutoRelock);
+    }
+
+    // Changed by the technician, by a step of the arrows or a number typed
+    // and not yet taken in, the fields take the page's range again.
+    Threshold()->SetValue(65534);
+    wxSpinEvent step(wxEVT_SPINCTRL, Threshold()->GetId());
+    step.SetEventObject(Threshold());
+    Threshold()->GetEventHandler()->ProcessEvent(step);
+    EXPECT_EQ(400, Threshold()->GetValue());
+    Seconds()->SetValue(2147483646);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(400, ByValue(m_pDevice->m_SpoofDetection.ui16Threshold));
+    EXPECT_EQ(8553600u, m_pDevice->m_ui32SpoofAutoRelock);
+    EXPECT_EQ("8553600", Seconds()->GetTextValue());
+}
+
+// The level choice shows the level of the clock last read or verified while
+// the level box is unticked, and nothing when that clock did not report one;
+// a level the technician ticked and picked stays.
+TEST_F(SecurityTabTest, TheLevelShownIsTheVerifiedClocksUnlessTheTechnicianPickedOne)
+{
+    FillDevice(*m_pDevice);
+    m_pPage->SetDialogValues();
+    ASSERT_EQ(3, Level()->GetSelection());
+
+    m_pDevice->m_ui8SecurityLevel = 5;
+    m_pPage->SetStatusValues();
+    EXPECT_EQ(5, Level()->GetSelection());
+    EXPECT_EQ("All Disabled", Keypad()->GetValue());
+
+    m_pDevice->m_bSecurityLevelValid = false;
+    m_pPage->SetStatusValues();
+    EXPECT_EQ(wxNOT_FOUND, Level()->GetSelection());
+    EXPECT_EQ("", LCD()->GetValue());
+    EXPECT_EQ("", Keypad()->GetValue());
+    EXPECT_EQ("", Commands()->GetValue());
+
+    Click(LevelBox(), true);
+    ChooseLevel(1);
+    m_pDevice->m_ui8SecurityLevel = 4;
+    m_pDevice->m_bSecurityLevelValid = true;
+    m_pPage->SetStatusValues();
+    EXPECT_EQ(1, Level()->GetSelection());
+    EXPECT_EQ("Limited Configuration", Commands()->GetValue());
+}
+
 // A page cleared after a read that could not get these records holds no
 // value: a Write sends no level and leaves the spoofing records out, a Save
 // keeps every key empty.  A ticked level box without a level is refused; a
@@ -753,6 +854,8 @@ TEST_F(SecurityTabTest, ReadingTheFile)
         invalid("Enable", "sometimes"), unreadable("Enable"),    invalid("Threshold", "500"),
         unreadable("Threshold"),        invalid("AutoRelock", "9000000"), invalid("AutoRelock", "-5"),
         unreadable("AutoRelock"),       invalid("Relock", "maybe"), unreadable("Relock"),
+        invalid("ThresholdExact", "65536"), unreadable("ThresholdExact"),
+        invalid("AutoRelockExact", "4294967296"), unreadable("AutoRelockExact"),
     };
     const Case cases[] = {
         {GOOD_FILE, nullptr, true, 1, 100, 600, 0},
@@ -783,6 +886,18 @@ TEST_F(SecurityTabTest, ReadingTheFile)
         {FileWith("AutoRelock=600", ""), astrMessages[6], true},
         {FileWith("Relock=Disable", "Relock=maybe"), astrMessages[7], true},
         {FileWith("Relock=Disable", ""), astrMessages[8], true},
+        // A value beyond the page's range stands whole beside its key while
+        // the key holds the range's end; a key that says otherwise was
+        // changed since, and holds.
+        {FileWith("Threshold=100", "Threshold=400\nThresholdExact=500"), nullptr, true, 1, 500, 600, 0},
+        {FileWith("Threshold=100", "Threshold=100\nThresholdExact=500"), nullptr, true, 1, 100, 600, 0},
+        {FileWith("AutoRelock=600", "AutoRelock=8553600\nAutoRelockExact=4294967295"), nullptr, true, 1, 100,
+         4294967295u, 0},
+        {FileWith("AutoRelock=600", "AutoRelock=600\nAutoRelockExact=9000000"), nullptr, true, 1, 100, 600, 0},
+        {FileWith("Threshold=100", "Threshold=400\nThresholdExact=65536"), astrMessages[9], true},
+        {FileWith("Threshold=100", "Threshold=400\nThresholdExact="), astrMessages[10], true},
+        {FileWith("AutoRelock=600", "AutoRelock=8553600\nAutoRelockExact=4294967296"), astrMessages[11], true},
+        {FileWith("AutoRelock=600", "AutoRelock=8553600\nAutoRelockExact=soon"), astrMessages[12], true},
     };
     for (const Case& c : cases)
     {

@@ -274,5 +274,18 @@ bool SetRandomClockState(ClockSimulator& sim, uint32_t seed, const SimRandomStat
     set.Num("SpoofDetection.Threshold", static_cast<double>(draw.Int(0, 400)));
     set.Num("SpoofAutoRelock", draw.Coin() ? 0 : static_cast<double>(draw.Int(1, 8553600)));
     set.Num("SpoofRelock", static_cast<double>(draw.Int(0, 1)));
+
+    // Now and then a value beyond what a page offers, in a record whose
+    // response the program takes as it comes: a spoofing threshold above
+    // 400, an automatic re-lock beyond 99 days, a monitor time deviation
+    // beyond 999.999 s either way.  Drawn last, so that every other field
+    // keeps the value its seed gave it before.
+    if (draw.Int(0, 3) == 0)
+        set.Num("SpoofDetection.Threshold", static_cast<double>(draw.Int(401, 0xFFFF)));
+    if (draw.Int(0, 3) == 0)
+        set.Num("SpoofAutoRelock", static_cast<double>(draw.Int(8553601, 0x7FFFFFFF)));
+    if (draw.Int(0, 3) == 0)
+        set.Num("AuxBoardTimeDeviation", static_cast<double>(draw.Coin() ? draw.Int(1000000, 0x7FFFFFFF)
+                                                                         : draw.Int(-0x80000000LL, -1000000)));
     return set.ok;
 }
