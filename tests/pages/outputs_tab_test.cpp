@@ -430,14 +430,18 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
         EXPECT_EQ(c.astrMessages.empty() ? eRELAY_FAULT : 0x0F, m_Device.m_ui8RelayConfig);
     }
 
-    // What such an entry leaves empty is saved empty, so that the file says
-    // what it does not know instead of holding the limits as values.
+    // A Save asks for what such an entry leaves empty, as the Write asks
+    // for it once the record is given: saved empty, it would make a file
+    // that does not open again.
     m_pPage->ClearDialogValues();
+    ClearDialogs();
     ChooseMode(3);
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE4), 0);
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE5), 0);
     auto pConfig = PageTest::ConfigFromText("");
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("", pConfig->Read("/ProgrammablePulse/PulseTime", "missing"));
-    EXPECT_EQ("", pConfig->Read("/ProgrammablePulse/PulseWidth", "missing"));
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Pulse Time\n(hh:mm:ss.ss)"},
+              Messages());
 }
 
 // ---------------------------------------------------------------------------
@@ -491,7 +495,9 @@ TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
     Choice(OutputsTab::ID_CHOICE1)->SetSelection(0);
     Box(OutputsTab::ID_CHECKBOX3)->SetValue(true);
     Box(OutputsTab::ID_CHECKBOX4)->SetValue(false);
+    // A Verify brought an IRIG-B record with a polarity no field shows.
     m_Device.m_aPulseOutputs[IRIGB].ui8Mode = 5 | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT;
+    m_pPage->SetStatusValues(false);
 
     ASSERT_TRUE(m_pPage->GetDialogValues());
     const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
@@ -585,7 +591,10 @@ TEST_F(OutputsTabTest, PartsTheModeHidesGoBackAsGiven)
                     PageTest::Choose(Choice(nId), 0);
         }
         if (c.verified)
+        {
             c.verified(m_Device);
+            m_pPage->SetStatusValues(false);
+        }
         ASSERT_TRUE(m_pPage->GetDialogValues());
         const PulseOutputConfig& sent = m_Device.m_aPulseOutputs[PULSE];
         EXPECT_EQ(c.ui8SentModeByte, sent.ui8Mode);
@@ -719,13 +728,19 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
         {3, 45296, 78,
          "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=12:34:56.78\nPulseWidth=0.50\n"
          "TimeReference=UTC\n"},
+        // What the mode shows in no field follows under keys of its own: the
+        // width of 0.50 (a file without it reads the mode's shortest), and
+        // the polarity bit of the modes without a polarity row.
         {4, 0, 0,
-         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=001:00:00:00.00\nTimeReference=UTC\n"},
+         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=001:00:00:00.00\nTimeReference=UTC\n"
+         "UnusedPulseWidth=0.50\n"},
         {4, 31622399, 99,
-         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=366:23:59:59.99\nTimeReference=UTC\n"},
-        {5, 0, 0, "Mode=IRIG-B\nTimeReference=UTC\nC37.118.1=Off\n"},
-        {7, 0, 0, "Mode=DCF77\nPolarity=Negative\n"},
-        {0, 0, 0, "Mode=Off\n"},
+         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=366:23:59:59.99\nTimeReference=UTC\n"
+         "UnusedPulseWidth=0.50\n"},
+        {5, 0, 0,
+         "Mode=IRIG-B\nTimeReference=UTC\nC37.118.1=Off\nModeByte=133\nUnusedPulseWidth=0.50\n"},
+        {7, 0, 0, "Mode=DCF77\nPolarity=Negative\nUnusedPulseWidth=0.50\n"},
+        {0, 0, 0, "Mode=Off\nModeByte=128\nUnusedPulseWidth=0.50\n"},
     };
     const wxString strPath = wxFileName::CreateTempFileName("outputs_tab_test");
     for (const FileCase& c : aCases)
@@ -746,19 +761,16 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
         EXPECT_EQ("Disable", config.Read("/Relay/Alarm", ""));
         EXPECT_EQ("Enable", config.Read("/Relay/Stabilized", ""));
 
-        const PulseOutputConfig written = m_Device.m_aPulseOutputs[PULSE];
+        // Read into a reset Device, as an Open does, the file gives both
+        // records as they were shown, byte for byte.
         Device loaded;
         OutputsTab* pReader =
             new OutputsTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &loaded);
         ASSERT_TRUE(pReader->ReadConfiguration(&config, 3)) << int(c.ui8Mode);
         pReader->Destroy();
-        const PulseOutputConfig& read = loaded.m_aPulseOutputs[PULSE];
-        EXPECT_EQ(written.ui8Mode & ePULSE_MODE_MASK, read.ui8Mode & ePULSE_MODE_MASK);
-        if (c.ui8Mode >= 1 && c.ui8Mode <= 4)
-        {
-            EXPECT_EQ(ByValue(written.ui32TimeSeconds), ByValue(read.ui32TimeSeconds)) << int(c.ui8Mode);
-            EXPECT_EQ(written.ui8TimeHundredths, read.ui8TimeHundredths) << int(c.ui8Mode);
-        }
+        EXPECT_EQ(0, memcmp(m_Device.m_aPulseOutputs, loaded.m_aPulseOutputs,
+                            sizeof(loaded.m_aPulseOutputs)))
+            << int(c.ui8Mode);
         EXPECT_EQ(5 | ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT,
                   loaded.m_aPulseOutputs[IRIGB].ui8Mode);
         EXPECT_EQ(eRELAY_OUT_OF_LOCK | eRELAY_STABILIZED, loaded.m_ui8RelayConfig);

@@ -271,6 +271,8 @@ TEST_F(TimeTabTest, OffOrOnGoesWithRulesSomebodyGave)
         Choose(TimeTab::ID_CHOICE_DSTMODE, c.nMode);
         EXPECT_FALSE(RulesShown());
         m_Device.m_DST = c.before;
+        if (memcmp(&c.before, &verified, sizeof(DSTConfig)) == 0)
+            m_pPage->SetStatusValues(false);   // the Verify brought them
 
         EXPECT_EQ(c.bWritten, m_pPage->GetDialogValues());
         if (c.bWritten)
@@ -606,19 +608,16 @@ TEST_F(TimeTabTest, RulesBesideOffOrOnAreKeptWhereAFileWithoutThemWouldLoseThem)
     EXPECT_FALSE(m_Device.m_bLocalOffsetValid);
     EXPECT_FALSE(m_Device.m_bDSTValid);
 
-    // Off picked for a rule nobody gave is saved with the rules it does not
-    // know, empty: opened, that record is refused instead of taking the
-    // reset Device's rules for the clock's.
+    // Off picked for a rule nobody gave is saved as a file written before
+    // rules were kept beside it: opened, it gives what such a file gives.
     Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\nStartTime=\nStartWeekOfMonth=\n"
-              "StartDayOfWeek=\nStartMonth=\nStopTime=\nStopWeekOfMonth=\nStopDayOfWeek=\n"
-              "StopMonth=\n",
-              ConfigText(*pConfig));
-    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
-    EXPECT_EQ(std::vector<wxString>{"Message: Invalid 'StartTime' value () in 'DST' section"},
-              Messages());
-    EXPECT_FALSE(m_Device.m_bDSTValid);
+    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\n", ConfigText(*pConfig));
+    m_Device.ResetConfiguration();
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(m_Device.m_bDSTValid);
+    EXPECT_EQ(0, memcmp(&reset.m_DST, &m_Device.m_DST, sizeof(DSTConfig)));
 }
 
 // An empty key is a setting saved without a value: it is read as none, with
