@@ -1165,11 +1165,18 @@ bool ReadModeByte(ConfigGroupReader& reader, wxConfigBase* pConfig, PulseOutputC
 {
     if (!pConfig->HasEntry(MODE_BYTE_KEY))
         return true;
-    long nByte = 0;
-    if (!reader.ReadLong(MODE_BYTE_KEY, &nByte, 0, UINT8_MAX))
+    wxString strText;
+    if (!reader.ReadString(MODE_BYTE_KEY, &strText))
         return false;
-    if (((nByte ^ pOutput->ui8Mode) & ui8Keyed) == 0)
-        pOutput->ui8Mode = static_cast<uint8_t>(nByte);
+    wxString strDigits(strText);
+    strDigits.Trim(true).Trim(false);
+    unsigned long ulByte = 0;
+    if (strDigits.empty() || strDigits.length() > 3 ||
+        strDigits.find_first_not_of("0123456789") != wxString::npos || !strDigits.ToULong(&ulByte) ||
+        ulByte > UINT8_MAX)
+        return reader.Invalid(MODE_BYTE_KEY, strText);
+    if (((ulByte ^ pOutput->ui8Mode) & ui8Keyed) == 0)
+        pOutput->ui8Mode = static_cast<uint8_t>(ulByte);
     return true;
 }
 
