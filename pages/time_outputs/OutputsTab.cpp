@@ -63,6 +63,18 @@ const char* const PULSE_GROUP = "ProgrammablePulse";
 const char* const IRIGB_GROUP = "IRIG-B";
 const char* const RELAY_GROUP = "Relay";
 
+// Keys of both pulse groups for what no other key holds: the whole mode
+// byte, and a time and width the output's mode does not use.  A file holds
+// them only where a file without them would give the clock something else.
+const char* const MODE_BYTE_KEY = "ModeByte";
+const char* const UNUSED_TIME_KEY = "UnusedPulseTime";
+const char* const UNUSED_WIDTH_KEY = "UnusedPulseWidth";
+
+// Bit 4 of a mode byte, which no setting uses.
+const uint8_t UNUSED_MODE_BIT = 0x10;
+// The bits of the IRIG-B output's mode byte that the page shows.
+const uint8_t IRIGB_SHOWN_BITS = ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT;
+
 // The status relay: its check boxes in order, with file key, item names and
 // Device bit.  The save-error item keeps the spelling that files and users
 // have always seen.
@@ -87,6 +99,60 @@ const RelayKey RELAY_KEYS[] = {
 uint8_t ModeBits(const PulseOutputConfig& output)
 {
     return output.ui8Mode & ePULSE_MODE_MASK;
+}
+
+// The bits of the programmable pulse output's mode byte that no choice shows
+// in a mode: bit 4, and the polarity, time reference and C37.118.1 bits of a
+// mode that has no such row.
+uint8_t HiddenPulseBits(unsigned uMode)
+{
+    uint8_t ui8Bits = UNUSED_MODE_BIT;
+    if (!PulseModeHasPolarity(uMode))
+        ui8Bits |= ePULSE_POLARITY_BIT;
+    if (!PulseModeHasTimeReference(uMode))
+        ui8Bits |= ePULSE_TIME_REFERENCE_BIT;
+    if (!PulseModeHasC37(uMode))
+        ui8Bits |= ePULSE_C37118_BIT;
+    return ui8Bits;
+}
+
+// A time or width no field shows, as its key keeps it: whole seconds, a
+// point and two digits of hundredths (a hundredths byte above 99 as 99).
+wxString UnusedTimeText(uint32_t ui32Seconds, uint8_t ui8Hundredths)
+{
+    return wxString::Format("%u.%02u", ui32Seconds, std::min<unsigned>(ui8Hundredths, 99));
+}
+
+// Reads such a text: whole seconds that fit 32 bits, optionally followed by
+// a point and one or two digits of hundredths (a single digit counts tens).
+bool ReadUnusedTimeText(wxString strText, uint32_t* pui32Seconds, uint8_t* pui8Hundredths)
+{
+    strText.Trim(true).Trim(false);
+    const wxString strSeconds = strText.BeforeFirst('.');
+    wxString strFraction;
+    const bool bPoint = strText.Find('.') != wxNOT_FOUND;
+    if (bPoint)
+        strFraction = strText.AfterFirst('.');
+    auto IsDigits = [](const wxString& strPart, size_t nMax) {
+        if (strPart.empty() || strPart.length() > nMax)
+            return false;
+        for (const wxUniChar ch : strPart)
+            if (ch < '0' || ch > '9')
+                return false;
+        return true;
+    };
+    unsigned long long ullSeconds = 0;
+    if (!IsDigits(strSeconds, 10) || (bPoint && !IsDigits(strFraction, 2)) ||
+        !strSeconds.ToULongLong(&ullSeconds) || ullSeconds > UINT32_MAX)
+        return false;
+    unsigned long ulFraction = 0;
+    if (bPoint && !strFraction.ToULong(&ulFraction))
+        return false;
+    if (bPoint && strFraction.length() == 1)
+        ulFraction *= 10;
+    *pui32Seconds = static_cast<uint32_t>(ullSeconds);
+    *pui8Hundredths = static_cast<uint8_t>(ulFraction);
+    return true;
 }
 
 int BitValue(const PulseOutputConfig& output, uint8_t ui8Bit)
@@ -191,8 +257,7 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_ui32PulseWidth(0),
       m_nPulseTimeSpinState(eSPIN_INSIDE),
       m_nPulseWidthSpinState(eSPIN_INSIDE),
-      m_ui32GivenPulseTime(0),
-      m_nGivenPulseMode(wxNOT_FOUND),
+      m_aGiven{},
       m_bPulseHeld(false),
       m_bIrigHeld(false),
       m_bRelayHeld(false),
@@ -390,13 +455,57 @@ uint32_t OutputsTab::PulseTimeToSend() const
     // Modes 1 and 2 show whole seconds: while the mode and the seconds are
     // those the page was given, the given hundredths go back with them.
     const int nMode = m_pChoiceMode->GetSelection();
-    if ((nMode != 1 && nMode != 2) || nMode != m_nGivenPulseMode ||
-        m_ui32PulseTime != m_ui32GivenPulseTime / 100 * 100)
+    const uint32_t ui32Given =
+        Hundredths(m_aGiven[PULSE].ui32TimeSeconds, m_aGiven[PULSE].ui8TimeHundredths);
+    if ((nMode != 1 && nMode != 2) || nMode != GivenPulseMode() ||
+        m_ui32PulseTime != ui32Given / 100 * 100)
         return m_ui32PulseTime;
     uint32_t ui32Min = 0;
     uint32_t ui32Max = 0;
     m_pDevice->GetPulseOutputTimeRange(&ui32Min, &ui32Max, PULSE, static_cast<unsigned>(nMode));
-    return m_ui32GivenPulseTime <= ui32Max ? m_ui32GivenPulseTime : m_ui32PulseTime;
+    return ui32Given <= ui32Max ? ui32Given : m_ui32PulseTime;
+}
+
+int OutputsTab::GivenPulseMode() const
+{
+    return m_bPulseGiven ? ModeBits(m_aGiven[PULSE]) : wxNOT_FOUND;
+}
+
+wxString OutputsTab::MissingPart() const
+{
+    // In the order in which the Write hands the parts over.  A mode the
+    // page cannot show (one outside its list) is no part left empty: such a
+    // record is saved as one without a value.
+    const int nMode = m_pChoiceMode->GetSelection();
+    const unsigned uMode = static_cast<unsigned>(nMode);
+    if (m_bPulseHeld && nMode != wxNOT_FOUND)
+    {
+        if (PulseModeHasPolarity(uMode) && m_pChoicePolarity->GetSelection() == wxNOT_FOUND)
+            return "Programmable Pulse Polarity";
+        if (PulseModeHasTimeReference(uMode) &&
+            m_pChoiceTimeReference->GetSelection() == wxNOT_FOUND)
+            return "Programmable Pulse Time Reference";
+        if (PulseModeHasC37(uMode) && m_pChoiceC37->GetSelection() == wxNOT_FOUND)
+            return "Programmable Pulse C37.118.1";
+        if (PulseModeHasTime(uMode) && !m_bPulseTimeHeld)
+            return wxString::Format("Programmable Pulse %s",
+                                    PulseTimeLabel(uMode, true, true, true, true));
+        if (PulseModeHasWidth(uMode) && !m_bPulseWidthHeld)
+            return "Programmable Pulse Width";
+    }
+    if (m_bIrigHeld && m_pChoiceIrigTimeReference->GetSelection() == wxNOT_FOUND)
+        return "IRIG-B Time Reference";
+    if (m_bIrigHeld && m_pChoiceIrigC37->GetSelection() == wxNOT_FOUND)
+        return "IRIG-B C37.118.1";
+    if (m_bRelayHeld)
+    {
+        const wxCheckBox* const apBoxes[] = {m_pCheckOutOfLock, m_pCheckFault, m_pCheckAlarm,
+                                             m_pCheckStabilized};
+        for (size_t n = 0; n < WXSIZEOF(RELAY_KEYS); ++n)
+            if (!BoxHoldsValue(apBoxes[n]))
+                return RELAY_KEYS[n].pszItem;
+    }
+    return wxString();
 }
 
 void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
@@ -524,7 +633,6 @@ void OutputsTab::ClearDialogValues()
     m_bPulseHeld = m_bIrigHeld = m_bRelayHeld = false;
     m_bPulseGiven = m_bIrigGiven = false;
     m_bPulseTimeHeld = m_bPulseWidthHeld = false;
-    m_nGivenPulseMode = wxNOT_FOUND;
     // Emptied first, so that the mode's check leaves them empty.
     m_pTextPulseTime->ChangeValue(wxEmptyString);
     m_pTextPulseWidth->ChangeValue(wxEmptyString);
@@ -548,6 +656,7 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[PULSE])
     {
         const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
+        m_aGiven[PULSE] = pulse;
         m_bPulseHeld = m_bPulseGiven = true;
         m_bPulseTimeHeld = m_bPulseWidthHeld = true;
         SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
@@ -555,8 +664,6 @@ void OutputsTab::SetDialogValues()
         // Shown first as plain seconds; the mode handler then checks them
         // against the mode's limits and writes them in the mode's form.
         m_ui32PulseTime = Hundredths(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths);
-        m_ui32GivenPulseTime = m_ui32PulseTime;
-        m_nGivenPulseMode = ModeBits(pulse);
         SetTimeText(m_pTextPulseTime, m_ui32PulseTime, -1);
         m_ui32PulseWidth = Hundredths(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths);
         SetTimeText(m_pTextPulseWidth, m_ui32PulseWidth, -1);
@@ -567,6 +674,7 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[IRIGB])
     {
         const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
+        m_aGiven[IRIGB] = irig;
         m_bIrigHeld = m_bIrigGiven = true;
         SelectChoiceItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
         SelectChoiceItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
@@ -581,6 +689,27 @@ void OutputsTab::SetDialogValues()
     }
     EnableControls(true);
     Thaw();
+}
+
+void OutputsTab::SetStatusValues(bool bWritten)
+{
+    if (m_pDevice == nullptr)
+        return;
+    // The clock holds the record it reported, or the one the write just gave
+    // it; the settings under edit stay as they are.
+    const struct
+    {
+        long nOutput;
+        bool bHeld;
+        bool* pbGiven;
+    } aRecords[] = {{PULSE, m_bPulseHeld, &m_bPulseGiven}, {IRIGB, m_bIrigHeld, &m_bIrigGiven}};
+    for (const auto& record : aRecords)
+    {
+        *record.pbGiven = m_pDevice->m_abPulseOutputValid[record.nOutput] ||
+                          (bWritten && record.bHeld && *record.pbGiven);
+        if (*record.pbGiven)
+            m_aGiven[record.nOutput] = m_pDevice->m_aPulseOutputs[record.nOutput];
+    }
 }
 
 bool OutputsTab::GetDialogValues()
@@ -604,10 +733,10 @@ bool OutputsTab::GetDialogValues()
         ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
     };
 
-    // Only the choices the mode shows are handed over: the Device keeps the
-    // others as the clock or the file gave them, and so the time and width
-    // of a mode that hides them while it is the mode given.  Another mode
-    // takes them within its own limits.
+    // Only the choices the mode shows are taken from the page; the bits the
+    // mode hides go as given, and so the time and width of a mode that hides
+    // them while it is the mode given.  Another mode takes them within its
+    // own limits.
     const int nMode = m_pChoiceMode->GetSelection();
     const unsigned uMode = static_cast<unsigned>(nMode);
     if (m_bPulseHeld && !m_bPulseGiven)
@@ -638,15 +767,39 @@ bool OutputsTab::GetDialogValues()
 
     if (m_bPulseHeld)
     {
-        const bool bGivenMode = (nMode == m_nGivenPulseMode);
+        // A time or width the mode shows and nobody filled is asked for.
+        const wxString strTimeItem =
+            wxString::Format("Programmable Pulse %s", PulseTimeLabel(uMode, true, true, true, true));
+        if (PulseModeHasTime(uMode) && !m_bPulseTimeHeld)
+            return Refused(strTimeItem);
+        if (PulseModeHasWidth(uMode) && !m_bPulseWidthHeld)
+            return Refused("Programmable Pulse Width");
+        const bool bGivenMode = (nMode == GivenPulseMode());
         if ((PulseModeHasTime(uMode) || !bGivenMode) &&
             !m_pDevice->SetPulseOutputTime(PULSE, PulseTimeToSend()))
-            return Refused(wxString::Format(
-                "Programmable Pulse %s",
-                PulseTimeLabel(uMode, true, true, true, true)));
+            return Refused(strTimeItem);
         if ((PulseModeHasWidth(uMode) || !bGivenMode) &&
             !m_pDevice->SetPulseOutputWidth(PULSE, m_ui32PulseWidth))
             return Refused("Programmable Pulse Width");
+
+        // What no field shows goes as given: the bits no choice of the mode
+        // shows, and, while the mode is the given one, a time and width it
+        // hides.  No setter takes those, since they lie outside the mode's
+        // limits.
+        PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
+        const PulseOutputConfig& given = m_aGiven[PULSE];
+        const uint8_t ui8Hidden = HiddenPulseBits(uMode);
+        pulse.ui8Mode = static_cast<uint8_t>((pulse.ui8Mode & ~ui8Hidden) | (given.ui8Mode & ui8Hidden));
+        if (bGivenMode && !PulseModeHasTime(uMode))
+        {
+            pulse.ui32TimeSeconds = given.ui32TimeSeconds;
+            pulse.ui8TimeHundredths = given.ui8TimeHundredths;
+        }
+        if (bGivenMode && !PulseModeHasWidth(uMode))
+        {
+            pulse.ui32WidthSeconds = given.ui32WidthSeconds;
+            pulse.ui8WidthHundredths = given.ui8WidthHundredths;
+        }
     }
     if (m_bIrigHeld && !m_bIrigGiven)
     {
@@ -660,6 +813,16 @@ bool OutputsTab::GetDialogValues()
             return Refused("IRIG-B Time Reference");
         if (!m_pDevice->SetPulseOutputC37118(IRIGB, m_pChoiceIrigC37->GetSelection()))
             return Refused("IRIG-B C37.118.1");
+        // Everything else of the record (its mode, polarity, unused bit, time
+        // and width) goes as given.
+        PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
+        const PulseOutputConfig& given = m_aGiven[IRIGB];
+        irig.ui8Mode = static_cast<uint8_t>((given.ui8Mode & ~IRIGB_SHOWN_BITS) |
+                                            (irig.ui8Mode & IRIGB_SHOWN_BITS));
+        irig.ui8TimeHundredths = given.ui8TimeHundredths;
+        irig.ui8WidthHundredths = given.ui8WidthHundredths;
+        irig.ui32TimeSeconds = given.ui32TimeSeconds;
+        irig.ui32WidthSeconds = given.ui32WidthSeconds;
     }
     // Every relay condition has its box: one without a value is asked for.
     if (m_bRelayHeld)
@@ -787,6 +950,17 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     ValidatePulseText(ID_TEXTCTRL_PULSETIME);
     ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
 
+    // A record entered in part is refused as the Write refuses it: the file
+    // would not open again, and saved as no value the entry would be lost.
+    // An entry alone into a record nobody gave is saved: its file gives the
+    // parts no field shows as a file without them does.
+    const wxString strMissing = MissingPart();
+    if (!strMissing.empty())
+    {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), strMissing));
+        return false;
+    }
+
     // A group the page holds no value for is saved with its keys empty: the
     // pulse output as an empty mode (a mode-less output has no other key).
     ConfigGroupWriter writer(pConfig);
@@ -850,6 +1024,50 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     else
         writer.DeleteEntry("C37.118.1");
 
+    // What no key above holds, of a record given by the clock or a file: the
+    // bits no choice of the mode shows and, while the mode is the given one,
+    // a time and width it hides.  The Write sends them as given.  Each key is
+    // written only where a file without it reads back something else (hidden
+    // bits clear, the mode's shortest time and width), so that a file with
+    // nothing more is written as files always were.
+    const bool bPulseKept = m_bPulseHeld && m_bPulseGiven && nMode != wxNOT_FOUND;
+    const PulseOutputConfig& pulse = m_aGiven[PULSE];
+    const uint8_t ui8Hidden = HiddenPulseBits(uMode);
+    if (bPulseKept && (pulse.ui8Mode & ui8Hidden) != 0)
+    {
+        uint8_t ui8Byte = static_cast<uint8_t>(nMode | (pulse.ui8Mode & ui8Hidden));
+        if (PulseModeHasPolarity(uMode) && m_pChoicePolarity->GetSelection() == 1)
+            ui8Byte |= ePULSE_POLARITY_BIT;
+        if (PulseModeHasTimeReference(uMode) && m_pChoiceTimeReference->GetSelection() == 1)
+            ui8Byte |= ePULSE_TIME_REFERENCE_BIT;
+        if (PulseModeHasC37(uMode) && m_pChoiceC37->GetSelection() == 1)
+            ui8Byte |= ePULSE_C37118_BIT;
+        writer.WriteLong(MODE_BYTE_KEY, ui8Byte, "Programmable Pulse Mode Byte");
+    }
+    else
+        writer.DeleteEntry(MODE_BYTE_KEY);
+
+    const bool bGivenMode = bPulseKept && nMode == GivenPulseMode();
+    uint32_t ui32Min = 0;
+    uint32_t ui32Max = 0;
+    m_pDevice->GetPulseOutputTimeRange(&ui32Min, &ui32Max, PULSE, uMode);
+    if (bGivenMode && !PulseModeHasTime(uMode) &&
+        static_cast<uint64_t>(pulse.ui32TimeSeconds) * 100 + pulse.ui8TimeHundredths != ui32Min)
+        writer.WriteString(UNUSED_TIME_KEY,
+                           UnusedTimeText(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths),
+                           "Programmable Pulse Unused Time");
+    else
+        writer.DeleteEntry(UNUSED_TIME_KEY);
+    ui32Min = 0;   // not the page's period: a width hidden by the mode has no such limit
+    m_pDevice->GetPulseOutputWidthRange(&ui32Min, &ui32Max, PULSE, uMode);
+    if (bGivenMode && !PulseModeHasWidth(uMode) &&
+        static_cast<uint64_t>(pulse.ui32WidthSeconds) * 100 + pulse.ui8WidthHundredths != ui32Min)
+        writer.WriteString(UNUSED_WIDTH_KEY,
+                           UnusedTimeText(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths),
+                           "Programmable Pulse Unused Width");
+    else
+        writer.DeleteEntry(UNUSED_WIDTH_KEY);
+
     writer.SelectGroup(IRIGB_GROUP);
     writer.WriteChoice("TimeReference",
                        Device::GetTimeReferenceText(
@@ -858,6 +1076,34 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.WriteChoice("C37.118.1",
                        Device::GetOffOnText(m_bIrigHeld ? m_pChoiceIrigC37->GetSelection() : wxNOT_FOUND),
                        "IRIG-B C37.118.1");
+
+    // A file without the keys below reads the IRIG-B output back in the
+    // IRIG-B mode, with no other bit than those shown and no time or width.
+    const bool bIrigKept = m_bIrigHeld && m_bIrigGiven;
+    const PulseOutputConfig& irig = m_aGiven[IRIGB];
+    const uint8_t ui8IrigHidden = static_cast<uint8_t>(irig.ui8Mode & ~IRIGB_SHOWN_BITS);
+    if (bIrigKept && ui8IrigHidden != IRIGB_MODE)
+    {
+        uint8_t ui8Byte = ui8IrigHidden;
+        if (m_pChoiceIrigTimeReference->GetSelection() == 1)
+            ui8Byte |= ePULSE_TIME_REFERENCE_BIT;
+        if (m_pChoiceIrigC37->GetSelection() == 1)
+            ui8Byte |= ePULSE_C37118_BIT;
+        writer.WriteLong(MODE_BYTE_KEY, ui8Byte, "IRIG-B Mode Byte");
+    }
+    else
+        writer.DeleteEntry(MODE_BYTE_KEY);
+    if (bIrigKept && (irig.ui32TimeSeconds != 0 || irig.ui8TimeHundredths != 0))
+        writer.WriteString(UNUSED_TIME_KEY, UnusedTimeText(irig.ui32TimeSeconds, irig.ui8TimeHundredths),
+                           "IRIG-B Unused Time");
+    else
+        writer.DeleteEntry(UNUSED_TIME_KEY);
+    if (bIrigKept && (irig.ui32WidthSeconds != 0 || irig.ui8WidthHundredths != 0))
+        writer.WriteString(UNUSED_WIDTH_KEY,
+                           UnusedTimeText(irig.ui32WidthSeconds, irig.ui8WidthHundredths),
+                           "IRIG-B Unused Width");
+    else
+        writer.DeleteEntry(UNUSED_WIDTH_KEY);
 
     // Boxes never set by the clock, a file or the technician say nothing:
     // they are saved empty, as a choice without a selection is.
@@ -909,6 +1155,60 @@ bool ReadHundredths(const wxString& strText, bool bTrigger, long long* pllHundre
     return true;
 }
 
+// The whole mode byte, where the group keeps it.  It must be a byte; it
+// stands for the record while the bits the group's other keys give (ui8Keyed)
+// agree with it.  Keys that say otherwise were changed after it was saved (by
+// hand, or by a program that does not know it), and hold: the byte is then
+// not used.
+bool ReadModeByte(ConfigGroupReader& reader, wxConfigBase* pConfig, PulseOutputConfig* pOutput,
+                  uint8_t ui8Keyed)
+{
+    if (!pConfig->HasEntry(MODE_BYTE_KEY))
+        return true;
+    wxString strText;
+    if (!reader.ReadString(MODE_BYTE_KEY, &strText))
+        return false;
+    wxString strDigits(strText);
+    strDigits.Trim(true).Trim(false);
+    unsigned long ulByte = 0;
+    if (strDigits.empty() || strDigits.length() > 3 ||
+        strDigits.find_first_not_of("0123456789") != wxString::npos || !strDigits.ToULong(&ulByte) ||
+        ulByte > UINT8_MAX)
+        return reader.Invalid(MODE_BYTE_KEY, strText);
+    if (((ulByte ^ pOutput->ui8Mode) & ui8Keyed) == 0)
+        pOutput->ui8Mode = static_cast<uint8_t>(ulByte);
+    return true;
+}
+
+// A time (or with bWidth a width) the output's mode does not use, where the
+// group keeps it.  Set as it stands: the mode's limits do not apply to it.
+bool ReadUnusedTime(ConfigGroupReader& reader, wxConfigBase* pConfig, PulseOutputConfig* pOutput,
+                    bool bWidth)
+{
+    const char* const pszKey = bWidth ? UNUSED_WIDTH_KEY : UNUSED_TIME_KEY;
+    if (!pConfig->HasEntry(pszKey))
+        return true;
+    wxString strText;
+    if (!reader.ReadString(pszKey, &strText))
+        return false;
+    uint32_t ui32Seconds = 0;
+    uint8_t ui8Hundredths = 0;
+    if (!ReadUnusedTimeText(strText, &ui32Seconds, &ui8Hundredths))
+        return reader.Invalid(pszKey, strText);
+    // The record is packed: its fields are assigned, not pointed to.
+    if (bWidth)
+    {
+        pOutput->ui32WidthSeconds = ui32Seconds;
+        pOutput->ui8WidthHundredths = ui8Hundredths;
+    }
+    else
+    {
+        pOutput->ui32TimeSeconds = ui32Seconds;
+        pOutput->ui8TimeHundredths = ui8Hundredths;
+    }
+    return true;
+}
+
 // Each group reader tells through *pbHeld whether the group held a value;
 // a group saved without one (its keys present and empty) is read as none.
 bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pDevice, bool* pbHeld)
@@ -919,7 +1219,8 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
     // is a record only partly empty, which the mode's box reports.
     *pbHeld = !reader.HoldsNoValue({"Mode"}, {"Polarity", "SecondsPerPulse", "SecondsAfterHour",
                                               "PulseTime", "TriggerTime", "PulseWidth",
-                                              "TimeReference", "C37.118.1"});
+                                              "TimeReference", "C37.118.1", MODE_BYTE_KEY,
+                                              UNUSED_TIME_KEY, UNUSED_WIDTH_KEY});
     if (!*pbHeld)
         return true;
 
@@ -981,22 +1282,34 @@ bool ReadPulseGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pD
         !ReadChoiceKey(reader, pDevice, "C37.118.1", &Device::GetOffOnFromText,
                        &Device::SetPulseOutputC37118, PULSE))
         return false;
-    return true;
+
+    // The parts no key above holds; hidden bits, time and width a file
+    // without these keys leaves clear and at the mode's shortest.
+    PulseOutputConfig& pulse = pDevice->m_aPulseOutputs[PULSE];
+    return ReadModeByte(reader, pConfig, &pulse,
+                        static_cast<uint8_t>(~HiddenPulseBits(uMode))) &&
+           (PulseModeHasTime(uMode) || ReadUnusedTime(reader, pConfig, &pulse, false)) &&
+           (PulseModeHasWidth(uMode) || ReadUnusedTime(reader, pConfig, &pulse, true));
 }
 
-bool ReadIrigGroup(ConfigGroupReader& reader, Device* pDevice, bool* pbHeld)
+bool ReadIrigGroup(ConfigGroupReader& reader, wxConfigBase* pConfig, Device* pDevice, bool* pbHeld)
 {
     if (!reader.SelectGroup(IRIGB_GROUP))
         return false;
     // The IRIG-B output always runs the IRIG-B code; files do not store it.
     pDevice->SetPulseOutputMode(IRIGB, IRIGB_MODE);
-    *pbHeld = !reader.HoldsNoValue({"TimeReference", "C37.118.1"});
+    *pbHeld = !reader.HoldsNoValue({"TimeReference", "C37.118.1"},
+                                   {MODE_BYTE_KEY, UNUSED_TIME_KEY, UNUSED_WIDTH_KEY});
     if (!*pbHeld)
         return true;
+    PulseOutputConfig& irig = pDevice->m_aPulseOutputs[IRIGB];
     return ReadChoiceKey(reader, pDevice, "TimeReference", &Device::GetTimeReferenceFromText,
                          &Device::SetPulseOutputTimeReference, IRIGB) &&
            ReadChoiceKey(reader, pDevice, "C37.118.1", &Device::GetOffOnFromText,
-                         &Device::SetPulseOutputC37118, IRIGB);
+                         &Device::SetPulseOutputC37118, IRIGB) &&
+           ReadModeByte(reader, pConfig, &irig, IRIGB_SHOWN_BITS) &&
+           ReadUnusedTime(reader, pConfig, &irig, false) &&
+           ReadUnusedTime(reader, pConfig, &irig, true);
 }
 
 bool ReadRelayGroup(ConfigGroupReader& reader, Device* pDevice, bool* pbHeld)
@@ -1038,7 +1351,7 @@ bool OutputsTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion)
     if (bOk)
     {
         *apbValid[nGroup++] = bHeld;
-        bOk = ReadIrigGroup(reader, m_pDevice, &bHeld);
+        bOk = ReadIrigGroup(reader, pConfig, m_pDevice, &bHeld);
     }
     if (bOk)
     {

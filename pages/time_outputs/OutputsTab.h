@@ -15,14 +15,19 @@
 //
 // Both pulse records hold parts that show in no field: mode-byte bits
 // without a choice, and the choices, time and width the selected mode hides.
-// They go back as the clock or the file gave them, so an entry into a pulse
-// record nobody gave is not written until the record is read or opened.
+// They go back as the clock or the file gave them (after a Verify, as the
+// clock just verified reported them), so an entry into a pulse record nobody
+// gave is not written until the record is read or opened.  A file keeps
+// them in keys of their own wherever a file without those keys would read
+// back something else.
 #pragma once
 
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 
 #include <cstdint>
+
+#include "DeviceRecords.h"
 
 class Device;
 class wxConfigBase;
@@ -54,6 +59,12 @@ public:
     // of its own, so that a file refused part-way changes nothing.
     void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
     bool WriteConfiguration(wxConfigBase* pConfig);
+    // After a Verify, also one that stopped part-way: the parts of the two
+    // pulse records that no field shows become those of the clock just
+    // verified.  Where the Verify did not bring a record, the page no longer
+    // knows them, unless the write of the same operation (bWritten) just
+    // gave the clock the record the page holds.
+    void SetStatusValues(bool bWritten);
 
     // Window ids; each control's window name is its id's name.
     static const long ID_STATICTEXT1;
@@ -100,6 +111,11 @@ private:
     // where the mode shows whole seconds and they are still those the page
     // was given, the given time with its hundredths.
     uint32_t PulseTimeToSend() const;
+    // The mode of the programmable pulse record given, or -1.
+    int GivenPulseMode() const;
+    // The first part of a record the page holds that has no value yet, named
+    // as the Write names it; empty when every record held is whole.
+    wxString MissingPart() const;
 
     Device* m_pDevice;
 
@@ -139,10 +155,10 @@ private:
     int m_nPulseTimeSpinState;
     int m_nPulseWidthSpinState;
 
-    // The pulse time (hundredths) and mode the clock or a file last gave the
-    // page; the mode is -1 when the page was given none.
-    uint32_t m_ui32GivenPulseTime;
-    int m_nGivenPulseMode;
+    // The two pulse records (by output) as the clock or a file gave them, or
+    // as the last Verify or this page's last write left them in the clock;
+    // each holds while its m_b...Given is set.
+    PulseOutputConfig m_aGiven[ePULSE_OUTPUT_END_LIST];
 
     // Whether the page holds a value for the programmable pulse output, the
     // IRIG-B output and the status relay.

@@ -175,7 +175,8 @@ TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxS
       m_bStopHeld(false),
       m_bDSTHeld(false),
       m_bDSTGiven(false),
-      m_bRulesEntered(false)
+      m_bRulesEntered(false),
+      m_aGivenRules{}
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -339,6 +340,43 @@ DSTRule TimeTab::ShownRule(bool bStart) const
     return rule;
 }
 
+wxString TimeTab::MissingRulePart() const
+{
+    const wxChoice* const apChoices[] = {m_pChoiceStartWeek, m_pChoiceStartDay, m_pChoiceStartMonth,
+                                         m_pChoiceStopWeek,  m_pChoiceStopDay,  m_pChoiceStopMonth};
+    for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
+    {
+        const size_t nRule = n / RULE_FIELDS;
+        const size_t nField = n % RULE_FIELDS;
+        const bool bHeld = nField == 0 ? (nRule == 0 ? m_bStartHeld : m_bStopHeld)
+                                       : apChoices[nRule * (RULE_FIELDS - 1) + nField - 1]
+                                                 ->GetSelection() != wxNOT_FOUND;
+        if (!bHeld)
+            return RULE_KEYS[n].pszItem;
+    }
+    return wxString();
+}
+
+TimeTab::HiddenRules TimeTab::RulesBesideOffOrOn(DSTRule* pStart, DSTRule* pStop) const
+{
+    // Until the technician enters a rule, they are the rules given with the
+    // record: the fields may still show those of a clock read before the
+    // last Verify.  Rules he entered are his, once whole.
+    if (!m_bRulesEntered)
+    {
+        if (!m_bDSTGiven)
+            return eRULES_UNKNOWN;
+        *pStart = m_aGivenRules[0];
+        *pStop = m_aGivenRules[1];
+        return eRULES_KNOWN;
+    }
+    if (!RulesHeld())
+        return eRULES_PART_ENTERED;
+    *pStart = ShownRule(true);
+    *pStop = ShownRule(false);
+    return eRULES_KNOWN;
+}
+
 void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
 {
     // The focus change itself must go on whatever the entry holds.
@@ -492,6 +530,8 @@ void TimeTab::SetDialogValues()
         m_bDSTHeld = m_bDSTGiven = m_bStartHeld = m_bStopHeld = true;
         m_bRulesEntered = false;
         const DSTConfig& dst = m_pDevice->m_DST;
+        m_aGivenRules[0] = dst.Start;
+        m_aGivenRules[1] = dst.Stop;
         SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
         m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
@@ -507,6 +547,41 @@ void TimeTab::SetDialogValues()
     }
     EnableControls(true);
     Thaw();
+}
+
+void TimeTab::SetStatusValues(bool bWritten)
+{
+    if (m_pDevice == nullptr)
+        return;
+    const DSTConfig& dst = m_pDevice->m_DST;
+    if (m_pDevice->m_bDSTValid || (bWritten && m_bDSTHeld && m_bDSTGiven))
+    {
+        // The clock holds the rules it reported, or those the write just
+        // gave it.
+        m_aGivenRules[0] = dst.Start;
+        m_aGivenRules[1] = dst.Stop;
+        m_bDSTGiven = true;
+    }
+    else
+        m_bDSTGiven = false;
+
+    // Rule fields that Off or On hide and that hold no entry of the
+    // technician's show the clock's rules, so that Auto picked later starts
+    // from them; shown rules are the settings under edit and stay.
+    if (m_pDevice->m_bDSTValid && m_bDSTHeld && !m_bRulesEntered && RulesHeld() &&
+        m_pChoiceDSTMode->GetSelection() != DST_MODE_AUTO)
+    {
+        m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
+        m_pSpinDSTStart->SetValue(dst.Start.ui16Minute);
+        SelectChoiceItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
+        SelectChoiceItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
+        SelectChoiceItem(m_pChoiceStartMonth, dst.Start.ui8Month);
+        m_pTextDSTStop->ChangeValue(MinuteText(dst.Stop.ui16Minute));
+        m_pSpinDSTStop->SetValue(dst.Stop.ui16Minute);
+        SelectChoiceItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
+        SelectChoiceItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
+        SelectChoiceItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
+    }
 }
 
 bool TimeTab::GetDialogValues()
@@ -532,19 +607,30 @@ bool TimeTab::GetDialogValues()
         return Refused("DST Mode");
     if (nMode != DST_MODE_AUTO)
     {
-        // Off and On show no rules.  Unless the technician entered rules,
-        // the Device holds those the clock or the file gave with the record
-        // (or a Verify since brought); rules entered in full are his; any
-        // other would be made up.
+        // Off and On show no rules, yet the record carries them: those the
+        // clock or the file gave (or the last Verify brought), or those the
+        // technician entered in full.  Any other would be made up, or be an
+        // earlier clock's.
         NormaliseTimeText(ID_TEXT_DSTSTART);
         NormaliseTimeText(ID_TEXT_DSTSTOP);
-        if (m_bDSTGiven && !m_bRulesEntered)
-            return true;
-        if (!RulesHeld())
+        DSTRule aRules[2];
+        const HiddenRules eRules = RulesBesideOffOrOn(&aRules[0], &aRules[1]);
+        if (eRules == eRULES_PART_ENTERED && m_bDSTGiven)
+            return Refused(MissingRulePart());
+        if (eRules != eRULES_KNOWN)
         {
             ShowPageMessage(NeedsReadText(_("Daylight Saving Time")));
             return false;
         }
+        for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
+        {
+            const DSTRule& rule = aRules[n / RULE_FIELDS];
+            const long anValues[RULE_FIELDS] = {rule.ui16Minute, rule.ui8WeekOfMonth,
+                                                rule.ui8DayOfWeek, rule.ui8Month};
+            if (!(m_pDevice->*RULE_KEYS[n].pSetter)(anValues[n % RULE_FIELDS]))
+                return Refused(RULE_KEYS[n].pszItem);
+        }
+        return true;
     }
 
     // Each rule is normalised just before its values are handed over.
@@ -631,10 +717,41 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
 
-    // An entry typed but not yet left is saved as leaving it would show it;
-    // a field without a value is saved empty, as a choice without a
-    // selection is.
+    // An entry typed but not yet left is saved as leaving it would show it.
     NormaliseTimeText(ID_TEXT_LOCALOFFSET);
+    NormaliseTimeText(ID_TEXT_DSTSTART);
+    NormaliseTimeText(ID_TEXT_DSTSTOP);
+
+    // Which rules go into the file.  Beside Auto the rules shown, all of
+    // them.  Beside Off and On the rules a Write would send; where nobody
+    // gave or entered any, none: the file then gives what a file without
+    // rules gives.  A rule entered in part is refused as the Write refuses
+    // it, since the file would not open again; saved as no rule, the entry
+    // would be lost.
+    const int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
+    DSTRule aRules[2] = {};
+    HiddenRules eRules = eRULES_UNKNOWN;
+    if (nMode == DST_MODE_AUTO)
+    {
+        if (!MissingRulePart().empty())
+            eRules = eRULES_PART_ENTERED;
+        else
+        {
+            eRules = eRULES_KNOWN;
+            aRules[0] = ShownRule(true);
+            aRules[1] = ShownRule(false);
+        }
+    }
+    else if (nMode != wxNOT_FOUND)
+        eRules = RulesBesideOffOrOn(&aRules[0], &aRules[1]);
+    if (eRules == eRULES_PART_ENTERED)
+    {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), MissingRulePart()));
+        return false;
+    }
+
+    // A field without a value is saved empty, as a choice without a
+    // selection is.
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(MISC_GROUP);
     writer.WriteString("LocalOffset",
@@ -642,28 +759,19 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
                        "Local Offset");
 
     writer.SelectGroup(DST_GROUP);
-    const int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
     writer.WriteChoice("Mode", Device::GetDSTModeText(nMode), "DST Mode");
 
     // Beside Off and On the rule keys stay out of the file (and a rule saved
     // earlier to the same file does not linger) while a file without them
     // reads back the same rules: those of a reset Device, which is what an
     // Open starts from.  Rules that differ go into the file, where readers
-    // that know no rules beside Off and On do not look.  Rules not known in
-    // full go in as far as they are known, so that the file says so.
-    NormaliseTimeText(ID_TEXT_DSTSTART);
-    NormaliseTimeText(ID_TEXT_DSTSTOP);
-    bool bRuleKeys = (nMode == DST_MODE_AUTO);
-    if (nMode != DST_MODE_AUTO && nMode != wxNOT_FOUND)
+    // that know no rules beside Off and On do not look.
+    bool bRuleKeys = (eRules == eRULES_KNOWN);
+    if (bRuleKeys && nMode != DST_MODE_AUTO)
     {
-        bRuleKeys = !RulesHeld();
-        if (!bRuleKeys)
-        {
-            const Device reset;
-            const DSTRule aShown[] = {ShownRule(true), ShownRule(false)};
-            bRuleKeys = memcmp(&aShown[0], &reset.m_DST.Start, sizeof(DSTRule)) != 0 ||
-                        memcmp(&aShown[1], &reset.m_DST.Stop, sizeof(DSTRule)) != 0;
-        }
+        const Device reset;
+        bRuleKeys = memcmp(&aRules[0], &reset.m_DST.Start, sizeof(DSTRule)) != 0 ||
+                    memcmp(&aRules[1], &reset.m_DST.Stop, sizeof(DSTRule)) != 0;
     }
     if (!bRuleKeys)
     {
@@ -672,17 +780,19 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
         return writer.IsOk();
     }
 
-    const wxString astrValues[] = {
-        m_bStartHeld ? MinuteText(m_pSpinDSTStart->GetValue()) : wxString(),
-        WeekFileText(m_pChoiceStartWeek->GetSelection()),
-        Device::GetDayOfWeekText(m_pChoiceStartDay->GetSelection()),
-        Device::GetMonthText(m_pChoiceStartMonth->GetSelection()),
-        m_bStopHeld ? MinuteText(m_pSpinDSTStop->GetValue()) : wxString(),
-        WeekFileText(m_pChoiceStopWeek->GetSelection()),
-        Device::GetDayOfWeekText(m_pChoiceStopDay->GetSelection()),
-        Device::GetMonthText(m_pChoiceStopMonth->GetSelection())};
-    for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
-        writer.WriteString(RULE_KEYS[n].pszKey, astrValues[n], RULE_KEYS[n].pszItem);
+    for (size_t nRule = 0; nRule < 2; ++nRule)
+    {
+        const DSTRule& rule = aRules[nRule];
+        const wxString astrValues[RULE_FIELDS] = {MinuteText(rule.ui16Minute),
+                                                  WeekFileText(rule.ui8WeekOfMonth),
+                                                  Device::GetDayOfWeekText(rule.ui8DayOfWeek),
+                                                  Device::GetMonthText(rule.ui8Month)};
+        for (size_t nField = 0; nField < RULE_FIELDS; ++nField)
+        {
+            const RuleKey& key = RULE_KEYS[nRule * RULE_FIELDS + nField];
+            writer.WriteString(key.pszKey, astrValues[nField], key.pszItem);
+        }
+    }
     return writer.IsOk();
 }
 

@@ -17,7 +17,9 @@
 // technician entered them under Auto.  A mode picked for a rule nobody gave
 // is not written until the rules are known (read, opened, or entered in
 // full), and a file keeps rules beside Off or On whenever a file without
-// them would read back other rules.
+// them would read back other rules.  After a Verify the rules Off and On
+// hide are those of the clock just verified; a Write and a Save give the
+// same rules.
 #pragma once
 
 #include <wx/panel.h>
@@ -53,6 +55,11 @@ public:
     // of its own, so that a file refused part-way changes nothing.
     void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
     bool WriteConfiguration(wxConfigBase* pConfig);
+    // After a Verify, also one that stopped part-way: the rules Off and On
+    // hide become those of the clock just verified.  Where the Verify did not
+    // bring them, the page no longer knows them, unless the write of the same
+    // operation (bWritten) just gave the clock the record the page holds.
+    void SetStatusValues(bool bWritten);
 
     // Window ids; each control's window name is its id's name.
     static const long ID_STATICTEXT1;
@@ -93,6 +100,20 @@ private:
     bool RulesHeld() const;
     // The rules as the fields show them; only meaningful while RulesHeld().
     DSTRule ShownRule(bool bStart) const;
+    // The item of the first rule field without a value, as the Write names
+    // it; empty when every field holds one.
+    wxString MissingRulePart() const;
+
+    // What the page knows of the rules that go with Off or On.
+    enum HiddenRules
+    {
+        eRULES_KNOWN,          // given and not entered since, or entered in full
+        eRULES_UNKNOWN,        // neither given nor entered
+        eRULES_PART_ENTERED    // entered in part
+    };
+    // The rules a Write sends beside Off or On, and a Save saves there; set
+    // only when the result is eRULES_KNOWN.
+    HiddenRules RulesBesideOffOrOn(DSTRule* pStart, DSTRule* pStop) const;
 
     Device* m_pDevice;
 
@@ -108,6 +129,9 @@ private:
     // technician has entered anything into the rule fields since.
     bool m_bDSTGiven;
     bool m_bRulesEntered;
+    // The rules given with the record (start, stop), while m_bDSTGiven.  The
+    // fields may show others: those of the clock read before a Verify.
+    DSTRule m_aGivenRules[2];
 
     wxStaticText* m_pLabelLocalOffset;
     wxTextCtrl* m_pTextLocalOffset;

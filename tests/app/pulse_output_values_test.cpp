@@ -1,8 +1,9 @@
 // The programmable pulse output between the clock and the Outputs page, in
 // the real window against the clock simulator: what the clock reported goes
 // back unchanged when nobody edits it, also through a configuration file
-// saved and opened in a fresh start, and a width typed below its range
-// reaches the clock as the shortest width.
+// saved and opened in a fresh start (with the IRIG-B output and the
+// daylight-saving rules that no field shows), and a width typed below its
+// range reaches the clock as the shortest width.
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,82 @@ TEST_F(PulseOutputValuesTest, SavedAndOpenedInAFreshStartThePulseGoesBackAsRead)
         m_pSim->ClearLog();
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
         EXPECT_EQ(std::vector<std::vector<uint8_t>>{served}, PulseWrites());
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+}
+
+// What no field shows (bit 4 and the bits a mode has no row for, a time and
+// width the mode does not use, everything of the IRIG-B output but its time
+// reference and C37.118.1, the daylight-saving rules beside On): a Write after
+// a Read sends it back as the clock holds it, and so does a Write after the
+// file saved then was opened in a fresh window.
+TEST_F(PulseOutputValuesTest, WhatNoFieldShowsGoesBackThroughAFileAsAfterARead)
+{
+    struct Case
+    {
+        PulseState pulse;
+        PulseState irig;
+    };
+    const Case aCases[] = {
+        {{0xF0, 3600, 50, 2, 50}, {0xB5, 12, 34, 0, 1}},   // Off; IRIG-B with its polarity and bit 4
+        {{0x54, 86400, 5, 0, 75}, {0x13, 60, 0, 1, 0}},    // Single Trigger; the IRIG-B output in mode 3
+        {{0x95, 0, 0, 0, 1}, {0x05, 0, 0, 0, 0}},          // IRIG-B on the programmable pulse
+    };
+    const std::pair<const char*, int> aRules[] = {
+        {"DST.Mode", 1},        {"DST.StartDayOfWeek", 3}, {"DST.StartMinute", 45}, {"DST.StartMonth", 5},
+        {"DST.StartWeek", 2},   {"DST.StopDayOfWeek", 4},  {"DST.StopMinute", 1380}, {"DST.StopMonth", 8},
+        {"DST.StopWeek", 5}};
+    for (const auto& field : aRules)
+        ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pulse.modeByte);
+        Serve(c.pulse);
+        const std::pair<const char*, int> aIrig[] = {
+            {"PulseOutput[0].ModeByte", c.irig.modeByte},
+            {"PulseOutput[0].TimeSeconds", c.irig.timeSeconds},
+            {"PulseOutput[0].TimeHundredths", c.irig.timeHundredths},
+            {"PulseOutput[0].WidthSeconds", c.irig.widthSeconds},
+            {"PulseOutput[0].WidthHundredths", c.irig.widthHundredths}};
+        for (const auto& field : aIrig)
+            ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
+        // The DST record, then the IRIG-B output and the programmable pulse.
+        auto Records = [this]() {
+            return std::vector<std::vector<uint8_t>>{m_pSim->RecordBytes("DST"),
+                                                     m_pSim->RecordBytes("PulseOutput[0]"),
+                                                     m_pSim->RecordBytes("PulseOutput[1]")};
+        };
+        auto Sent = [this]() {
+            std::vector<std::vector<uint8_t>> aSent;
+            for (uint16_t ui16Id : {524, 534})
+                for (const SimRequest& write : m_pSim->FramesWithId(ui16Id))
+                    aSent.push_back(write.data);
+            return aSent;
+        };
+        const std::vector<std::vector<uint8_t>> served = Records();
+
+        PulseFrame* pFrame = Start<PulseFrame>();
+        pFrame->m_nAfterWriteDeviceOperation = 0;
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(served, Sent());
+        const wxString strPath = m_strDir + "/unshown.5293";
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        ASSERT_TRUE(CloseWindow(pFrame));
+
+        pFrame = Start<PulseFrame>();
+        pFrame->m_nAfterWriteDeviceOperation = 0;
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(served, Sent());
+        EXPECT_EQ(served, Records());
         ASSERT_TRUE(CloseWindow(pFrame));
     }
 }

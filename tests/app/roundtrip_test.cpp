@@ -45,20 +45,11 @@ enum Leg
 // entry does not apply to it; ALL: the whole field).
 const uint64_t ALL = ~0ull;
 
-// The programmable pulse modes that use each part of the record.
-bool HasPolarity(int m) { return m >= 1 && m <= 7 && m != 5; }
-bool HasTimeReference(int m) { return m >= 1 && m <= 6; }
-bool HasC37(int m) { return m == 5; }
-
 uint64_t Whole(const SimRecordStore&)
 {
     return ALL;
 }
 
-int PulseMode(const SimRecordStore& served)
-{
-    return static_cast<int>(served.GetField("PulseOutput[1].ModeByte")) & 0x0F;
-}
 bool MonitorBoard(const SimRecordStore& served)
 {
     return served.GetField("AuxBoard.Type") == 4;
@@ -112,17 +103,6 @@ const MayDiffer MAY_DIFFER[] = {
     {AFTER_OPEN, "EventInput.MonitorTimeReference",
      [](const SimRecordStore& s) { return MonitorBoard(s) ? 0 : ALL; },
      "the file keeps the monitor's time reference only for the monitor board"},
-    {AFTER_OPEN, "PulseOutput[0].ModeByte", [](const SimRecordStore&) -> uint64_t { return 0x90; },
-     "the file keeps the IRIG-B output's time reference and C37.118.1 only"},
-    {AFTER_OPEN, "PulseOutput[0].WidthHundredths", Whole,
-     "the file has no pulse width for the IRIG-B output"},
-    {AFTER_OPEN, "PulseOutput[1].ModeByte",
-     [](const SimRecordStore& s) -> uint64_t {
-         const int m = PulseMode(s);
-         return 0x10 | (HasPolarity(m) ? 0 : 0x80) | (HasTimeReference(m) ? 0 : 0x20) |
-                (HasC37(m) ? 0 : 0x40);
-     },
-     "the file keeps bit 4 never, and the other bits only for modes that use them"},
 };
 
 // The allowance for a difference in this leg, or null.

@@ -242,3 +242,97 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
     EXPECT_EQ(expected, m_pSim->RecordBytes("DST"));
 }
 }
+
+namespace
+{
+// Read A, then Verify B.  B shows what A shows, and differs in what no field
+// shows: the daylight-saving rules beside Off, and the pulse outputs' bits,
+// times and widths.  A Write then gives B its own parts, and so does a file
+// saved after that Verify and opened in a fresh window.  Where the Verify
+// could not get B's record, the page cannot say what those parts are, and
+// the Write is refused before anything is sent.
+TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
+{
+    struct Field
+    {
+        const char* pszName;
+        double dA, dB;
+    };
+    const Field FIELDS[] = {
+        {"DST.Mode", 0, 0},
+        {"DST.StartMinute", 90, 60},
+        {"DST.StartMonth", 3, 4},
+        {"DST.StopWeek", 5, 1},
+        {"PulseOutput[1].ModeByte", 0xF0, 0x30},   // Off
+        {"PulseOutput[1].TimeSeconds", 3600, 7},
+        {"PulseOutput[1].WidthHundredths", 50, 1},
+        {"PulseOutput[0].ModeByte", 0xB5, 0x35},   // IRIG-B, time reference Local
+        {"PulseOutput[0].TimeSeconds", 0, 12},
+    };
+    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
+                                   "file that holds it, before changing it.";
+    const struct
+    {
+        uint16_t ui16Refused;   // the request B refuses, 0: none
+        std::string strBox;     // the Write's box
+    } aCases[] = {
+        {0, "Message: Successfully Wrote Device Configuration"},
+        {14, std::string("Message: Daylight Saving Time") + NEEDS_READ},
+        {20, std::string("Message: Programmable Pulse") + NEEDS_READ},
+    };
+    PagesFrame* pFrame = Start<PagesFrame>();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ui16Refused);
+        for (const Field& field : FIELDS)
+            ASSERT_TRUE(m_pSim->SetField(field.pszName, field.dA)) << field.pszName;
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = false;
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+
+        for (const Field& field : FIELDS)
+            ASSERT_TRUE(m_pSim->SetField(field.pszName, field.dB));
+        const std::vector<uint8_t> aB[] = {m_pSim->RecordBytes("DST"), m_pSim->RecordBytes("PulseOutput[0]"),
+                                           m_pSim->RecordBytes("PulseOutput[1]")};
+        if (c.ui16Refused != 0)
+            m_pSim->AddFault(c.ui16Refused, 0, SimFault::NakCode(1));
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        m_pSim->ClearFaults();
+
+        pFrame->m_bDisplayOperationSuccessMessage = true;
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{c.strBox}, Shown());
+        EXPECT_EQ(c.ui16Refused == 0 ? 1u : 0u, Count(524));
+        EXPECT_EQ(c.ui16Refused == 0 ? 2u : 0u, Count(534));
+        EXPECT_EQ(aB[0], m_pSim->RecordBytes("DST"));
+        EXPECT_EQ(aB[1], m_pSim->RecordBytes("PulseOutput[0]"));
+        EXPECT_EQ(aB[2], m_pSim->RecordBytes("PulseOutput[1]"));
+        if (c.ui16Refused != 0)
+            continue;
+
+        // Saved after that Verify, the file gives B what the Write gave it.
+        const wxString strPath = m_strDir + "/verified.5293";
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        ASSERT_TRUE(wxFileExists(strPath));
+        PagesFrame* pOpened = Start<PagesFrame>();
+        pOpened->m_nAfterWriteDeviceOperation = 0;
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pOpened, wxUtilityFrame::ID_MENU_OPEN);
+        ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pOpened, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(1u, Count(524));
+        EXPECT_EQ(2u, Count(534));
+        EXPECT_EQ(aB[0], m_pSim->RecordBytes("DST"));
+        EXPECT_EQ(aB[1], m_pSim->RecordBytes("PulseOutput[0]"));
+        EXPECT_EQ(aB[2], m_pSim->RecordBytes("PulseOutput[1]"));
+        ASSERT_TRUE(CloseWindow(pOpened));
+    }
+}
+}

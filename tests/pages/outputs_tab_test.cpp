@@ -430,14 +430,18 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
         EXPECT_EQ(c.astrMessages.empty() ? eRELAY_FAULT : 0x0F, m_Device.m_ui8RelayConfig);
     }
 
-    // What such an entry leaves empty is saved empty, so that the file says
-    // what it does not know instead of holding the limits as values.
+    // A Save asks for what such an entry leaves empty, as the Write asks
+    // for it once the record is given: saved empty, it would make a file
+    // that does not open again.
     m_pPage->ClearDialogValues();
+    ClearDialogs();
     ChooseMode(3);
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE4), 0);
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE5), 0);
     auto pConfig = PageTest::ConfigFromText("");
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("", pConfig->Read("/ProgrammablePulse/PulseTime", "missing"));
-    EXPECT_EQ("", pConfig->Read("/ProgrammablePulse/PulseWidth", "missing"));
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Pulse Time\n(hh:mm:ss.ss)"},
+              Messages());
 }
 
 // ---------------------------------------------------------------------------
@@ -491,7 +495,9 @@ TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
     Choice(OutputsTab::ID_CHOICE1)->SetSelection(0);
     Box(OutputsTab::ID_CHECKBOX3)->SetValue(true);
     Box(OutputsTab::ID_CHECKBOX4)->SetValue(false);
+    // A Verify brought an IRIG-B record with a polarity no field shows.
     m_Device.m_aPulseOutputs[IRIGB].ui8Mode = 5 | ePULSE_POLARITY_BIT | ePULSE_C37118_BIT;
+    m_pPage->SetStatusValues(false);
 
     ASSERT_TRUE(m_pPage->GetDialogValues());
     const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
@@ -585,7 +591,10 @@ TEST_F(OutputsTabTest, PartsTheModeHidesGoBackAsGiven)
                     PageTest::Choose(Choice(nId), 0);
         }
         if (c.verified)
+        {
             c.verified(m_Device);
+            m_pPage->SetStatusValues(false);
+        }
         ASSERT_TRUE(m_pPage->GetDialogValues());
         const PulseOutputConfig& sent = m_Device.m_aPulseOutputs[PULSE];
         EXPECT_EQ(c.ui8SentModeByte, sent.ui8Mode);
@@ -593,6 +602,69 @@ TEST_F(OutputsTabTest, PartsTheModeHidesGoBackAsGiven)
         EXPECT_EQ(c.ui32SentWidth, sent.ui32WidthSeconds * 100 + sent.ui8WidthHundredths);
     }
     EXPECT_TRUE(Dialogs().empty());
+}
+
+// After a Verify the parts no field shows are the verified clock's: as it
+// reported them, or, where it did not report the records, as the write just
+// before the Verify gave them to it; otherwise the page does not know them
+// and writes neither record.  A Save keeps what a Write sends.
+TEST_F(OutputsTabTest, AfterAVerifyThePartsNoFieldShowsAreTheVerifiedClocks)
+{
+    // By output: the IRIG-B output, then the programmable pulse in Off.  The
+    // two clocks have the same shown settings (the IRIG-B time reference
+    // Local, C37.118.1 Off) and differ in everything else.
+    const PulseOutputConfig aRead[] = {{0, 0x95 | ePULSE_TIME_REFERENCE_BIT, 0, 1, 0, 0},
+                                       {1, 0xF0, 50, 50, 3600, 2}};
+    const PulseOutputConfig aVerified[] = {{0, 0x13 | ePULSE_TIME_REFERENCE_BIT, 34, 0, 12, 1},
+                                           {1, 0x30, 0, 1, 7, 0}};
+    const struct
+    {
+        const char* pszName;
+        bool bReported;   // the Verify brought both records
+        bool bWritten;    // the same operation's write gave them before it
+        const PulseOutputConfig* pSent;   // null: not written
+    } aCases[] = {
+        {"reported", true, false, aVerified},
+        {"written before the Verify", false, true, aRead},
+        {"neither", false, false, nullptr},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ClearDialogs();
+        memcpy(m_Device.m_aPulseOutputs, aRead, sizeof(aRead));
+        m_Device.m_abPulseOutputValid[PULSE] = m_Device.m_abPulseOutputValid[IRIGB] = true;
+        m_Device.m_bRelayConfigValid = false;
+        m_pPage->ClearDialogValues();
+        m_pPage->SetDialogValues();
+        if (c.bWritten)
+            ASSERT_TRUE(m_pPage->GetDialogValues());
+        else
+            memcpy(m_Device.m_aPulseOutputs, aVerified, sizeof(aVerified));
+        m_Device.m_abPulseOutputValid[PULSE] = m_Device.m_abPulseOutputValid[IRIGB] = c.bReported;
+        m_pPage->SetStatusValues(c.bWritten);
+
+        EXPECT_EQ(c.pSent != nullptr, m_pPage->GetDialogValues());
+        if (c.pSent == nullptr)
+        {
+            EXPECT_EQ(std::vector<wxString>{"Programmable Pulse holds settings this page does not "
+                                            "show. Read it from the clock, or open a file that "
+                                            "holds it, before changing it."},
+                      Messages());
+            continue;
+        }
+        EXPECT_TRUE(Dialogs().empty());
+        EXPECT_EQ(0, memcmp(c.pSent, m_Device.m_aPulseOutputs, sizeof(aRead)));
+
+        auto pConfig = PageTest::ConfigFromText("");
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        Device opened;
+        m_pPage->SetDevice(&opened);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        m_pPage->SetDevice(&m_Device);
+        EXPECT_EQ(0, memcmp(c.pSent, opened.m_aPulseOutputs, sizeof(aRead)));
+        EXPECT_TRUE(Dialogs().empty());
+    }
 }
 
 TEST_F(OutputsTabTest, RefusedChoiceStopsTheHandOver)
@@ -719,13 +791,19 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
         {3, 45296, 78,
          "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=12:34:56.78\nPulseWidth=0.50\n"
          "TimeReference=UTC\n"},
+        // What the mode shows in no field follows under keys of its own: the
+        // width of 0.50 (a file without it reads the mode's shortest), and
+        // the polarity bit of the modes without a polarity row.
         {4, 0, 0,
-         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=001:00:00:00.00\nTimeReference=UTC\n"},
+         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=001:00:00:00.00\nTimeReference=UTC\n"
+         "UnusedPulseWidth=0.50\n"},
         {4, 31622399, 99,
-         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=366:23:59:59.99\nTimeReference=UTC\n"},
-        {5, 0, 0, "Mode=IRIG-B\nTimeReference=UTC\nC37.118.1=Off\n"},
-        {7, 0, 0, "Mode=DCF77\nPolarity=Negative\n"},
-        {0, 0, 0, "Mode=Off\n"},
+         "Mode=SingleTrigger\nPolarity=Negative\nTriggerTime=366:23:59:59.99\nTimeReference=UTC\n"
+         "UnusedPulseWidth=0.50\n"},
+        {5, 0, 0,
+         "Mode=IRIG-B\nTimeReference=UTC\nC37.118.1=Off\nModeByte=133\nUnusedPulseWidth=0.50\n"},
+        {7, 0, 0, "Mode=DCF77\nPolarity=Negative\nUnusedPulseWidth=0.50\n"},
+        {0, 0, 0, "Mode=Off\nModeByte=128\nUnusedPulseWidth=0.50\n"},
     };
     const wxString strPath = wxFileName::CreateTempFileName("outputs_tab_test");
     for (const FileCase& c : aCases)
@@ -746,19 +824,16 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
         EXPECT_EQ("Disable", config.Read("/Relay/Alarm", ""));
         EXPECT_EQ("Enable", config.Read("/Relay/Stabilized", ""));
 
-        const PulseOutputConfig written = m_Device.m_aPulseOutputs[PULSE];
+        // Read into a reset Device, as an Open does, the file gives both
+        // records as they were shown, byte for byte.
         Device loaded;
         OutputsTab* pReader =
             new OutputsTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &loaded);
         ASSERT_TRUE(pReader->ReadConfiguration(&config, 3)) << int(c.ui8Mode);
         pReader->Destroy();
-        const PulseOutputConfig& read = loaded.m_aPulseOutputs[PULSE];
-        EXPECT_EQ(written.ui8Mode & ePULSE_MODE_MASK, read.ui8Mode & ePULSE_MODE_MASK);
-        if (c.ui8Mode >= 1 && c.ui8Mode <= 4)
-        {
-            EXPECT_EQ(ByValue(written.ui32TimeSeconds), ByValue(read.ui32TimeSeconds)) << int(c.ui8Mode);
-            EXPECT_EQ(written.ui8TimeHundredths, read.ui8TimeHundredths) << int(c.ui8Mode);
-        }
+        EXPECT_EQ(0, memcmp(m_Device.m_aPulseOutputs, loaded.m_aPulseOutputs,
+                            sizeof(loaded.m_aPulseOutputs)))
+            << int(c.ui8Mode);
         EXPECT_EQ(5 | ePULSE_TIME_REFERENCE_BIT | ePULSE_C37118_BIT,
                   loaded.m_aPulseOutputs[IRIGB].ui8Mode);
         EXPECT_EQ(eRELAY_OUT_OF_LOCK | eRELAY_STABILIZED, loaded.m_ui8RelayConfig);
@@ -768,6 +843,146 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
     }
     EXPECT_TRUE(Dialogs().empty());
     wxRemoveFile(strPath);
+}
+
+// A Save refuses a record entered in part, with the box the Write shows for
+// the part, since the file would not open again.  An entry alone into a
+// record nobody gave is saved: it opens without a box, and its file gives
+// the parts no field shows as a file without them does.
+TEST_F(OutputsTabTest, SaveRefusesARecordEnteredInPartAndKeepsAnEntryAlone)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(OutputsTabTest&)> enter;
+        const char* pszRefused;   // null: saved
+    };
+    const Case aCases[] = {
+        {"a pulse mode alone", [](OutputsTabTest& t) { t.ChooseMode(0); }, nullptr},
+        {"every shown pulse field",
+         [](OutputsTabTest& t) {
+             t.ChooseMode(1);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE4), 1);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE5), 0);
+             t.Type(t.TimeText(), "10");
+             t.Type(t.WidthText(), "1");
+         },
+         nullptr},
+        {"no pulse width",
+         [](OutputsTabTest& t) {
+             t.ChooseMode(2);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE4), 1);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE5), 0);
+             t.Type(t.TimeText(), "10");
+         },
+         "Invalid value for Programmable Pulse Width"},
+        {"no C37.118.1",
+         [](OutputsTabTest& t) {
+             t.ChooseMode(5);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE5), 1);
+         },
+         "Invalid value for Programmable Pulse C37.118.1"},
+        {"both IRIG-B choices",
+         [](OutputsTabTest& t) {
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE1), 1);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE2), 0);
+         },
+         nullptr},
+        {"one IRIG-B choice",
+         [](OutputsTabTest& t) { PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE1), 1); },
+         "Invalid value for IRIG-B C37.118.1"},
+        {"three relay boxes",
+         [](OutputsTabTest& t) {
+             for (long nId : {OutputsTab::ID_CHECKBOX1, OutputsTab::ID_CHECKBOX2,
+                              OutputsTab::ID_CHECKBOX4})
+                 PageTest::Click(t.Box(nId), true);
+         },
+         "Invalid value for Relay on Alarm"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ShowDevice(3, 3600, 50);
+        m_pPage->ClearDialogValues();
+        ClearDialogs();
+        c.enter(*this);
+        auto pConfig = PageTest::ConfigFromText("");
+        EXPECT_EQ(c.pszRefused == nullptr, m_pPage->WriteConfiguration(pConfig.get()));
+        if (c.pszRefused != nullptr)
+        {
+            EXPECT_EQ(std::vector<wxString>{c.pszRefused}, Messages());
+            continue;
+        }
+        EXPECT_TRUE(Dialogs().empty());
+        for (const char* pszGroup : {"/ProgrammablePulse", "/IRIG-B"})
+            for (const char* pszKey : {"ModeByte", "UnusedPulseTime", "UnusedPulseWidth"})
+                EXPECT_FALSE(pConfig->HasEntry(wxString(pszGroup) + "/" + pszKey)) << pszKey;
+        Device opened;
+        m_pPage->SetDevice(&opened);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        m_pPage->SetDevice(&m_Device);
+        EXPECT_TRUE(Dialogs().empty());
+    }
+
+    // A record a Verify brought to a page that held none: a mode picked asks
+    // for the time it shows, at a Save as at a Write.
+    ShowDevice(3, 3600, 50);
+    m_pPage->ClearDialogValues();
+    m_pPage->SetStatusValues(false);
+    ClearDialogs();
+    ChooseMode(4);
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE4), 0);
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE5), 0);
+    auto pConfig = PageTest::ConfigFromText("");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    const wxString strRefused = "Invalid value for Programmable Pulse Trigger Time\n(day:hh:mm:ss.ss)";
+    EXPECT_EQ((std::vector<wxString>{strRefused, strRefused}), Messages());
+}
+
+// The keys of what no field shows: the whole mode byte, and a time and width
+// the mode does not use.  The mode byte stands for the record only while
+// the group's other keys agree with it (a program that does not know it may
+// have changed them); the time and width only where the mode does not use
+// its own.
+TEST_F(OutputsTabTest, KeysOfWhatNoFieldShowsAreReadWhereTheyAgreeWithTheOthers)
+{
+    struct Case
+    {
+        const char* pszName;
+        const char* pszPulse;
+        const char* pszIrig;
+        PulseOutputConfig pulse;
+        PulseOutputConfig irig;
+    };
+    const Case aCases[] = {
+        {"every key",
+         "Mode=Off\nModeByte=240\nUnusedPulseTime=3600.50\nUnusedPulseWidth=2.5\n",
+         "TimeReference=Local\nC37.118.1=Off\nModeByte=181\nUnusedPulseTime=12.34\n"
+         "UnusedPulseWidth=0.01\n",
+         {1, 0xF0, 50, 50, 3600, 2}, {0, 0xB5, 34, 1, 12, 0}},
+        {"another mode, another time reference",
+         "Mode=DCF77\nPolarity=Positive\nModeByte=240\nUnusedPulseWidth=2.50\n",
+         "TimeReference=UTC\nC37.118.1=Off\nModeByte=181\n",
+         {1, 7, 0, 50, 0, 2}, {0, 5, 0, 0, 0, 0}},
+        {"a mode with a time and width of its own",
+         "Mode=PulsePerDay\nPolarity=Negative\nPulseTime=01:00:00.00\nPulseWidth=0.50\n"
+         "TimeReference=UTC\nUnusedPulseTime=7\nUnusedPulseWidth=9\n",
+         "TimeReference=UTC\nC37.118.1=On\n",
+         {1, 0x83, 0, 50, 3600, 0}, {0, 0x45, 0, 0, 0, 0}},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_Device.ResetConfiguration();   // as an Open starts
+        auto pConfig = PageTest::ConfigFromText(
+            wxString("[ProgrammablePulse]\n") + c.pszPulse + "[IRIG-B]\n" + c.pszIrig +
+            "[Relay]\nOutOfLock=Enable\nFault=Disable\nAlarm=Disable\nStabilized=Enable\n");
+        ASSERT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_EQ(0, memcmp(&c.pulse, &m_Device.m_aPulseOutputs[PULSE], sizeof(c.pulse)));
+        EXPECT_EQ(0, memcmp(&c.irig, &m_Device.m_aPulseOutputs[IRIGB], sizeof(c.irig)));
+    }
+    EXPECT_TRUE(Dialogs().empty());
 }
 
 TEST_F(OutputsTabTest, PageWithoutValuesWritesAFileThatHoldsNone)
@@ -916,6 +1131,22 @@ TEST_F(OutputsTabTest, BrokenFilesAreRefusedWithTheirReason)
          true, true, false},
         {"Stabilized=Enable\n", "", "Error reading 'Stabilized' value from 'Relay' section", true,
          true, false},
+        // The keys of what no field shows, where they are read, must hold a
+        // value, as every key must; beside an empty record they make it a
+        // record only partly empty.
+        {"TimeReference=UTC", "TimeReference=UTC\nModeByte=256",
+         "Invalid 'ModeByte' value (256) in 'ProgrammablePulse' section", false, false, false},
+        {"TimeReference=UTC", "TimeReference=UTC\nModeByte=x1",
+         "Invalid 'ModeByte' value (x1) in 'ProgrammablePulse' section", false, false, false},
+        {"Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=10\nPulseWidth=0.50",
+         "Mode=SlowCode\nPolarity=Negative\nUnusedPulseTime=.5",
+         "Invalid 'UnusedPulseTime' value (.5) in 'ProgrammablePulse' section", false, false, false},
+        {"C37.118.1=On", "C37.118.1=On\nUnusedPulseWidth=1:00",
+         "Invalid 'UnusedPulseWidth' value (1:00) in 'IRIG-B' section", true, false, false},
+        {"C37.118.1=On", "C37.118.1=On\nUnusedPulseTime=4294967296",
+         "Invalid 'UnusedPulseTime' value (4294967296) in 'IRIG-B' section", true, false, false},
+        {"TimeReference=Local\nC37.118.1=On", "TimeReference=\nC37.118.1=\nModeByte=5",
+         "Invalid 'TimeReference' value () in 'IRIG-B' section", true, false, false},
     };
     for (const BrokenCase& c : aCases)
     {

@@ -271,6 +271,8 @@ TEST_F(TimeTabTest, OffOrOnGoesWithRulesSomebodyGave)
         Choose(TimeTab::ID_CHOICE_DSTMODE, c.nMode);
         EXPECT_FALSE(RulesShown());
         m_Device.m_DST = c.before;
+        if (memcmp(&c.before, &verified, sizeof(DSTConfig)) == 0)
+            m_pPage->SetStatusValues(false);   // the Verify brought them
 
         EXPECT_EQ(c.bWritten, m_pPage->GetDialogValues());
         if (c.bWritten)
@@ -284,6 +286,156 @@ TEST_F(TimeTabTest, OffOrOnGoesWithRulesSomebodyGave)
             EXPECT_EQ(0, memcmp(&c.expected, &m_Device.m_DST, sizeof(DSTConfig)));
         else
             EXPECT_EQ(0, memcmp(&earlier.Start, &m_Device.m_DST.Start, 2 * sizeof(DSTRule)));
+    }
+}
+
+// After a Verify the rules Off and On hide are the verified clock's: as it
+// reported them, or, where it did not report the record, as the write just
+// before the Verify gave them to it; otherwise the page does not know them,
+// a Write asks for a Read and a Save keeps none.  A Save keeps the rules a
+// Write sends.  Rules the page shows under Auto are settings under edit.
+TEST_F(TimeTabTest, AfterAVerifyTheRulesOffAndOnHideAreTheVerifiedClocks)
+{
+    const DSTConfig read{0, {1, 90, 3, 4}, {6, 1439, 8, 5}};
+    const DSTConfig verified{0, {2, 60, 4, 0}, {3, 60, 7, 1}};
+    const wxString strVerifiedKeys =
+        "StartTime=01:00\nStartWeekOfMonth=First\nStartDayOfWeek=Tuesday\nStartMonth=May\n"
+        "StopTime=01:00\nStopWeekOfMonth=Second\nStopDayOfWeek=Wednesday\nStopMonth=August\n";
+    const struct
+    {
+        const char* pszName;
+        int nMode;          // the page's mode, Off as read, or Auto
+        bool bReported;     // the Verify brought the record
+        bool bWritten;      // the same operation's write gave it before
+        const DSTConfig* pSent;   // null: not written
+        wxString strSaved;        // the "DST" group a Save writes
+    } aCases[] = {
+        {"reported", 0, true, false, &verified, "Mode=Off\n" + strVerifiedKeys},
+        {"written before the Verify", 0, false, true, &read, ""},
+        {"neither", 0, false, false, nullptr, "Mode=Off\n"},
+        {"reported, Auto shown", 2, true, false, nullptr, ""},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ClearDialogs();
+        m_pPage->ClearDialogValues();
+        m_Device.m_DST = read;
+        m_Device.m_bDSTValid = true;
+        m_pPage->SetDialogValues();
+        if (c.nMode != 0)
+            Choose(TimeTab::ID_CHOICE_DSTMODE, c.nMode);
+        if (c.bWritten)
+            ASSERT_TRUE(m_pPage->GetDialogValues());
+        else
+            m_Device.m_DST = verified;
+        m_Device.m_bDSTValid = c.bReported;
+        m_pPage->SetStatusValues(c.bWritten);
+
+        if (!c.strSaved.empty())
+        {
+            std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
+            ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+            EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\n" + c.strSaved, ConfigText(*pConfig));
+        }
+        if (c.nMode == 2)
+        {
+            // Shown, the rules stay as read; Off picked then goes with the
+            // verified clock's.
+            EXPECT_EQ("01:30", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+            ASSERT_TRUE(m_pPage->GetDialogValues());
+            EXPECT_EQ(0, memcmp(&read.Start, &m_Device.m_DST.Start, 2 * sizeof(DSTRule)));
+            Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
+            ASSERT_TRUE(m_pPage->GetDialogValues());
+            EXPECT_EQ(0, memcmp(&verified, &m_Device.m_DST, sizeof(DSTConfig)));
+            continue;
+        }
+        EXPECT_EQ(c.pSent != nullptr, m_pPage->GetDialogValues());
+        if (c.pSent != nullptr)
+            EXPECT_EQ(0, memcmp(c.pSent, &m_Device.m_DST, sizeof(DSTConfig)));
+        else
+            EXPECT_EQ(std::vector<wxString>{"Message: Daylight Saving Time holds settings this page "
+                                            "does not show. Read it from the clock, or open a file "
+                                            "that holds it, before changing it."},
+                      Messages());
+    }
+
+    // Picked after that Verify, Auto starts from the verified clock's rules.
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
+    m_Device.m_DST = verified;
+    m_Device.m_bDSTValid = true;
+    m_pPage->SetStatusValues(false);
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
+    EXPECT_EQ("01:00", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+    EXPECT_EQ(7, Choice(TimeTab::ID_CHOICE7)->GetSelection());
+}
+
+// A Save refuses rules entered in part, with the box the Write shows for the
+// first part left empty, since the file would not open again; rules entered
+// in full go with Off or On as the Write sends them.
+TEST_F(TimeTabTest, SaveRefusesRulesEnteredInPart)
+{
+    const std::pair<long, int> aStart[] = {
+        {TimeTab::ID_CHOICE2, 1}, {TimeTab::ID_CHOICE3, 0}, {TimeTab::ID_CHOICE4, 2}};
+    const std::pair<long, int> aStop[] = {
+        {TimeTab::ID_CHOICE5, 3}, {TimeTab::ID_CHOICE6, 0}, {TimeTab::ID_CHOICE7, 9}};
+    struct Case
+    {
+        const char* pszName;
+        bool bStartTime, bStartChoices, bStopTime, bStopChoices;
+        int nMode;
+        const char* pszRefused;   // null: saved
+    };
+    const Case aCases[] = {
+        {"Auto without the start time", false, true, true, true, 2,
+         "Invalid value for DST Start Time"},
+        {"Auto without the stop choices", true, true, true, false, 2,
+         "Invalid value for DST Stop Week of Month"},
+        {"On after the start rule alone", true, true, false, false, 1,
+         "Invalid value for DST Stop Time"},
+        {"On after both rules", true, true, true, true, 1, nullptr},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ClearDialogs();
+        m_pPage->ClearDialogValues();
+        Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
+        if (c.bStartTime)
+            Type(TimeTab::ID_TEXT_DSTSTART, "2:00");
+        if (c.bStopTime)
+            Type(TimeTab::ID_TEXT_DSTSTOP, "3:00");
+        for (const auto& choice : aStart)
+            if (c.bStartChoices)
+                Choose(choice.first, choice.second);
+        for (const auto& choice : aStop)
+            if (c.bStopChoices)
+                Choose(choice.first, choice.second);
+        Choose(TimeTab::ID_CHOICE_DSTMODE, c.nMode);
+
+        std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
+        EXPECT_EQ(c.pszRefused == nullptr, m_pPage->WriteConfiguration(pConfig.get()));
+        if (c.pszRefused != nullptr)
+        {
+            EXPECT_EQ(std::vector<wxString>{wxString("Message: ") + c.pszRefused}, Messages());
+            if (c.nMode == 2)
+            {
+                // The Write shows the same box.
+                EXPECT_FALSE(m_pPage->GetDialogValues());
+                EXPECT_EQ(2u, Messages().size());
+                EXPECT_EQ(Messages()[0], Messages().back());
+            }
+            continue;
+        }
+        Device opened;
+        m_pPage->SetDevice(&opened);
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        m_pPage->SetDevice(&m_Device);
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_EQ(0, memcmp(&m_Device.m_DST, &opened.m_DST, sizeof(DSTConfig)));
+        EXPECT_EQ(1, opened.m_DST.ui8Mode);
+        EXPECT_EQ(180, ByValue(opened.m_DST.Stop.ui16Minute));
+        EXPECT_TRUE(Messages().empty());
     }
 }
 
@@ -606,19 +758,16 @@ TEST_F(TimeTabTest, RulesBesideOffOrOnAreKeptWhereAFileWithoutThemWouldLoseThem)
     EXPECT_FALSE(m_Device.m_bLocalOffsetValid);
     EXPECT_FALSE(m_Device.m_bDSTValid);
 
-    // Off picked for a rule nobody gave is saved with the rules it does not
-    // know, empty: opened, that record is refused instead of taking the
-    // reset Device's rules for the clock's.
+    // Off picked for a rule nobody gave is saved as a file written before
+    // rules were kept beside it: opened, it gives what such a file gives.
     Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
     ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\nStartTime=\nStartWeekOfMonth=\n"
-              "StartDayOfWeek=\nStartMonth=\nStopTime=\nStopWeekOfMonth=\nStopDayOfWeek=\n"
-              "StopMonth=\n",
-              ConfigText(*pConfig));
-    EXPECT_FALSE(m_pPage->ReadConfiguration(pConfig.get(), 3));
-    EXPECT_EQ(std::vector<wxString>{"Message: Invalid 'StartTime' value () in 'DST' section"},
-              Messages());
-    EXPECT_FALSE(m_Device.m_bDSTValid);
+    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\n", ConfigText(*pConfig));
+    m_Device.ResetConfiguration();
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(m_Device.m_bDSTValid);
+    EXPECT_EQ(0, memcmp(&reset.m_DST, &m_Device.m_DST, sizeof(DSTConfig)));
 }
 
 // An empty key is a setting saved without a value: it is read as none, with
