@@ -92,10 +92,10 @@ public:
     // the box names it as given.
     bool SelectGroup(const wxString& strGroup);
 
-    // Read a key of the selected group.  A missing key shows "Error reading
-    // '%s' value from '%s' section"; a text that is not a number (or an
-    // on/off word) shows "Invalid '%s' value (%s) in '%s' section".  Both
-    // return false.
+    // Read a key of the selected group.  A missing key, and a number key
+    // whose text is not a number, show "Error reading '%s' value from '%s'
+    // section"; a text that is not an on/off word shows "Invalid '%s' value
+    // (%s) in '%s' section".  Each returns false.
     // A free text (a format string) exactly as stored, blanks included.
     bool ReadString(const wxString& strKey, wxString* pValue);
     // A word or a number kept as text (a choice's list text, a time): the
