@@ -229,8 +229,10 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
 
 // What a choice or a rounded field stands for goes back as the clock gave
 // it, also after a Verify that could not read it again: a backlight byte
-// the choice shows as "Off", volts finer than hundredths with a parameter,
-// and seconds the Delay shows as whole minutes.
+// the choice shows as "Off", volts finer than hundredths, and seconds the
+// Delay shows as whole minutes.  The voltage's parameter, which nothing
+// shows, is the verified clock's: not known, it goes as for any voltage
+// the program sets.
 TEST_F(MiscGivenValuesTest, GivenValuesGoBackAfterAVerifyThatMissedThem)
 {
     struct Record
@@ -264,7 +266,10 @@ TEST_F(MiscGivenValuesTest, GivenValuesGoBackAfterAVerifyThatMissedThem)
     {
         const std::vector<SimRequest> frames = m_pSim->FramesWithId(record.writeId);
         ASSERT_EQ(1u, frames.size()) << record.pszRecord;
-        EXPECT_EQ(served.Bytes(record.pszRecord), frames[0].data) << record.pszRecord;
+        std::vector<uint8_t> expected = served.Bytes(record.pszRecord);
+        if (record.writeId == 537)
+            expected[0] = 0;
+        EXPECT_EQ(expected, frames[0].data) << record.pszRecord;
     }
 }
 

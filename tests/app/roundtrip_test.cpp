@@ -84,26 +84,6 @@ const MayDiffer MAY_DIFFER[] = {
      "the file has keys for the nine named fault bits only"},
     {AFTER_OPEN, "FaultLatch", [](const SimRecordStore&) -> uint64_t { return 0xF380; },
      "the file has keys for the nine named fault bits only"},
-    {AFTER_OPEN, "GNSSSource.Mask", [](const SimRecordStore&) -> uint64_t { return 0xF0; },
-     "the file has keys for the four named sources only; 0x40 then follows GPS"},
-    {AFTER_OPEN, "GNSSSource.Parameter", Whole,
-     "the file has no key for the message parameter"},
-    {AFTER_OPEN, "AntennaVoltage.Parameter", Whole,
-     "the file has no key for the message parameter"},
-    {AFTER_OPEN, "AntennaVoltage.Volts",
-     [](const SimRecordStore& s) {
-         const double d = s.GetField("AntennaVoltage.Volts");
-         return d == static_cast<float>(std::floor(d * 100 + 0.5) / 100) ? 0 : ALL;
-     },
-     "the file keeps hundredths of a volt"},
-    {AFTER_OPEN, "LCDBacklight",
-     [](const SimRecordStore& s) {
-         const double d = s.GetField("LCDBacklight");
-         return d == 0 || d == 30 || d == 254 ? 0 : ALL;
-     },
-     "the file names Off, On and Auto only"},
-    {AFTER_OPEN, "CableDelay.Parameter", Whole,
-     "the file has no key for the message parameter"},
     {AFTER_OPEN, "Broadcast.Com1Reserved", Whole,
      "the file has no key for the reserved value"},
     {AFTER_OPEN, "Broadcast.Com2Reserved", Whole,
@@ -117,9 +97,6 @@ const MayDiffer MAY_DIFFER[] = {
     {AFTER_OPEN, "AuxBoard.Flags",
      [](const SimRecordStore& s) -> uint64_t { return MonitorBoard(s) ? 0xFB : 0xFF; },
      "the file keeps the input frequency bit only, and only for the monitor board"},
-    {AFTER_OPEN, "EventInput.MonitorTimeReference",
-     [](const SimRecordStore& s) { return MonitorBoard(s) ? 0 : ALL; },
-     "the file keeps the monitor's time reference only for the monitor board"},
     {AFTER_OPEN, "PulseOutput[0].ModeByte", [](const SimRecordStore&) -> uint64_t { return 0x90; },
      "the file keeps the IRIG-B output's time reference and C37.118.1 only"},
     {AFTER_OPEN, "PulseOutput[0].WidthHundredths", Whole,

@@ -380,14 +380,28 @@ TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_EQ(250u, ByValue(d.m_CableDelay.ui32Delay));
     EXPECT_EQ(0, d.m_ui16OutOfLockTime);
 
-    // The source word has bits no box shows and a parameter: a box ticked
-    // alone cannot make it whole, so neither a Write nor a Save takes it.
+    // The source word has bits no box shows and a parameter: boxes ticked
+    // alone cannot make it whole for a clock, so the Write refuses them.  A
+    // file is built without a clock: the Save takes them once every box
+    // holds a value, and the file gives the word its named keys give.
     Click(GPS(), true);
     EXPECT_FALSE(BoxHoldsValue(GLONASS()));
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
-    EXPECT_EQ(std::vector<wxString>(2, NeedsReadText("GNSS Source")), Messages());
+    EXPECT_EQ((std::vector<wxString>{NeedsReadText("GNSS Source"), "Invalid value for GLONASS"}), Messages());
+    Click(GLONASS(), true);
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    pConfig = ConfigFromText("");
+    EXPECT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ(std::vector<wxString>{NeedsReadText("GNSS Source")}, Messages());
+    EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/SourceWord"));
+    read.ResetConfiguration();
+    m_pPage->SetDevice(&read);
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDevice(m_pDevice.get());
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS, read.m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
@@ -522,6 +536,7 @@ TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
     m_pPage->SetDialogValues();
     ASSERT_FALSE(Galileo()->IsShown());
     m_pDevice->m_GNSSSource = GNSSSourceConfig{3, 0x80 | eGNSS_GALILEO | eGNSS_GPS};
+    m_pPage->SetStatusValues(false);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(3, m_pDevice->m_GNSSSource.ui8Parameter);
     EXPECT_EQ(0x80 | eGNSS_GALILEO | eGNSS_GLONASS, m_pDevice->m_GNSSSource.ui8Mask);
@@ -745,8 +760,13 @@ TEST_F(MiscTabTest, WriterDropsKeysThatDoNotApply)
     EXPECT_EQ("Disable", pConfig->Read("/Miscellaneous/OutOfLockDetection", ""));
     // Other pages' keys of the shared group stay.
     EXPECT_EQ("60", pConfig->Read("/Miscellaneous/LocalOffset", ""));
-    // Without Galileo support the key is neither written nor removed.
-    EXPECT_EQ("Enable", pConfig->Read("/GNSSSource/Galileo", ""));
+    // Without Galileo support the key is not written; one an earlier save
+    // left there goes when it says otherwise than the word the page holds,
+    // which it would contradict when the file is opened.
+    EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/Galileo"));
+    pConfig = ConfigFromText("[GNSSSource]\nGalileo=Disable\n");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("Disable", pConfig->Read("/GNSSSource/Galileo", ""));
 }
 
 TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
