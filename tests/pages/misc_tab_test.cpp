@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -1152,6 +1153,22 @@ TEST_F(MiscTabTest, KeptPartsGoThroughAFileBesideTheOlderKeys)
         EXPECT_EQ(source.ui8Mask, read.m_GNSSSource.ui8Mask);
     }
     EXPECT_TRUE(Messages().empty());
+
+    // Records that need none of the new keys are saved as they always were.
+    m_pDevice->ResetConfiguration();
+    FillDevice(*m_pDevice);
+    m_pPage->ClearDialogValues();
+    m_pPage->SetDialogValues();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    wxStringOutputStream out;
+    ASSERT_TRUE(pConfig->Save(out));
+    EXPECT_EQ("[FrontPanel]\nLCDBacklightMode=Auto\nCDisplayFormat=DD/MM/YY\n"
+              "[Antenna]\nVoltage=4.50\nSystemDelay=12345\n"
+              "[EventInput]\nMode=Event\nTimeReference=Local\n"
+              "[Miscellaneous]\nOutOfLockDetection=Enable\nOutOfLockDelay=10\n"
+              "[GNSSSource]\nGPS=Enable\nGLONASS=Disable\nBeiDou=Enable\n",
+              out.GetString());
 }
 
 // Files edited by hand or by a program that does not know the new keys: a
