@@ -403,6 +403,19 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
 {
     if (pConfig == nullptr)
         return false;
+    // The monitor's time reference is the third field of the event-input
+    // record, whose other fields the Misc page has just saved: a file with
+    // only some of them could not be opened, so it is refused as the Write
+    // refuses it.
+    if (IsTimeMonitorSelected() && pConfig->HasGroup("/EventInput") &&
+        (m_pTimeReference->GetSelection() != wxNOT_FOUND) == EventInputSavedEmpty(pConfig))
+    {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"),
+                                         m_pTimeReference->GetSelection() != wxNOT_FOUND
+                                             ? "Event Input Mode"
+                                             : "Time & Frequency Monitor Time Refernce"));
+        return false;
+    }
     ConfigGroupWriter writer(pConfig);
 
     // A setting the page holds no value for (a choice without a selection)
