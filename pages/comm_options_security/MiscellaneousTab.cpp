@@ -747,6 +747,13 @@ bool MiscellaneousTab::BuildGnssSource(GNSSSourceConfig* pSource) const
         ShowPageMessage(NeedsReadText("GNSS Source"));
         return false;
     }
+    // A word given by a verify while the boxes held none: the boxes not
+    // entered yet are asked for, not sent as unticked.
+    if (const char* pszSource = EmptySourceBox())
+    {
+        ShowInvalidValue(pszSource);
+        return false;
+    }
     const uint8_t ui8Named = eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU | eGNSS_GALILEO;
     const uint8_t ui8Sources = pSource->ui8Mask & ui8Named;
     if ((ui8Sources & eGNSS_GPS) == 0)
@@ -980,19 +987,24 @@ bool MiscellaneousTab::RecordsComplete() const
         ShowInvalidValue("Out of Lock Delay");
         return false;
     }
-    // Sources some of whose shown boxes hold no value.
-    if (HoldsGnssSource())
+    if (const char* pszSource = EmptySourceBox())
     {
-        const std::pair<const wxCheckBox*, const char*> boxes[] = {
-            {m_pGPS, "GPS"}, {m_pGLONASS, "GLONASS"}, {m_pBeiDou, "BeiDou"}, {m_pGalileo, "Galileo"}};
-        for (const auto& box : boxes)
-            if (box.first->IsShown() && !BoxHoldsValue(box.first))
-            {
-                ShowInvalidValue(box.second);
-                return false;
-            }
+        ShowInvalidValue(pszSource);
+        return false;
     }
     return true;
+}
+
+const char* MiscellaneousTab::EmptySourceBox() const
+{
+    if (!HoldsGnssSource())
+        return nullptr;
+    const std::pair<const wxCheckBox*, const char*> boxes[] = {
+        {m_pGPS, "GPS"}, {m_pGLONASS, "GLONASS"}, {m_pBeiDou, "BeiDou"}, {m_pGalileo, "Galileo"}};
+    for (const auto& box : boxes)
+        if (box.first->IsShown() && !BoxHoldsValue(box.first))
+            return box.second;
+    return nullptr;
 }
 
 bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)

@@ -90,6 +90,9 @@ private:
     bool HoldsOutOfLockDelay() const;
     // Whether any GNSS-source box the page shows holds a value.
     bool HoldsGnssSource() const;
+    // The name of the first shown GNSS-source box without a value beside
+    // one that holds a value; null when there is none.
+    const char* EmptySourceBox() const;
     // The source word the boxes stand for, built on the record given; false
     // after the box that says why it cannot be sent.
     bool BuildGnssSource(GNSSSourceConfig* pSource) const;

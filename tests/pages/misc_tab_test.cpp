@@ -543,6 +543,25 @@ TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
     EXPECT_EQ(0x80 | eGNSS_GALILEO | eGNSS_GLONASS, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
+// A verify brings the source word while the page holds none (a read missed
+// it): an entry then gets the word's parameter and bits without a box, and
+// the boxes not entered are asked for, not sent as unticked.
+TEST_F(MiscTabTest, AWordAVerifyBroughtTakesEntriesIntoEveryBox)
+{
+    m_pPage->EnableControls(true);
+    m_pDevice->m_GNSSSource = GNSSSourceConfig{5, 0xA0 | eGNSS_BEIDOU | eGNSS_GPS};
+    m_pDevice->m_bGNSSSourceValid = true;
+    m_pPage->SetStatusValues(false);
+    Click(GPS(), true);
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
+    EXPECT_EQ(std::vector<wxString>(2, "Invalid value for GLONASS"), Messages());
+    Click(GLONASS(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(5, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(0xA0 | eGNSS_GLONASS | eGNSS_GPS, m_pDevice->m_GNSSSource.ui8Mask);
+}
+
 TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
 {
     // The clock's records: a backlight value between the three choices, a
