@@ -65,7 +65,7 @@ const char* const OUT_OF_LOCK_SECONDS_KEY = "OutOfLockDelaySeconds";
 // - the clock's backlight value behind "Off", such as 15;
 const char* const BACKLIGHT_VALUE_KEY = "LCDBacklightValue";
 // - the clock's voltage record, parameter and volts as reported, beside the
-//   hundredths "Voltage" keeps: "7 3.25699997";
+//   hundredths "Voltage" keeps: "7 3.257";
 const char* const VOLTAGE_RECORD_KEY = "VoltageAsReported";
 // - the parameter of the delay record;
 const char* const DELAY_PARAMETER_KEY = "SystemDelayParameter";
@@ -1019,8 +1019,7 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     // one is saved so that it opens.
     AntennaVoltageConfig voltage{0, 0.0f};
     const bool bVoltage = HeldVoltage(&voltage);
-    Device scratch;
-    if (bVoltage && !scratch.SetAntennaVoltage(voltage.fVoltage))
+    if (bVoltage && !Device().SetAntennaVoltage(voltage.fVoltage))
     {
         ShowInvalidValue("Antenna Voltage");
         return false;
