@@ -11,7 +11,6 @@
 #include <wx/fileconf.h>
 #include <wx/wfstream.h>
 
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
