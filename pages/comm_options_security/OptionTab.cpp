@@ -405,8 +405,8 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
         return false;
     // The monitor's time reference is the third field of the event-input
     // record, whose other fields the Misc page has just saved: a file with
-    // only some of them could not be opened, so it is refused as the Write
-    // refuses it.
+    // only some of them would not open, or would open without the entry, so
+    // it is refused as the Write refuses it.
     if (IsTimeMonitorSelected() && pConfig->HasGroup("/EventInput") &&
         (m_pTimeReference->GetSelection() != wxNOT_FOUND) == EventInputSavedEmpty(pConfig))
     {
