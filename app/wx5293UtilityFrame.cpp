@@ -219,9 +219,9 @@ void wx5293UtilityFrame::SetStatusValues()
 {
     // The read-only pages show nothing but the clock's state; the Faults
     // and Security pages show it beside settings of their own.  The Faults,
-    // Time, Outputs and Options pages keep the parts of their records that no
-    // field shows as that clock reported them, or as this operation's write
-    // gave them.
+    // Time, Outputs, Misc and Options pages keep the parts of their records
+    // that no field shows as that clock reported them, or as this
+    // operation's write gave them.
     const bool bWritten = (m_Device.GetOperationMode() & eOPERATION_WRITE) != 0;
     const wxString strOp = "SetStatusValues";
     if (Calls(eTAB_ALL, eTAB_STATUS, strOp))
@@ -236,6 +236,8 @@ void wx5293UtilityFrame::SetStatusValues()
         m_pTimeTab->SetStatusValues(bWritten);
     if (Calls(eTAB_ALL, eTAB_OUTPUTS, strOp))
         m_pOutputsTab->SetStatusValues(bWritten);
+    if (Calls(eTAB_ALL, eTAB_MISCELLANEOUS, strOp))
+        m_pMiscellaneousTab->SetStatusValues(bWritten);
     if (Calls(eTAB_ALL, eTAB_OPTION, strOp))
         m_pOptionTab->SetStatusValues(bWritten);
     if (Calls(eTAB_ALL, eTAB_SECURITY, strOp))

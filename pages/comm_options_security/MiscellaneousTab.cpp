@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ConfigGroups.h"
 #include "Device.h"
+#include "OptionTab.h"
 #include "PageHelpers.h"
+#include "wx5293UtilityFrame.h"
 
 const long MiscellaneousTab::ID_STATICTEXT3 = wxNewId();
 const long MiscellaneousTab::ID_CHOICE3 = wxNewId();
@@ -55,6 +58,25 @@ const double MAX_ANTENNA_VOLTAGE = 6.0;
 // the minutes older files and programs know.
 const char* const OUT_OF_LOCK_SECONDS_KEY = "OutOfLockDelaySeconds";
 
+// Keys that keep, beside the keys older files and programs know, what those
+// cannot say: each is saved only when it says more than they do, so that a
+// file without it reads as it always did.  Where it restates an older key's
+// value, that key wins when the two disagree (it was edited since).
+// - the clock's backlight value behind "Off", such as 15;
+const char* const BACKLIGHT_VALUE_KEY = "LCDBacklightValue";
+// - the clock's voltage record, parameter and volts as reported, beside the
+//   hundredths "Voltage" keeps: "7 3.257";
+const char* const VOLTAGE_RECORD_KEY = "VoltageAsReported";
+// - the parameter of the delay record;
+const char* const DELAY_PARAMETER_KEY = "SystemDelayParameter";
+// - the time and frequency monitor's time reference, the event input's
+//   third field, while the board is another one (the monitor board keeps it
+//   in its own group);
+const char* const MONITOR_REFERENCE_KEY = "MonitorTimeReference";
+// - the source word with its parameter and the bits no box shows:
+//   "5 0x63".
+const char* const SOURCE_WORD_KEY = "SourceWord";
+
 void ShowInvalidValue(const wxString& strItem)
 {
     ShowPageMessage(wxString::Format(_("Invalid value for %s"), strItem));
@@ -71,6 +93,56 @@ double RoundVolts(double dVolts)
 wxString VoltsText(double dVolts)
 {
     return wxString::Format(_("%0.2f"), dVolts);
+}
+
+// The hundredths the "Voltage" key keeps for volts: rounded as the field
+// rounds them, and held to what the clock takes, so that a clock's 6.007 V
+// (which the clock takes as 6.00 V) is saved as a voltage a file may hold.
+long SavedHundredths(double dVolts)
+{
+    const double dHundredths = std::floor(dVolts * 100.0 + 0.5 + 1e-6);
+    return static_cast<long>(std::max(100.0, std::min(dHundredths, 600.0)));
+}
+
+// The voltage record a "Voltage" key of these hundredths reads back as.
+AntennaVoltageConfig FileVoltage(long nHundredths)
+{
+    return AntennaVoltageConfig{0, static_cast<float>(nHundredths / 100.0)};
+}
+
+bool SameVoltage(const AntennaVoltageConfig& voltage1, const AntennaVoltageConfig& voltage2)
+{
+    return voltage1.ui8Parameter == voltage2.ui8Parameter && voltage1.fVoltage == voltage2.fVoltage;
+}
+
+// The fewest decimals that read back as the same float (at most nine
+// figures for the volts a clock takes).
+wxString FloatText(float fValue)
+{
+    wxString strText;
+    for (int nDecimals = 2; nDecimals <= 8; ++nDecimals)
+    {
+        strText = wxString::FromCDouble(fValue, nDecimals);
+        double dRead = 0.0;
+        if (strText.ToCDouble(&dRead) && static_cast<float>(dRead) == fValue)
+            break;
+    }
+    return strText;
+}
+
+// Reads "<parameter> <number>" of a key that keeps a record: a byte, then
+// the number as the base prefix says (0x for hex); false unless the text is
+// just these two.
+bool ParseByteAndNumber(const wxString& strText, unsigned long* pulParameter, wxString* pstrNumber)
+{
+    wxString strRest;
+    const wxString strParameter = strText.Strip(wxString::both).BeforeFirst(' ', &strRest);
+    strRest.Trim(false);
+    if (strRest.empty() || strRest.Find(' ') != wxNOT_FOUND || !strParameter.ToULong(pulParameter) ||
+        *pulParameter > 0xFF)
+        return false;
+    *pstrNumber = strRest;
+    return true;
 }
 
 // The out-of-lock time that a number of minutes alone stands for: detection
@@ -93,6 +165,48 @@ bool SameSource(const GNSSSourceConfig& source1, const GNSSSourceConfig& source2
     return source1.ui8Parameter == source2.ui8Parameter && source1.ui8Mask == source2.ui8Mask;
 }
 
+// The sources the group's named keys give, the bits of those keys that are
+// there (GPS, GLONASS and BeiDou always, Galileo only with its key), and
+// false after the box of a key that is not a source choice.  Files from
+// before BeiDou and Galileo lack their keys: a missing one is a source
+// switched off.  One that is there must say on or off; any other text (an
+// empty one too) is no choice.
+bool ReadNamedSources(ConfigGroupReader& reader, wxConfigBase* pConfig, uint8_t* pui8Mask, uint8_t* pui8Named)
+{
+    *pui8Mask = 0;
+    *pui8Named = eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU;
+    const struct
+    {
+        const char* pszKey;
+        uint8_t ui8Bit;
+        bool bRequired;
+    } sources[] = {{"GPS", eGNSS_GPS, true},
+                   {"GLONASS", eGNSS_GLONASS, true},
+                   {"BeiDou", eGNSS_BEIDOU, false},
+                   {"Galileo", eGNSS_GALILEO, false}};
+    for (const auto& source : sources)
+    {
+        if (!source.bRequired && !pConfig->HasEntry(source.pszKey))
+            continue;
+        bool bOn = false;
+        if (!reader.ReadEnable(source.pszKey, &bOn))
+            return false;
+        if (bOn)
+            *pui8Mask |= source.ui8Bit;
+        if (source.ui8Bit == eGNSS_GALILEO)
+            *pui8Named |= eGNSS_GALILEO;
+    }
+    return true;
+}
+
+// The source word a file's named sources give without the word's own key:
+// parameter 0, and 0x40 beside GPS, as beside a GPS box ticked.
+GNSSSourceConfig NamedSourcesWord(uint8_t ui8Mask)
+{
+    return GNSSSourceConfig{0, static_cast<uint8_t>(
+                                   ui8Mask | ((ui8Mask & eGNSS_GPS) != 0 ? eGNSS_GPS_COMPANION : 0))};
+}
+
 // A label and a control in a two-column grid row, both centred vertically.
 void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 {
@@ -105,8 +219,9 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
                                    const wxSize& size, Device* pDevice)
     : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bAntennaVoltageHeld(false),
       m_bBacklightGiven(false), m_ui8GivenBacklight(0), m_bVoltageGiven(false), m_GivenVoltage{0, 0.0f},
+      m_ui8GivenDelayParameter(0), m_bEventInputGiven(false), m_ui8GivenMonitorTimeReference(0),
       m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0), m_bGnssSourceGiven(false),
-      m_ShownGnssSource{0, 0}, m_GivenGnssSource{0, 0}, m_bFileGnssSource(false),
+      m_GivenGnssSource{0, 0}, m_bFileGnssSource(false),
       m_bFileNamesGalileo(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
@@ -438,6 +553,8 @@ void MiscellaneousTab::ClearDialogValues()
     m_pEventInputTimeReference->SetSelection(wxNOT_FOUND);
     m_bBacklightGiven = false;
     m_bVoltageGiven = false;
+    m_ui8GivenDelayParameter = 0;
+    m_bEventInputGiven = false;
     m_bOutOfLockGiven = false;
     m_bGnssSourceGiven = false;
     m_bFileGnssSource = false;
@@ -463,7 +580,6 @@ void MiscellaneousTab::SetDialogValues()
     Freeze();
     if (device.m_bGNSSSourceValid)
     {
-        m_ShownGnssSource = device.m_GNSSSource;
         m_GivenGnssSource = device.m_GNSSSource;
         // A file keeps the four sources only; 0x40 goes with its GPS, as it
         // goes with a GPS box the technician ticks.
@@ -491,9 +607,14 @@ void MiscellaneousTab::SetDialogValues()
         m_pAntennaVoltage->ChangeValue(VoltsText(m_fAntennaVoltage));
     }
     if (device.m_bCableDelayValid)
+    {
         m_pSystemDelay->SetValue(static_cast<int>(device.m_CableDelay.ui32Delay));
+        m_ui8GivenDelayParameter = device.m_CableDelay.ui8Parameter;
+    }
     if (device.m_bEventInputValid)
     {
+        m_bEventInputGiven = true;
+        m_ui8GivenMonitorTimeReference = device.m_EventInput.ui8AuxBoardTimeReference;
         m_pEventInputMode->SetSelection(device.m_EventInput.ui8Mode < 2
                                             ? static_cast<int>(device.m_EventInput.ui8Mode)
                                             : wxNOT_FOUND);
@@ -522,24 +643,78 @@ void MiscellaneousTab::SetDialogValues()
     Thaw();
 }
 
-bool MiscellaneousTab::BuildGnssSource(GNSSSourceConfig* pSource) const
+void MiscellaneousTab::SetStatusValues(bool bWritten)
 {
-    // An entry alone cannot make the record whole: the word has bits no box
-    // shows and a parameter, which only the clock or a file can give.
-    if (!m_bGnssSourceGiven)
-    {
-        ShowPageMessage(NeedsReadText("GNSS Source"));
-        return false;
-    }
-    // What no box shows goes to the clock as the clock last reported it: the
-    // connected clock's record when a verify since has read another one,
-    // else the record given.
-    GNSSSourceConfig base = m_GivenGnssSource;
-    if (m_pDevice != nullptr && m_pDevice->m_bGNSSSourceValid &&
-        !SameSource(m_pDevice->m_GNSSSource, m_ShownGnssSource))
-        base = m_pDevice->m_GNSSSource;
+    if (m_pDevice == nullptr)
+        return;
+    const Device& device = *m_pDevice;
+    // What the fields show stays as it is; only the parts no field shows
+    // change hands.  The volts behind the field stay those given.
+    if (device.m_bAntennaVoltageValid)
+        m_GivenVoltage.ui8Parameter = device.m_AntennaVoltage.ui8Parameter;
+    else if (!bWritten)
+        m_GivenVoltage.ui8Parameter = 0;
+    if (device.m_bCableDelayValid)
+        m_ui8GivenDelayParameter = device.m_CableDelay.ui8Parameter;
+    else if (!bWritten)
+        m_ui8GivenDelayParameter = 0;
+    if (device.m_bEventInputValid)
+        m_ui8GivenMonitorTimeReference = device.m_EventInput.ui8AuxBoardTimeReference;
+    m_bEventInputGiven = device.m_bEventInputValid || (bWritten && m_bEventInputGiven);
+    if (device.m_bGNSSSourceValid)
+        m_GivenGnssSource = device.m_GNSSSource;
+    m_bGnssSourceGiven = device.m_bGNSSSourceValid || (bWritten && m_bGnssSourceGiven);
+}
 
-    // A hidden Galileo box shows nothing: its bit goes back as given.
+bool MiscellaneousTab::ShowsMonitorTimeReference() const
+{
+    // A page without the frame (or before the Options page exists) knows of
+    // no board that shows it.
+    wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(const_cast<MiscellaneousTab*>(this));
+    return pFrame != nullptr && pFrame->GetSelectedBoardType() == OptionTab::TIME_MONITOR_BOARD;
+}
+
+bool MiscellaneousTab::HeldBacklight(uint8_t* pui8Value) const
+{
+    const int nMode = m_pLCDBacklight->GetSelection();
+    if (nMode == wxNOT_FOUND)
+        return false;
+    // A choice left as it showed a given value stands for that value (the
+    // choice shows 15 as "Off"): the connected clock's first (a verify may
+    // have read another clock), then the one the page was given.
+    *pui8Value = Device::LCDBacklightModeToValue(nMode);
+    if (m_pDevice != nullptr && m_pDevice->m_bLCDBacklightValid &&
+        Device::LCDBacklightValueToMode(m_pDevice->m_ui8LCDBacklight) == nMode)
+        *pui8Value = m_pDevice->m_ui8LCDBacklight;
+    else if (m_bBacklightGiven && Device::LCDBacklightValueToMode(m_ui8GivenBacklight) == nMode)
+        *pui8Value = m_ui8GivenBacklight;
+    return true;
+}
+
+bool MiscellaneousTab::HeldVoltage(AntennaVoltageConfig* pVoltage) const
+{
+    if (!m_bAntennaVoltageHeld)
+        return false;
+    // The volts behind two decimals left as shown go back as given, with the
+    // parameter of the clock they go to; an entry is its hundredths, with
+    // the parameter the program gives any voltage it sets.
+    const wxString strShown = m_pAntennaVoltage->GetValue();
+    *pVoltage = AntennaVoltageConfig{0, m_fAntennaVoltage};
+    if (m_pDevice != nullptr && m_pDevice->m_bAntennaVoltageValid &&
+        strShown == VoltsText(m_pDevice->m_AntennaVoltage.fVoltage))
+        *pVoltage = m_pDevice->m_AntennaVoltage;
+    else if (m_bVoltageGiven && strShown == VoltsText(m_GivenVoltage.fVoltage))
+        *pVoltage = m_GivenVoltage;
+    return true;
+}
+
+bool MiscellaneousTab::HeldGnssSource(GNSSSourceConfig* pSource) const
+{
+    if (!HoldsGnssSource() || !m_bGnssSourceGiven)
+        return false;
+    // What no box shows goes to the clock as the clock or the file gave it;
+    // a hidden Galileo box shows nothing, so its bit goes back as given.
+    const GNSSSourceConfig& base = m_GivenGnssSource;
     const uint8_t ui8Boxes = static_cast<uint8_t>(eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU |
                                                   (m_pGalileo->IsShown() ? eGNSS_GALILEO : 0));
     uint8_t ui8Ticked = 0;
@@ -551,19 +726,6 @@ bool MiscellaneousTab::BuildGnssSource(GNSSSourceConfig* pSource) const
         ui8Ticked |= eGNSS_BEIDOU;
     if (m_pGalileo->IsShown() && BoxTicked(m_pGalileo))
         ui8Ticked |= eGNSS_GALILEO;
-    if ((ui8Ticked & eGNSS_GPS) == 0)
-    {
-        if (ui8Ticked == 0)
-        {
-            ShowPageMessage("At least 1 GNSS Source must be selected");
-            return false;
-        }
-        if (ui8Ticked == eGNSS_GALILEO)
-        {
-            ShowPageMessage("Galileo can not be selected by itself");
-            return false;
-        }
-    }
     uint8_t ui8Mask = static_cast<uint8_t>((base.ui8Mask & ~(ui8Boxes | eGNSS_GPS_COMPANION)) | ui8Ticked);
     // 0x40 goes with GPS; a GPS box left as the record had it leaves 0x40
     // as the record had it too.
@@ -576,6 +738,42 @@ bool MiscellaneousTab::BuildGnssSource(GNSSSourceConfig* pSource) const
     return true;
 }
 
+bool MiscellaneousTab::BuildGnssSource(GNSSSourceConfig* pSource) const
+{
+    // An entry alone cannot make the record whole: the word has bits no box
+    // shows and a parameter, which only the clock or a file can give.
+    if (!HeldGnssSource(pSource))
+    {
+        ShowPageMessage(NeedsReadText("GNSS Source"));
+        return false;
+    }
+    // A word given by a verify while the boxes held none: the boxes not
+    // entered yet are asked for, not sent as unticked.
+    if (const char* pszSource = EmptySourceBox())
+    {
+        ShowInvalidValue(pszSource);
+        return false;
+    }
+    const uint8_t ui8Named = eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU | eGNSS_GALILEO;
+    const uint8_t ui8Sources = pSource->ui8Mask & ui8Named;
+    if ((ui8Sources & eGNSS_GPS) == 0)
+    {
+        // Only the boxes shown count: a hidden Galileo bit is no choice.
+        const uint8_t ui8Chosen = m_pGalileo->IsShown() ? ui8Sources : (ui8Sources & ~eGNSS_GALILEO);
+        if (ui8Chosen == 0)
+        {
+            ShowPageMessage("At least 1 GNSS Source must be selected");
+            return false;
+        }
+        if (ui8Chosen == eGNSS_GALILEO)
+        {
+            ShowPageMessage("Galileo can not be selected by itself");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MiscellaneousTab::GetDialogValues()
 {
     if (m_pDevice == nullptr)
@@ -583,34 +781,28 @@ bool MiscellaneousTab::GetDialogValues()
 
     // A control left as it showed a given record gives that record back:
     // the backlight value behind a choice, the volts behind two decimals,
-    // the seconds behind whole minutes.  The record the connected clock
-    // last reported comes first (a verify may have read another clock),
-    // then the one the page was given.  The setters still check the value,
-    // and an edited control goes through them alone.
+    // the seconds behind whole minutes (Held...).  The setters still check
+    // the value, and an edited control goes through them alone.
     Device& device = *m_pDevice;
-    const uint8_t ui8ClockBacklight = device.m_ui8LCDBacklight;
-    const bool bClockBacklightValid = device.m_bLCDBacklightValid;
-    const AntennaVoltageConfig clockVoltage = device.m_AntennaVoltage;
-    const bool bClockVoltageValid = device.m_bAntennaVoltageValid;
+    // Taken before the setters below change the Device.
+    uint8_t ui8Backlight = 0;
+    const bool bBacklight = HeldBacklight(&ui8Backlight);
+    AntennaVoltageConfig voltage{0, 0.0f};
 
     // A record the page holds no value for (nothing read from this clock,
     // opened or entered) is left out of the write, never sent as whatever
     // the model or an empty control would give; the write names it.  A
     // choice holds a value once something is selected, as the technician
     // cannot take a selection back.
-    const int nBacklight = m_pLCDBacklight->GetSelection();
-    const bool bBacklight = nBacklight != wxNOT_FOUND;
     const bool bCDisplay = m_pCDisplayFormat->GetSelection() != wxNOT_FOUND;
     bool bFrontPanelOk = true;
     if (bBacklight)
     {
-        bFrontPanelOk = m_pDevice->SetLCDBacklightMode(nBacklight);
+        bFrontPanelOk = m_pDevice->SetLCDBacklightMode(m_pLCDBacklight->GetSelection());
         if (!bFrontPanelOk)
             ShowInvalidValue("LCD Backlight");
-        else if (bClockBacklightValid && Device::LCDBacklightValueToMode(ui8ClockBacklight) == nBacklight)
-            device.m_ui8LCDBacklight = ui8ClockBacklight;
-        else if (m_bBacklightGiven && Device::LCDBacklightValueToMode(m_ui8GivenBacklight) == nBacklight)
-            device.m_ui8LCDBacklight = m_ui8GivenBacklight;
+        else
+            device.m_ui8LCDBacklight = ui8Backlight;
     }
     if (bFrontPanelOk && bCDisplay && !m_pDevice->SetCDisplayFormat(m_pCDisplayFormat->GetSelection()))
     {
@@ -624,18 +816,14 @@ bool MiscellaneousTab::GetDialogValues()
     device.m_bLCDBacklightValid = bBacklight;
     device.m_bCDisplayFormatValid = bCDisplay;
 
-    if (m_bAntennaVoltageHeld)
+    if (HeldVoltage(&voltage))
     {
-        if (!m_pDevice->SetAntennaVoltage(m_fAntennaVoltage))
+        if (!m_pDevice->SetAntennaVoltage(voltage.fVoltage))
         {
             ShowInvalidValue("Antenna Voltage");
             return false;
         }
-        const wxString strShown = m_pAntennaVoltage->GetValue();
-        if (bClockVoltageValid && strShown == VoltsText(clockVoltage.fVoltage))
-            device.m_AntennaVoltage = clockVoltage;
-        else if (m_bVoltageGiven && strShown == VoltsText(m_GivenVoltage.fVoltage))
-            device.m_AntennaVoltage = m_GivenVoltage;
+        device.m_AntennaVoltage = voltage;
     }
     device.m_bAntennaVoltageValid = m_bAntennaVoltageHeld;
 
@@ -645,6 +833,10 @@ bool MiscellaneousTab::GetDialogValues()
         ShowInvalidValue("System Delay");
         return false;
     }
+    // The record's parameter goes to a clock as that clock gave it, never
+    // as another clock's.
+    if (bDelay)
+        device.m_CableDelay.ui8Parameter = m_ui8GivenDelayParameter;
     device.m_bCableDelayValid = bDelay;
 
     // Mode and time reference are one record: with one of them chosen, the
@@ -660,6 +852,19 @@ bool MiscellaneousTab::GetDialogValues()
     {
         ShowInvalidValue("Event Input Time Reference");
         return false;
+    }
+    // Its third field, the monitor's time reference, is the Options page's
+    // and shows only with the monitor board, whose page then hands it over.
+    // Hidden, it goes back as the clock or the file gave it, and without
+    // that the record is not written from the fields alone.
+    if (bEventInput && !ShowsMonitorTimeReference())
+    {
+        if (!m_bEventInputGiven)
+        {
+            ShowPageMessage(NeedsReadText("Event Input"));
+            return false;
+        }
+        device.m_EventInput.ui8AuxBoardTimeReference = m_ui8GivenMonitorTimeReference;
     }
     device.m_bEventInputValid = bEventInput;
 
@@ -766,9 +971,10 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
 
 bool MiscellaneousTab::RecordsComplete() const
 {
-    // A record entered only in part, or one an entry alone cannot make
-    // whole, is refused by a Save as by a Write: a file that holds it would
-    // be refused when opened, or would give a clock what nobody gave.
+    // A record entered only in part is refused by a Save as by a Write: a
+    // file that holds it would be refused when opened.  An entry alone into
+    // a record with parts no field shows is saved: a file is built without
+    // a clock, and gives those parts as a file without them always did.
     const bool bMode = m_pEventInputMode->GetSelection() != wxNOT_FOUND;
     const bool bReference = m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
     if (bMode != bReference)
@@ -781,12 +987,24 @@ bool MiscellaneousTab::RecordsComplete() const
         ShowInvalidValue("Out of Lock Delay");
         return false;
     }
-    if (HoldsGnssSource() && !m_bGnssSourceGiven)
+    if (const char* pszSource = EmptySourceBox())
     {
-        ShowPageMessage(NeedsReadText("GNSS Source"));
+        ShowInvalidValue(pszSource);
         return false;
     }
     return true;
+}
+
+const char* MiscellaneousTab::EmptySourceBox() const
+{
+    if (!HoldsGnssSource())
+        return nullptr;
+    const std::pair<const wxCheckBox*, const char*> boxes[] = {
+        {m_pGPS, "GPS"}, {m_pGLONASS, "GLONASS"}, {m_pBeiDou, "BeiDou"}, {m_pGalileo, "Galileo"}};
+    for (const auto& box : boxes)
+        if (box.first->IsShown() && !BoxHoldsValue(box.first))
+            return box.second;
+    return nullptr;
 }
 
 bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
@@ -796,10 +1014,12 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     NormaliseAntennaVoltage();
     if (!RecordsComplete())
         return false;
-    // A voltage the clock reported outside what it takes would make the file
-    // one that cannot be opened; the Write refuses it alike.
-    if (m_bAntennaVoltageHeld && !(RoundVolts(m_fAntennaVoltage) >= MIN_ANTENNA_VOLTAGE &&
-                                   RoundVolts(m_fAntennaVoltage) <= MAX_ANTENNA_VOLTAGE))
+    // A voltage the clock reported that the clock does not take is refused
+    // as the Write refuses it: the file could not be opened.  Every other
+    // one is saved so that it opens.
+    AntennaVoltageConfig voltage{0, 0.0f};
+    const bool bVoltage = HeldVoltage(&voltage);
+    if (bVoltage && !Device().SetAntennaVoltage(voltage.fVoltage))
     {
         ShowInvalidValue("Antenna Voltage");
         return false;
@@ -816,20 +1036,38 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
                            : Device::GetLCDBacklightText(
                                  Device::LCDBacklightModeToValue(m_pLCDBacklight->GetSelection())),
                        "LCD Backlight");
+    uint8_t ui8Backlight = 0;
+    if (HeldBacklight(&ui8Backlight) &&
+        ui8Backlight != Device::LCDBacklightModeToValue(m_pLCDBacklight->GetSelection()))
+        writer.WriteLong(BACKLIGHT_VALUE_KEY, ui8Backlight, "LCD Backlight");
+    else
+        writer.DeleteEntry(BACKLIGHT_VALUE_KEY);
     writer.WriteChoice("CDisplayFormat", Device::GetCDisplayFormatText(m_pCDisplayFormat->GetSelection()),
                        "C-Display Format");
 
     writer.SelectGroup("Antenna");
     // "Power" is the voltage's former key; it goes once the new one is saved.
-    if (writer.WriteString("Voltage",
-                           m_bAntennaVoltageHeld ? wxString::Format("%0.2f", RoundVolts(m_fAntennaVoltage))
-                                                 : wxString(),
+    const long nHundredths = bVoltage ? SavedHundredths(voltage.fVoltage) : 0;
+    if (writer.WriteString("Voltage", bVoltage ? wxString::Format("%0.2f", nHundredths / 100.0) : wxString(),
                            "Antenna Voltage"))
         writer.DeleteEntry("Power");
+    // Volts finer than hundredths, or a parameter, as the clock reported
+    // them (a float printed so that it reads back as the same float).
+    if (bVoltage && !SameVoltage(voltage, FileVoltage(nHundredths)))
+        writer.WriteString(VOLTAGE_RECORD_KEY,
+                           wxString::Format("%u %s", static_cast<unsigned>(voltage.ui8Parameter),
+                                            FloatText(voltage.fVoltage)),
+                           "Antenna Voltage");
+    else
+        writer.DeleteEntry(VOLTAGE_RECORD_KEY);
     if (HoldsSystemDelay())
         writer.WriteLong("SystemDelay", m_pSystemDelay->GetValue(), "System Delay");
     else
         writer.WriteString("SystemDelay", wxString(), "System Delay");
+    if (HoldsSystemDelay() && m_ui8GivenDelayParameter != 0)
+        writer.WriteLong(DELAY_PARAMETER_KEY, m_ui8GivenDelayParameter, "System Delay");
+    else
+        writer.DeleteEntry(DELAY_PARAMETER_KEY);
 
     writer.SelectGroup("EventInput");
     writer.WriteChoice("Mode", Device::GetEventInputModeText(m_pEventInputMode->GetSelection()),
@@ -837,6 +1075,14 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.WriteChoice("TimeReference",
                        Device::GetTimeReferenceText(m_pEventInputTimeReference->GetSelection()),
                        "Event Input Time Reference");
+    // A file without the key gives the monitor's time reference as UTC
+    // unless the monitor board's own group gives it.
+    if (m_pEventInputMode->GetSelection() != wxNOT_FOUND && m_bEventInputGiven &&
+        m_ui8GivenMonitorTimeReference != 0 && !ShowsMonitorTimeReference())
+        writer.WriteChoice(MONITOR_REFERENCE_KEY, Device::GetTimeReferenceText(m_ui8GivenMonitorTimeReference),
+                           "Time & Frequency Monitor Time Reference");
+    else
+        writer.DeleteEntry(MONITOR_REFERENCE_KEY);
 
     auto writeBox = [&writer](const wxString& strKey, const wxCheckBox* pBox, const wxString& strLabel) {
         if (BoxHoldsValue(pBox))
@@ -874,6 +1120,31 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     // included: a choice an earlier save left there must not stand beside it.
     if (m_pGalileo->IsShown() || !bGnssSource)
         writeBox("Galileo", m_pGalileo, "Galileo");
+    GNSSSourceConfig source{0, 0};
+    if (writer.IsOk() && HeldGnssSource(&source))
+    {
+        // The word a Write sends, unless the named keys alone give it.  A
+        // hidden Galileo's key an earlier save left there goes when it says
+        // otherwise than the word: the word could not be read beside it.
+        PageMessageHold hold;
+        ConfigGroupReader reader(pConfig);
+        uint8_t ui8Mask = 0;
+        uint8_t ui8Named = 0;
+        if (!m_pGalileo->IsShown() && pConfig->HasEntry("Galileo") &&
+            (!ReadNamedSources(reader, pConfig, &ui8Mask, &ui8Named) ||
+             ((ui8Mask ^ source.ui8Mask) & eGNSS_GALILEO) != 0))
+            writer.DeleteEntry("Galileo");
+        if (ReadNamedSources(reader, pConfig, &ui8Mask, &ui8Named) &&
+            SameSource(source, NamedSourcesWord(ui8Mask)))
+            writer.DeleteEntry(SOURCE_WORD_KEY);
+        else
+            writer.WriteString(SOURCE_WORD_KEY,
+                               wxString::Format("%u 0x%02X", static_cast<unsigned>(source.ui8Parameter),
+                                                static_cast<unsigned>(source.ui8Mask)),
+                               "GNSS Source");
+    }
+    else
+        writer.DeleteEntry(SOURCE_WORD_KEY);
     return writer.IsOk();
 }
 
@@ -908,7 +1179,7 @@ bool MiscellaneousTab::ReadFrontPanel(wxConfigBase* pConfig)
     // clear and nothing of it reaches the Device.
     wxString strText;
     device.m_bLCDBacklightValid = false;
-    if (!reader.HoldsNoValue({"LCDBacklightMode"}))
+    if (!reader.HoldsNoValue({"LCDBacklightMode"}, {BACKLIGHT_VALUE_KEY}))
     {
         if (!reader.ReadWord("LCDBacklightMode", &strText))
             return fail(true, true);
@@ -919,6 +1190,21 @@ bool MiscellaneousTab::ReadFrontPanel(wxConfigBase* pConfig)
         {
             reader.Invalid("LCDBacklightMode", strText);
             return fail(true, true);
+        }
+        // The clock's value behind the mode, while the mode still says it.
+        if (pConfig->HasEntry(BACKLIGHT_VALUE_KEY))
+        {
+            long nBacklight = 0;
+            if (!reader.ReadLong(BACKLIGHT_VALUE_KEY, &nBacklight, 0, 254))
+                return fail(true, true);
+            if (nBacklight > 30 && nBacklight != 254)
+            {
+                reader.Invalid(BACKLIGHT_VALUE_KEY, nBacklight);
+                return fail(true, true);
+            }
+            if (Device::LCDBacklightValueToMode(nBacklight) ==
+                Device::LCDBacklightValueToMode(device.m_ui8LCDBacklight))
+                device.m_ui8LCDBacklight = static_cast<uint8_t>(nBacklight);
         }
         device.m_bLCDBacklightValid = true;
     }
@@ -964,7 +1250,7 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
         return !strText.empty() && (strText.ToCDouble(pdVolts) || strText.ToDouble(pdVolts));
     };
     device.m_bAntennaVoltageValid = false;
-    if (!reader.HoldsNoValue({"Voltage"}))
+    if (!reader.HoldsNoValue({"Voltage"}, {VOLTAGE_RECORD_KEY}))
     {
         double dVolts = 0.0;
         if (!readVolts("Voltage", &dVolts) && !readVolts("Power", &dVolts))
@@ -978,11 +1264,33 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
             reader.Invalid("Voltage", dVolts);
             return fail(true, true);
         }
+        // The clock's record, while its volts saved as "Voltage" is still
+        // what that key says.
+        if (pConfig->HasEntry(VOLTAGE_RECORD_KEY))
+        {
+            const AntennaVoltageConfig fromVolts = device.m_AntennaVoltage;
+            wxString strRecord;
+            wxString strNumber;
+            unsigned long ulParameter = 0;
+            double dRecordVolts = 0.0;
+            if (!reader.ReadString(VOLTAGE_RECORD_KEY, &strRecord))
+                return fail(true, true);
+            if (!ParseByteAndNumber(strRecord, &ulParameter, &strNumber) || !strNumber.ToCDouble(&dRecordVolts) ||
+                !device.SetAntennaVoltage(dRecordVolts))
+            {
+                reader.Invalid(VOLTAGE_RECORD_KEY, strRecord);
+                return fail(true, true);
+            }
+            device.m_AntennaVoltage = fromVolts;
+            if (SavedHundredths(dRecordVolts) == SavedHundredths(RoundVolts(dVolts)))
+                device.m_AntennaVoltage =
+                    AntennaVoltageConfig{static_cast<uint8_t>(ulParameter), static_cast<float>(dRecordVolts)};
+        }
         device.m_bAntennaVoltageValid = true;
     }
 
     device.m_bCableDelayValid = false;
-    if (reader.HoldsNoValue({"SystemDelay"}))
+    if (reader.HoldsNoValue({"SystemDelay"}, {DELAY_PARAMETER_KEY}))
         return true;
     long nDelay = 0;
     if (!reader.ReadLong("SystemDelay", &nDelay))
@@ -992,6 +1300,10 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
         reader.Invalid("SystemDelay", nDelay);
         return fail(false, true);
     }
+    long nParameter = 0;
+    if (pConfig->HasEntry(DELAY_PARAMETER_KEY) && !reader.ReadLong(DELAY_PARAMETER_KEY, &nParameter, 0, 0xFF))
+        return fail(false, true);
+    device.m_CableDelay.ui8Parameter = static_cast<uint8_t>(nParameter);
     device.m_bCableDelayValid = true;
     return true;
 }
@@ -1011,7 +1323,7 @@ bool MiscellaneousTab::ReadEventInput(wxConfigBase* pConfig)
 
     wxString strText;
     device.m_bEventInputValid = false;
-    if (reader.HoldsNoValue({"Mode", "TimeReference"}))
+    if (reader.HoldsNoValue({"Mode", "TimeReference"}, {MONITOR_REFERENCE_KEY}))
         return true;
     if (!reader.ReadWord("Mode", &strText))
         return fail();
@@ -1027,6 +1339,22 @@ bool MiscellaneousTab::ReadEventInput(wxConfigBase* pConfig)
         reader.Invalid("TimeReference", strText);
         return fail();
     }
+    // The monitor's time reference beside another board; the monitor
+    // board's own group, read after this one, gives it for that board.
+    uint8_t ui8MonitorReference = 0;
+    if (pConfig->HasEntry(MONITOR_REFERENCE_KEY))
+    {
+        if (!reader.ReadString(MONITOR_REFERENCE_KEY, &strText))
+            return fail();
+        const int nReference = Device::GetTimeReferenceFromText(strText, true, true);
+        if (nReference != 0 && nReference != 1)
+        {
+            reader.Invalid(MONITOR_REFERENCE_KEY, strText);
+            return fail();
+        }
+        ui8MonitorReference = static_cast<uint8_t>(nReference);
+    }
+    device.SetAuxBoardTimeReference(ui8MonitorReference);
     device.m_bEventInputValid = true;
     return true;
 }
@@ -1098,44 +1426,43 @@ bool MiscellaneousTab::ReadGnssSource(wxConfigBase* pConfig)
     // Files from before BeiDou and Galileo lack their keys.
     device.m_bGNSSSourceValid = false;
     m_bFileNamesGalileo = pConfig->HasEntry("Galileo") && !reader.HoldsNoValue({"Galileo"});
-    if (reader.HoldsNoValue({"GPS", "GLONASS"}, {"BeiDou", "Galileo"}))
+    if (reader.HoldsNoValue({"GPS", "GLONASS"}, {"BeiDou", "Galileo", SOURCE_WORD_KEY}))
         return true;
 
-    long nMask = 0;
-    bool bOn = false;
-    if (!reader.ReadEnable("GPS", &bOn))
+    uint8_t ui8Mask = 0;
+    uint8_t ui8Named = 0;
+    if (!ReadNamedSources(reader, pConfig, &ui8Mask, &ui8Named))
         return fail();
-    if (bOn)
-        nMask |= eGNSS_GPS;
-    if (!reader.ReadEnable("GLONASS", &bOn))
+    if (!device.SetGNSSSourceMask(ui8Mask))
+    {
+        reader.Invalid("GNSSSource", static_cast<long>(ui8Mask));
         return fail();
-    if (bOn)
-        nMask |= eGNSS_GLONASS;
-
-    // Files from before BeiDou and Galileo lack these keys: a missing one is
-    // a source switched off.  One that is there must say on or off; any
-    // other text (an empty one too) is no choice and ends the read.
-    if (pConfig->HasEntry("BeiDou"))
-    {
-        if (!reader.ReadEnable("BeiDou", &bOn))
-            return fail();
-        if (bOn)
-            nMask |= eGNSS_BEIDOU;
-    }
-    if (pConfig->HasEntry("Galileo"))
-    {
-        if (!reader.ReadEnable("Galileo", &bOn))
-            return fail();
-        if (bOn)
-            nMask |= eGNSS_GALILEO;
     }
 
-    if (!device.SetGNSSSourceMask(nMask))
+    // The word with its parameter and the bits no box shows, while its
+    // named sources are still those the keys name.
+    bool bWholeWord = false;
+    if (pConfig->HasEntry(SOURCE_WORD_KEY))
     {
-        reader.Invalid("GNSSSource", nMask);
-        return fail();
+        wxString strWord;
+        wxString strMask;
+        unsigned long ulParameter = 0;
+        unsigned long ulMask = 0;
+        if (!reader.ReadString(SOURCE_WORD_KEY, &strWord))
+            return fail();
+        if (!ParseByteAndNumber(strWord, &ulParameter, &strMask) || !strMask.ToULong(&ulMask, 0) || ulMask > 0xFF)
+        {
+            reader.Invalid(SOURCE_WORD_KEY, strWord);
+            return fail();
+        }
+        if ((ulMask & ui8Named) == ui8Mask)
+        {
+            device.SetGNSSSourceMask(static_cast<long>(ulMask));
+            device.m_GNSSSource.ui8Parameter = static_cast<uint8_t>(ulParameter);
+            bWholeWord = true;
+        }
     }
     device.m_bGNSSSourceValid = true;
-    m_bFileGnssSource = true;
+    m_bFileGnssSource = !bWholeWord;
     return true;
 }

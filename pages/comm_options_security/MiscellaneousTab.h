@@ -25,6 +25,12 @@ public:
 
     void ClearDialogValues();
     void SetDialogValues();
+    // After a Verify: the parts of the records that no field shows belong to
+    // the clock just verified.  Where that clock reported a record, they are
+    // taken from it, and the settings under edit stay as they are; where it
+    // did not, they are known only when this operation's write has just
+    // given that clock the record (bWritten).
+    void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
@@ -84,12 +90,23 @@ private:
     bool HoldsOutOfLockDelay() const;
     // Whether any GNSS-source box the page shows holds a value.
     bool HoldsGnssSource() const;
+    // The name of the first shown GNSS-source box without a value beside
+    // one that holds a value; null when there is none.
+    const char* EmptySourceBox() const;
     // The source word the boxes stand for, built on the record given; false
     // after the box that says why it cannot be sent.
     bool BuildGnssSource(GNSSSourceConfig* pSource) const;
-    // The box of the first record that is entered only in part or that an
-    // entry alone cannot make whole; false after showing it.
+    // The box of the first record that is entered only in part; false after
+    // showing it.
     bool RecordsComplete() const;
+    // Whether the Options page shows the event input's third field, the
+    // time and frequency monitor's time reference (only with that board).
+    bool ShowsMonitorTimeReference() const;
+    // The records the page holds as a Write would send them, parts no field
+    // shows included; false when the page holds no value for the record.
+    bool HeldBacklight(uint8_t* pui8Value) const;
+    bool HeldVoltage(AntennaVoltageConfig* pVoltage) const;
+    bool HeldGnssSource(GNSSSourceConfig* pSource) const;
 
     bool ReadFrontPanel(wxConfigBase* pConfig);
     bool ReadAntenna(wxConfigBase* pConfig);
@@ -107,21 +124,27 @@ private:
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;
 
-    // The records as the clock or a file gave them when the page last showed
-    // them: what the controls show of them goes back as given while the
-    // controls are left as they showed it, and so do the parts no control
-    // shows (the source word's bits without a box and its parameter).  A
-    // verify of another clock leaves them, as it leaves the controls.
+    // The records as the clock or a file gave them: what the controls show
+    // of them goes back as given while the controls are left as they showed
+    // it, also after a verify that could not read them again.  The parts no
+    // control shows (the source word's bits without a box and its
+    // parameter, the parameters of the voltage and the delay, the monitor's
+    // time reference while the Options page hides it) belong to the clock
+    // last read or verified, or to the file opened (SetStatusValues).
     bool m_bBacklightGiven;
     uint8_t m_ui8GivenBacklight;
     bool m_bVoltageGiven;
+    // Its parameter is 0, as for an entry, while the clock's is not known.
     AntennaVoltageConfig m_GivenVoltage;
+    // 0, as in a reset Device, while the clock's is not known.
+    uint8_t m_ui8GivenDelayParameter;
+    bool m_bEventInputGiven;
+    uint8_t m_ui8GivenMonitorTimeReference;
     bool m_bOutOfLockGiven;
     uint16_t m_ui16GivenOutOfLock;
     bool m_bGnssSourceGiven;
-    // The Device's record as shown, and what goes back for it: a file's
-    // record, which holds the four sources only, with 0x40 beside GPS.
-    GNSSSourceConfig m_ShownGnssSource;
+    // A file's record, which holds the four sources only, gets 0x40 beside
+    // GPS.
     GNSSSourceConfig m_GivenGnssSource;
 
     // What the last configuration file read told about the records it put

@@ -363,6 +363,13 @@ void OptionTab::SetStatusValues(bool bWritten)
     if (m_pDevice->m_bAuxBoardValid)
         m_ui8BoardFlagsGiven = m_pDevice->m_AuxBoard.ui8Flags;
     m_bBoardGiven = m_pDevice->m_bAuxBoardValid || (bWritten && m_bBoardGiven);
+    // Hidden with another board, the monitor's time reference is a part of
+    // the event-input record that no field shows: the verified clock's, or
+    // none when that clock did not report it.
+    if (!IsTimeMonitorSelected() && (m_pDevice->m_bEventInputValid || !bWritten))
+        SelectChoiceItem(m_pTimeReference, m_pDevice->m_bEventInputValid
+                                               ? m_pDevice->m_EventInput.ui8AuxBoardTimeReference
+                                               : wxNOT_FOUND);
 }
 
 bool OptionTab::GetDialogValues()

@@ -23,8 +23,9 @@ public:
     void ClearDialogValues();
     void SetDialogValues();
     // After a Verify: takes the flags of the board's record that no field
-    // shows from the clock just verified, leaving the settings under edit
-    // as they are.  Where that clock did not report the record, they are
+    // shows, and the monitor's time reference while another board hides it,
+    // from the clock just verified, leaving the settings under edit as they
+    // are.  Where that clock did not report the record, they are
     // known only when this operation's write has just given it the record
     // (bWritten), and are otherwise unknown.
     void SetStatusValues(bool bWritten);

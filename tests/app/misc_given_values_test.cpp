@@ -3,8 +3,10 @@
 // it, and then with the bits no box shows and its parameter as given; the
 // Galileo bit of a clock's word survives a receiver that was not read or
 // that lacks Galileo, and Write then Verify settles; values behind a choice
-// or a rounded field go back as given after a Verify that missed them; and a
-// file the page saves opens again and gives the clock what it held.
+// or a rounded field go back as given after a Verify that missed them, but
+// no part that nothing shows goes from one clock to another; and a file the
+// page saves opens again and gives the clock what a Write after a Read
+// gives it.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "MiscellaneousTab.h"
+#include "OptionTab.h"
 #include "PageHelpers.h"
 #include "VerifyResults.h"
 #include "operations_fixture.h"
@@ -35,6 +38,8 @@ public:
         return PageTest::Find<T>(m_pMiscellaneousTab, pszName);
     }
     wxCheckBox* Box(const char* pszName) { return Misc<wxCheckBox>(pszName); }
+    // The Options page's time reference of the time and frequency monitor.
+    wxChoice* MonitorTimeReference() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE2"); }
 };
 
 const char* const GPS = "ID_CHECKBOX_GPSENABLE";
@@ -91,6 +96,25 @@ protected:
         // A Verify without differences may show no box at all.
         ClearDialogs();
         return rows;
+    }
+
+    // A Write the page refuses: the box it shows, and nothing reaches the
+    // clock.
+    void RefusedWrite(OpsFrame* pFrame, const wxString& strBox)
+    {
+        ClearDialogs();
+        m_pSim->ClearLog();
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
+        ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
+        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(strBox.utf8_str())}, Shown());
+        EXPECT_EQ(0u, m_pSim->ReceivedFrames().size());
+    }
+
+    // The payload the last Write sent for a message, empty when none.
+    std::vector<uint8_t> Sent(uint16_t ui16Id) const
+    {
+        const std::vector<SimRequest> frames = m_pSim->FramesWithId(ui16Id);
+        return frames.size() == 1 ? frames[0].data : std::vector<uint8_t>{};
     }
 
     // A Write followed by its Verify; the boxes shown.
@@ -229,8 +253,10 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
 
 // What a choice or a rounded field stands for goes back as the clock gave
 // it, also after a Verify that could not read it again: a backlight byte
-// the choice shows as "Off", volts finer than hundredths with a parameter,
-// and seconds the Delay shows as whole minutes.
+// the choice shows as "Off", volts finer than hundredths, and seconds the
+// Delay shows as whole minutes.  The voltage's parameter, which nothing
+// shows, is the verified clock's: not known, it goes as for any voltage
+// the program sets.
 TEST_F(MiscGivenValuesTest, GivenValuesGoBackAfterAVerifyThatMissedThem)
 {
     struct Record
@@ -264,7 +290,10 @@ TEST_F(MiscGivenValuesTest, GivenValuesGoBackAfterAVerifyThatMissedThem)
     {
         const std::vector<SimRequest> frames = m_pSim->FramesWithId(record.writeId);
         ASSERT_EQ(1u, frames.size()) << record.pszRecord;
-        EXPECT_EQ(served.Bytes(record.pszRecord), frames[0].data) << record.pszRecord;
+        std::vector<uint8_t> expected = served.Bytes(record.pszRecord);
+        if (record.writeId == 537)
+            expected[0] = 0;
+        EXPECT_EQ(expected, frames[0].data) << record.pszRecord;
     }
 }
 
@@ -304,5 +333,149 @@ TEST_F(MiscGivenValuesTest, ASavedFileOpensAndGivesTheClockWhatThePageHeld)
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ(5937, m_pSim->GetField("OutOfLockTime"));
     EXPECT_FLOAT_EQ(1.0f, static_cast<float>(m_pSim->GetField("AntennaVoltage.Volts")));
+}
+
+// Read clock A, then Verify clock B, forgiving the records B did not
+// report: the parts of A's records that no field shows never reach B.  A
+// source word or event input (its monitor time reference hidden by another
+// board) the Verify did not bring is not written until read, also after an
+// entry; the parameters of the voltage and the delay go as for a voltage or
+// delay the program sets.  What the Verify brought, and what the same
+// operation's Write just gave B, go as B has them.
+TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint16_t> missed;            // requests B leaves unanswered
+        std::function<void(MiscFrame*)> entry;   // after the Verify
+        const char* refusal;                     // the Write's box; null: written
+    };
+    const Case cases[] = {
+        {"source word missed", {6},
+         [](MiscFrame* pFrame) { PageTest::Click(pFrame->Box(GLONASS), true); }, "GNSS Source"},
+        {"event input missed", {18},
+         [](MiscFrame* pFrame) { PageTest::Choose(pFrame->Misc<wxChoice>("ID_CHOICE1"), 1); }, "Event Input"},
+        {"voltage and delay missed", {17, 34},
+         [](MiscFrame* pFrame) { pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL1")->SetValue(300); }, nullptr},
+        {"all brought", {}, [](MiscFrame* pFrame) { PageTest::Click(pFrame->Box(GLONASS), true); }, nullptr},
+    };
+    auto setClock = [this](uint8_t ui8Parameter, uint8_t ui8Mask, double dMonitorReference, uint8_t ui8Other) {
+        SetSource(ui8Parameter, ui8Mask);
+        ASSERT_TRUE(m_pSim->SetField("EventInput.MonitorTimeReference", dMonitorReference));
+        ASSERT_TRUE(m_pSim->SetField("CableDelay.Parameter", ui8Other));
+        ASSERT_TRUE(m_pSim->SetField("AntennaVoltage.Parameter", ui8Other));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Both clocks have a board other than the monitor, which hides the
+        // monitor's time reference.
+        ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+        setClock(5, 0x20 | eGNSS_GPS_COMPANION | eGNSS_GPS, 1, 9);
+        MiscFrame* pFrame = StartQuiet();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        setClock(0, 0x80 | eGNSS_GPS_COMPANION | eGNSS_GPS, 0, 0);
+        for (uint16_t ui16Request : c.missed)
+            m_pSim->AddFault(ui16Request, 0, SimFault::NakCode(5));
+        VerifyRows(pFrame);
+        m_pSim->ClearFaults();
+        // Hidden, the monitor's time reference is the verified clock's too.
+        const bool bEventInputMissed = c.missed == std::vector<uint16_t>{18};
+        EXPECT_EQ(bEventInputMissed ? wxNOT_FOUND : 0, pFrame->MonitorTimeReference()->GetSelection());
+        c.entry(pFrame);
+
+        const SimRecordStore before = m_pSim->Records();
+        if (c.refusal != nullptr)
+        {
+            RefusedWrite(pFrame, NeedsReadText(c.refusal));
+            // Read, the record is B's, and the entry goes with B's parts.
+            ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+            c.entry(pFrame);
+        }
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{}, Shown());
+        const std::vector<uint8_t> sourceWord = Sent(517);
+        ASSERT_EQ(2u, sourceWord.size());
+        EXPECT_EQ(0, sourceWord[0]);
+        EXPECT_EQ(0x80, sourceWord[1] & 0xB0);
+        ASSERT_EQ(4u, Sent(527).size());
+        EXPECT_EQ(0, Sent(527)[2]);
+        for (uint16_t ui16Id : {526, 537})
+        {
+            ASSERT_EQ(5u, Sent(ui16Id).size()) << ui16Id;
+            EXPECT_EQ(0, Sent(ui16Id)[0]) << ui16Id;
+        }
+        EXPECT_EQ(before.Bytes("AntennaVoltage"), Sent(537));
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+
+    // The Verify that follows a Write and misses the records leaves them as
+    // that Write gave them: the next Write sends them again.
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+    setClock(5, 0x20 | eGNSS_GPS_COMPANION | eGNSS_GPS, 1, 9);
+    MiscFrame* pFrame = StartQuiet();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    const SimRecordStore atRead = m_pSim->Records();
+    m_pSim->AddFault(6, 0, SimFault::NakCode(5));
+    m_pSim->AddFault(18, 0, SimFault::NakCode(5));
+    WriteAndVerify(pFrame);
+    m_pSim->ClearFaults();
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{}, Shown());
+    EXPECT_EQ(atRead.Bytes("GNSSSource"), Sent(517));
+    EXPECT_EQ(atRead.Bytes("EventInput"), Sent(527));
+}
+
+// Read, Save, Open in a fresh window, Write: the clock gets what a Write
+// right after the Read gives it, the parts no field shows included (the
+// source word's parameter and bits without a box, the backlight value the
+// choice shows as "Off", the parameters of the delay and the voltage, volts
+// finer than hundredths, the monitor's time reference beside another board).
+TEST_F(MiscGivenValuesTest, WhatThePageKeepsGoesThroughAFileAsAfterARead)
+{
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+    SetSource(5, 0x80 | 0x20 | eGNSS_GPS_COMPANION | eGNSS_GLONASS | eGNSS_GPS);
+    const std::pair<const char*, double> fields[] = {
+        {"LCDBacklight", 15},          {"CableDelay.Parameter", 9}, {"EventInput.MonitorTimeReference", 1},
+        {"AntennaVoltage.Parameter", 7}, {"AntennaVoltage.Volts", 3.257}};
+    for (const auto& field : fields)
+        ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
+    const uint16_t ids[] = {517, 520, 526, 527, 537};
+
+    MiscFrame* pFrame = StartQuiet();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    std::vector<std::vector<uint8_t>> afterRead;
+    for (uint16_t ui16Id : ids)
+        afterRead.push_back(Sent(ui16Id));
+    EXPECT_EQ(15, afterRead[1].at(0));
+
+    const wxString strPath = m_strDir + "/kept.5293";
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ASSERT_TRUE(wxFileExists(strPath));
+    ASSERT_TRUE(CloseWindow(pFrame));
+
+    // Another clock, so that nothing comes from what the clock holds.
+    SetSource(0, eGNSS_GPS_COMPANION | eGNSS_GPS);
+    for (const auto& field : fields)
+        ASSERT_TRUE(m_pSim->SetField(field.first, 0)) << field.first;
+    ASSERT_TRUE(m_pSim->SetField("AntennaVoltage.Volts", 4.5));
+    pFrame = StartQuiet();
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    m_pSim->ClearLog();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    for (size_t i = 0; i < std::size(ids); ++i)
+        EXPECT_EQ(afterRead[i], Sent(ids[i])) << ids[i];
 }
 }

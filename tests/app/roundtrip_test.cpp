@@ -11,7 +11,6 @@
 #include <wx/fileconf.h>
 #include <wx/wfstream.h>
 
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -70,26 +69,6 @@ const MayDiffer MAY_DIFFER[] = {
     // are sent as 0.)
     // A configuration file keeps settings, not every bit of every record;
     // after Open the rest comes from a reset record.
-    {AFTER_OPEN, "GNSSSource.Mask", [](const SimRecordStore&) -> uint64_t { return 0xF0; },
-     "the file has keys for the four named sources only; 0x40 then follows GPS"},
-    {AFTER_OPEN, "GNSSSource.Parameter", Whole,
-     "the file has no key for the message parameter"},
-    {AFTER_OPEN, "AntennaVoltage.Parameter", Whole,
-     "the file has no key for the message parameter"},
-    {AFTER_OPEN, "AntennaVoltage.Volts",
-     [](const SimRecordStore& s) {
-         const double d = s.GetField("AntennaVoltage.Volts");
-         return d == static_cast<float>(std::floor(d * 100 + 0.5) / 100) ? 0 : ALL;
-     },
-     "the file keeps hundredths of a volt"},
-    {AFTER_OPEN, "LCDBacklight",
-     [](const SimRecordStore& s) {
-         const double d = s.GetField("LCDBacklight");
-         return d == 0 || d == 30 || d == 254 ? 0 : ALL;
-     },
-     "the file names Off, On and Auto only"},
-    {AFTER_OPEN, "CableDelay.Parameter", Whole,
-     "the file has no key for the message parameter"},
     {AFTER_OPEN, "Broadcast.Com1Reserved", Whole,
      "the file has no key for the reserved value"},
     {AFTER_OPEN, "Broadcast.Com2Reserved", Whole,
@@ -100,9 +79,6 @@ const MayDiffer MAY_DIFFER[] = {
     {AFTER_OPEN, "Broadcast.Com2TimeReference",
      [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
      "the file has no time reference for the Interrogate mode"},
-    {AFTER_OPEN, "EventInput.MonitorTimeReference",
-     [](const SimRecordStore& s) { return MonitorBoard(s) ? 0 : ALL; },
-     "the file keeps the monitor's time reference only for the monitor board"},
 };
 
 // The allowance for a difference in this leg, or null.

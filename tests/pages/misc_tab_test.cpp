@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -380,14 +381,28 @@ TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_EQ(250u, ByValue(d.m_CableDelay.ui32Delay));
     EXPECT_EQ(0, d.m_ui16OutOfLockTime);
 
-    // The source word has bits no box shows and a parameter: a box ticked
-    // alone cannot make it whole, so neither a Write nor a Save takes it.
+    // The source word has bits no box shows and a parameter: boxes ticked
+    // alone cannot make it whole for a clock, so the Write refuses them.  A
+    // file is built without a clock: the Save takes them once every box
+    // holds a value, and the file gives the word its named keys give.
     Click(GPS(), true);
     EXPECT_FALSE(BoxHoldsValue(GLONASS()));
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
-    EXPECT_EQ(std::vector<wxString>(2, NeedsReadText("GNSS Source")), Messages());
+    EXPECT_EQ((std::vector<wxString>{NeedsReadText("GNSS Source"), "Invalid value for GLONASS"}), Messages());
+    Click(GLONASS(), true);
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    pConfig = ConfigFromText("");
+    EXPECT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ(std::vector<wxString>{NeedsReadText("GNSS Source")}, Messages());
+    EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/SourceWord"));
+    read.ResetConfiguration();
+    m_pPage->SetDevice(&read);
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDevice(m_pDevice.get());
+    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS, read.m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
@@ -522,9 +537,29 @@ TEST_F(MiscTabTest, GnssBitsWithoutABoxGoBackAsTheClockReportedThem)
     m_pPage->SetDialogValues();
     ASSERT_FALSE(Galileo()->IsShown());
     m_pDevice->m_GNSSSource = GNSSSourceConfig{3, 0x80 | eGNSS_GALILEO | eGNSS_GPS};
+    m_pPage->SetStatusValues(false);
     ASSERT_TRUE(m_pPage->GetDialogValues());
     EXPECT_EQ(3, m_pDevice->m_GNSSSource.ui8Parameter);
     EXPECT_EQ(0x80 | eGNSS_GALILEO | eGNSS_GLONASS, m_pDevice->m_GNSSSource.ui8Mask);
+}
+
+// A verify brings the source word while the page holds none (a read missed
+// it): an entry then gets the word's parameter and bits without a box, and
+// the boxes not entered are asked for, not sent as unticked.
+TEST_F(MiscTabTest, AWordAVerifyBroughtTakesEntriesIntoEveryBox)
+{
+    m_pPage->EnableControls(true);
+    m_pDevice->m_GNSSSource = GNSSSourceConfig{5, 0xA0 | eGNSS_BEIDOU | eGNSS_GPS};
+    m_pDevice->m_bGNSSSourceValid = true;
+    m_pPage->SetStatusValues(false);
+    Click(GPS(), true);
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
+    EXPECT_EQ(std::vector<wxString>(2, "Invalid value for GLONASS"), Messages());
+    Click(GLONASS(), true);
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(5, m_pDevice->m_GNSSSource.ui8Parameter);
+    EXPECT_EQ(0xA0 | eGNSS_GLONASS | eGNSS_GPS, m_pDevice->m_GNSSSource.ui8Mask);
 }
 
 TEST_F(MiscTabTest, ControlsLeftAsShownGiveTheClocksRecordBack)
@@ -745,8 +780,13 @@ TEST_F(MiscTabTest, WriterDropsKeysThatDoNotApply)
     EXPECT_EQ("Disable", pConfig->Read("/Miscellaneous/OutOfLockDetection", ""));
     // Other pages' keys of the shared group stay.
     EXPECT_EQ("60", pConfig->Read("/Miscellaneous/LocalOffset", ""));
-    // Without Galileo support the key is neither written nor removed.
-    EXPECT_EQ("Enable", pConfig->Read("/GNSSSource/Galileo", ""));
+    // Without Galileo support the key is not written; one an earlier save
+    // left there goes when it says otherwise than the word the page holds,
+    // which it would contradict when the file is opened.
+    EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/Galileo"));
+    pConfig = ConfigFromText("[GNSSSource]\nGalileo=Disable\n");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ("Disable", pConfig->Read("/GNSSSource/Galileo", ""));
 }
 
 TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
@@ -1017,6 +1057,12 @@ TEST_F(MiscTabTest, SaveRefusesWhatWouldNotOpenAgain)
              t.Page()->SetDialogValues();
          },
          "Invalid value for Antenna Voltage"},
+        // Shown as 1.00, yet below what the clock takes.
+        {[](MiscTabTest& t, Device& d) {
+             d.m_AntennaVoltage.fVoltage = 0.996f;
+             t.Page()->SetDialogValues();
+         },
+         "Invalid value for Antenna Voltage"},
     };
     for (const Case& c : cases)
     {
@@ -1028,6 +1074,192 @@ TEST_F(MiscTabTest, SaveRefusesWhatWouldNotOpenAgain)
         EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get())) << c.message;
         EXPECT_EQ(std::vector<wxString>{c.message}, Messages());
         EXPECT_FALSE(m_pPage->GetDialogValues()) << c.message;
+    }
+}
+
+// What the page keeps of a record beyond what the older keys say goes into a
+// key of its own, and a file without such keys is written and read as
+// before: each case saves the page and reads the file into a reset Device,
+// which must then hold the record the page's Write would send.
+TEST_F(MiscTabTest, KeptPartsGoThroughAFileBesideTheOlderKeys)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Device&)> clock;   // over FillDevice
+        const char* key;                      // the one new key saved, null for none
+        const char* value;
+        bool byVerify = false;                // brought by a verify after FillDevice's was shown
+    } const cases[] = {
+        {"nothing beyond the older keys", [](Device&) {}, nullptr, nullptr},
+        {"a backlight value shown as Off", [](Device& d) { d.m_ui8LCDBacklight = 15; }, "/FrontPanel/LCDBacklightValue",
+         "15"},
+        {"Off itself", [](Device& d) { d.m_ui8LCDBacklight = 0; }, nullptr, nullptr},
+        {"volts finer than hundredths, with a parameter",
+         [](Device& d) { d.m_AntennaVoltage = AntennaVoltageConfig{7, 3.257f}; }, "/Antenna/VoltageAsReported",
+         "7 3.257"},
+        {"a parameter beside whole hundredths", [](Device& d) { d.m_AntennaVoltage = AntennaVoltageConfig{7, 4.5f}; },
+         "/Antenna/VoltageAsReported", "7 4.50"},
+        // Taken by the clock as 6.00 V; "Voltage" says 6.00.
+        {"volts just above 6.00", [](Device& d) { d.m_AntennaVoltage = AntennaVoltageConfig{0, 6.007f}; },
+         "/Antenna/VoltageAsReported", "0 6.007"},
+        {"a delay parameter", [](Device& d) { d.m_CableDelay.ui8Parameter = 9; }, "/Antenna/SystemDelayParameter",
+         "9"},
+        // Without the frame no Options page shows the monitor's reference.
+        {"the monitor's time reference", [](Device& d) { d.m_EventInput.ui8AuxBoardTimeReference = 1; },
+         "/EventInput/MonitorTimeReference", "Local"},
+        {"a source word with a parameter and bits without a box",
+         [](Device& d) { d.m_GNSSSource = GNSSSourceConfig{5, 0xA0 | eGNSS_GPS_COMPANION | eGNSS_GPS}; },
+         "/GNSSSource/SourceWord", "5 0xE1"},
+        {"GPS without 0x40", [](Device& d) { d.m_GNSSSource = GNSSSourceConfig{0, eGNSS_GPS}; },
+         "/GNSSSource/SourceWord", "0 0x01"},
+        // The box stays hidden, and the word with it goes as the verify
+        // brought it.
+        {"a hidden Galileo bit", [](Device& d) {
+             d.m_GNSSSource = GNSSSourceConfig{0, eGNSS_GALILEO | eGNSS_GPS_COMPANION | eGNSS_GPS};
+         },
+         "/GNSSSource/SourceWord", "0 0x4D", true},
+    };
+    const char* const newKeys[] = {"/FrontPanel/LCDBacklightValue", "/Antenna/VoltageAsReported",
+                                   "/Antenna/SystemDelayParameter", "/EventInput/MonitorTimeReference",
+                                   "/GNSSSource/SourceWord"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pDevice->ResetConfiguration();
+        FillDevice(*m_pDevice);
+        m_pPage->ClearDialogValues();
+        if (c.byVerify)
+            m_pPage->SetDialogValues();
+        c.clock(*m_pDevice);
+        if (c.byVerify)
+            m_pPage->SetStatusValues(false);
+        else
+            m_pPage->SetDialogValues();
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        const uint8_t ui8Backlight = m_pDevice->m_ui8LCDBacklight;
+        const AntennaVoltageConfig voltage = m_pDevice->m_AntennaVoltage;
+        const CableDelayConfig delay = m_pDevice->m_CableDelay;
+        const EventInputConfig eventInput = m_pDevice->m_EventInput;
+        const GNSSSourceConfig source = m_pDevice->m_GNSSSource;
+
+        // Keys an earlier save left there go when the page holds nothing
+        // for them.
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(
+            "[FrontPanel]\nLCDBacklightValue=20\n[Antenna]\nVoltageAsReported=1 2.5\nSystemDelayParameter=3\n"
+            "[EventInput]\nMonitorTimeReference=Local\n[GNSSSource]\nSourceWord=1 0x03\n");
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        for (const char* pszKey : newKeys)
+            EXPECT_EQ(c.key != nullptr && std::string(pszKey) == c.key ? c.value : "(none)",
+                      pConfig->Read(pszKey, "(none)"))
+                << pszKey;
+
+        // Opened as the window opens a file: the page cleared, the file
+        // read, the page shown.
+        Device read;
+        read.ResetConfiguration();
+        m_pPage->SetDevice(&read);
+        m_pPage->ClearDialogValues();
+        EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+        m_pPage->SetDialogValues();
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        m_pPage->SetDevice(m_pDevice.get());
+        EXPECT_EQ(ui8Backlight, read.m_ui8LCDBacklight);
+        EXPECT_TRUE(std::memcmp(&voltage, &read.m_AntennaVoltage, sizeof(voltage)) == 0);
+        EXPECT_TRUE(std::memcmp(&delay, &read.m_CableDelay, sizeof(delay)) == 0);
+        EXPECT_TRUE(std::memcmp(&eventInput, &read.m_EventInput, sizeof(eventInput)) == 0);
+        EXPECT_EQ(source.ui8Parameter, read.m_GNSSSource.ui8Parameter);
+        EXPECT_EQ(source.ui8Mask, read.m_GNSSSource.ui8Mask);
+    }
+    EXPECT_TRUE(Messages().empty());
+
+    // Records that need none of the new keys are saved as they always were.
+    m_pDevice->ResetConfiguration();
+    FillDevice(*m_pDevice);
+    m_pPage->ClearDialogValues();
+    m_pPage->SetDialogValues();
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    wxStringOutputStream out;
+    ASSERT_TRUE(pConfig->Save(out));
+    EXPECT_EQ("[FrontPanel]\nLCDBacklightMode=Auto\nCDisplayFormat=DD/MM/YY\n"
+              "[Antenna]\nVoltage=4.50\nSystemDelay=12345\n"
+              "[EventInput]\nMode=Event\nTimeReference=Local\n"
+              "[Miscellaneous]\nOutOfLockDetection=Enable\nOutOfLockDelay=10\n"
+              "[GNSSSource]\nGPS=Enable\nGLONASS=Disable\nBeiDou=Enable\n",
+              out.GetString());
+}
+
+// Files edited by hand or by a program that does not know the new keys: a
+// key that is there must be valid, and an older key that says otherwise
+// than it holds.
+TEST_F(MiscTabTest, NewKeysOfEditedFiles)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* message;   // null: read
+        std::function<void(const Device&)> check;
+    } const cases[] = {
+        {"LCDBacklightMode=Auto", "LCDBacklightMode=Off\nLCDBacklightValue=15", nullptr,
+         [](const Device& d) { EXPECT_EQ(15, d.m_ui8LCDBacklight); }},
+        {"LCDBacklightMode=Auto", "LCDBacklightMode=Auto\nLCDBacklightValue=15", nullptr,
+         [](const Device& d) { EXPECT_EQ(30, d.m_ui8LCDBacklight); }},
+        {"LCDBacklightMode=Auto", "LCDBacklightMode=Off\nLCDBacklightValue=31",
+         "Invalid 'LCDBacklightValue' value (31) in 'FrontPanel' section", nullptr},
+        {"Voltage=5.00", "Voltage=5.00\nVoltageAsReported=7 4.996", nullptr,
+         [](const Device& d) {
+             EXPECT_EQ(7, d.m_AntennaVoltage.ui8Parameter);
+             EXPECT_EQ(4.996f, ByValue(d.m_AntennaVoltage.fVoltage));
+         }},
+        {"Voltage=5.00", "Voltage=4.00\nVoltageAsReported=7 4.996", nullptr,
+         [](const Device& d) {
+             EXPECT_EQ(0, d.m_AntennaVoltage.ui8Parameter);
+             EXPECT_EQ(4.0f, ByValue(d.m_AntennaVoltage.fVoltage));
+         }},
+        {"Voltage=5.00", "Voltage=5.00\nVoltageAsReported=7",
+         "Invalid 'VoltageAsReported' value (7) in 'Antenna' section", nullptr},
+        {"Voltage=5.00", "Voltage=1.00\nVoltageAsReported=0 0.996",
+         "Invalid 'VoltageAsReported' value (0 0.996) in 'Antenna' section", nullptr},
+        {"Voltage=5.00", "Voltage=\nVoltageAsReported=7 4.996",
+         "Error reading 'Voltage' value from 'Antenna' section", nullptr},
+        {"SystemDelay=100", "SystemDelay=100\nSystemDelayParameter=256",
+         "Invalid 'SystemDelayParameter' value (256) in 'Antenna' section", nullptr},
+        {"TimeReference=UTC", "TimeReference=UTC\nMonitorTimeReference=local", nullptr,
+         [](const Device& d) { EXPECT_EQ(1, d.m_EventInput.ui8AuxBoardTimeReference); }},
+        {"TimeReference=UTC", "TimeReference=UTC\nMonitorTimeReference=GPS",
+         "Invalid 'MonitorTimeReference' value (GPS) in 'EventInput' section", nullptr},
+        {"Mode=PPSDeviation\nTimeReference=UTC", "Mode=\nTimeReference=\nMonitorTimeReference=Local",
+         "Invalid 'Mode' value () in 'EventInput' section", nullptr},
+        {"Galileo=Disable", "Galileo=Disable\nSourceWord=5 0xE9", nullptr,
+         [](const Device& d) {
+             EXPECT_EQ(5, d.m_GNSSSource.ui8Parameter);
+             EXPECT_EQ(0xE9, d.m_GNSSSource.ui8Mask);
+         }},
+        // GLONASS in the word, but the key says it is off.
+        {"Galileo=Disable", "Galileo=Disable\nSourceWord=5 0xEB", nullptr,
+         [](const Device& d) {
+             EXPECT_EQ(0, d.m_GNSSSource.ui8Parameter);
+             EXPECT_EQ(eGNSS_GPS | eGNSS_BEIDOU, d.m_GNSSSource.ui8Mask);
+         }},
+        {"Galileo=Disable", "Galileo=Disable\nSourceWord=5 0x1E9",
+         "Invalid 'SourceWord' value (5 0x1E9) in 'GNSSSource' section", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        m_pDevice->ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(FileWith(c.from, c.to));
+        EXPECT_EQ(c.message == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3)) << c.to;
+        if (c.message != nullptr)
+            EXPECT_EQ(std::vector<wxString>{c.message}, Messages()) << c.to;
+        else
+        {
+            EXPECT_TRUE(Messages().empty()) << c.to;
+            SCOPED_TRACE(c.to);
+            c.check(*m_pDevice);
+        }
     }
 }
 } // namespace

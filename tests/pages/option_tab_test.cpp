@@ -406,6 +406,40 @@ TEST_F(OptionTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
               Messages());
 }
 
+// The monitor's time reference and the Misc page's fields of the event
+// input are one record: a Save with only some of them (which the Misc page
+// has saved just before) is refused as the Write refuses it.
+TEST_F(OptionTabTest, SaveRefusesAnEventInputRecordEnteredInPart)
+{
+    struct Case
+    {
+        uint8_t ui8BoardType;
+        bool bReference;
+        const char* eventInput;   // the Misc page's keys
+        const char* message;      // null: saved
+    } const cases[] = {
+        {OptionTab::TIME_MONITOR_BOARD, false, "Mode=Event\nTimeReference=UTC",
+         "Invalid value for Time & Frequency Monitor Time Refernce"},
+        {OptionTab::TIME_MONITOR_BOARD, true, "Mode=\nTimeReference=", "Invalid value for Event Input Mode"},
+        {OptionTab::TIME_MONITOR_BOARD, true, "Mode=Event\nTimeReference=UTC", nullptr},
+        {OptionTab::TIME_MONITOR_BOARD, false, "Mode=\nTimeReference=", nullptr},
+        // Another board keeps no monitor key.
+        {1, false, "Mode=Event\nTimeReference=UTC", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        FillDevice(*m_pDevice, c.ui8BoardType);
+        m_pPage->SetDialogValues();
+        if (!c.bReference)
+            TimeReference()->SetSelection(wxNOT_FOUND);
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = ConfigFromText(wxString("[EventInput]\n") + c.eventInput + "\n");
+        EXPECT_EQ(c.message == nullptr, m_pPage->WriteConfiguration(pConfig.get())) << c.eventInput;
+        EXPECT_EQ(c.message == nullptr ? std::vector<wxString>{} : std::vector<wxString>{c.message}, Messages())
+            << c.eventInput;
+    }
+}
+
 const char* const GOOD_FILE =
     "[Miscellaneous]\nPowerSupply=AOnly\n"
     "[AuxBoard]\nBoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60\n"
