@@ -186,8 +186,9 @@ TEST_F(ComPagesWriteTest, ForgivenReadLeavesTheUnreportedRecordsAsTheClockHasThe
 // The pages show no value for them (not defaults, not clock A's), a Verify
 // lists B's values against empty ones, and an entry is never completed: the
 // Write asks for the rest of the port settings, or, for the broadcast record
-// whose reserved values no field shows and whose one message carries both
-// ports, for a Read first.  Nothing reaches the clock until then.
+// whose one message carries both ports, for the other port's half (the
+// Verify reported the reserved values no field shows).  Nothing reaches the
+// clock until then.
 TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCompleted)
 {
     struct Case
@@ -197,8 +198,8 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
         int nRequestPort;   // the request's port byte; -1 any
         std::vector<std::pair<int, const char*>> aEmptied;   // (page, choice)
         std::vector<wxString> astrVerifyRows;
-        int nEntryPort;
         std::function<void(ComFrame*)> enter;
+        int nRefusingPort;
         std::string strRefusal;
     };
     const std::vector<std::pair<int, const char*>> broadcastChoices = {
@@ -206,24 +207,22 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
     const std::vector<wxString> broadcastRows = {
         "COM 1 Broadcast Mode\t \tCustom", "COM 1 Broadcast Time Reference\t \tLocal",
         "COM 2 Broadcast Mode\t \tYear + ASCII", "COM 2 Broadcast Time Reference\t \tLocal"};
-    const std::string strNeedsRead =
-        "Message: COM 1 and COM 2: Broadcast holds settings this page does not show. Read it from the clock, "
-        "or open a file that holds it, before changing it.";
     const Case cases[] = {
         {"COM 2 port settings", 9, 1,
          {{1, "ID_CHOICE1"}, {1, "ID_CHOICE2"}, {1, "ID_CHOICE3"}, {1, "ID_CHOICE4"}},
          {"COM 2 Baud Rate\t \t19200", "COM 2 Data Bits\t \t7-Bits", "COM 2 Parity\t \tEven",
           "COM 2 Stop Bits\t \t1-Bit"},
-         1, [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE1"), 3); },
+         [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE1"), 3); }, 1,
          "Message: Invalid value for COM 2 Data Bits"},
-        {"broadcast, COM 1's half entered", 19, -1, broadcastChoices, broadcastRows, 0,
+        {"broadcast, COM 1's half entered", 19, -1, broadcastChoices, broadcastRows,
          [](ComFrame* pFrame) {
              Pick(pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE"), 4);
              Pick(pFrame->Choice(0, "ID_CHOICE6"), 1);
          },
-         strNeedsRead},
-        {"broadcast, COM 2's time reference entered", 19, -1, broadcastChoices, broadcastRows, 1,
-         [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE6"), 0); }, strNeedsRead},
+         1, "Message: Invalid value for COM 2 Broadcast Mode"},
+        {"broadcast, COM 2's time reference entered", 19, -1, broadcastChoices, broadcastRows,
+         [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE6"), 0); }, 0,
+         "Message: Invalid value for COM 1 Broadcast Mode"},
     };
     ComFrame* pFrame = StartQuiet();
     for (const Case& c : cases)
@@ -264,7 +263,7 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
         EXPECT_EQ(std::vector<std::string>{c.strRefusal}, Shown());
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
-        EXPECT_EQ(pFrame->ComPage(c.nEntryPort), pFrame->CurrentPage());
+        EXPECT_EQ(pFrame->ComPage(c.nRefusingPort), pFrame->CurrentPage());
         for (const char* pszRecord : {"ComPort[0]", "ComPort[1]", "Broadcast"})
             EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
     }

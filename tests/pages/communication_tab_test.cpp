@@ -469,7 +469,9 @@ TEST_F(CommunicationTabFileTest, WriteThenReadReproducesTheModel)
         EXPECT_EQ("Local", pConfig->Read("BroadcastTimeReference", ""));
         pConfig->SetPath("/COM2");
         EXPECT_EQ("ExtendedASCII", pConfig->Read("BroadcastMode", ""));
-        EXPECT_FALSE(pConfig->HasEntry("CustomMessageFormat"));
+        // The clock's empty format string, kept beside another mode.
+        EXPECT_EQ("", pConfig->Read("CustomMessageFormat", "(missing)"));
+        EXPECT_EQ("Yes", pConfig->Read("CustomMessageFormatEmpty", ""));
     }
 
     Device saved;
@@ -491,14 +493,16 @@ TEST_F(CommunicationTabFileTest, WriteThenReadReproducesTheModel)
     }
     EXPECT_STREQ(pszFormat, m_Device.m_aszCustomBroadcastString[0]);
     EXPECT_TRUE(m_Device.m_abCustomBroadcastStringValid[0]);
-    EXPECT_FALSE(m_Device.m_abCustomBroadcastStringValid[1]);
+    EXPECT_STREQ("", m_Device.m_aszCustomBroadcastString[1]);
+    EXPECT_TRUE(m_Device.m_abCustomBroadcastStringValid[1]);
 }
 
 TEST_F(CommunicationTabFileTest, KeysThatDoNotApplyAreDeleted)
 {
     WriteFile("[COM1]\nBroadcastTimeReference=UTC\nCustomMessageFormat=x\nOther=1\n");
     FillDevice(0, 7, 1, 0, 0, 0, 0, "");
-    Page()->SetDialogValues();  // Interrogate
+    m_Device.m_abCustomBroadcastStringValid[0] = false;
+    Page()->SetDialogValues();  // Interrogate, no format string
     {
         auto pConfig = OpenConfig();
         ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
