@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -485,8 +486,9 @@ TEST_F(ComPagesWriteTest, SevenDataBitsOnTheConnectedPortAreAskedAboutBeforeTheW
 // broadcast record's reserved values, and a format string its mode hides.
 // When that Verify did not report them, a Write asks for a Read rather than
 // give clock B what clock A had; once a Verify reports them, the Write gives
-// B its own with the settings under edit.  A Verify after the operation's
-// own write, which gave them, leaves the next Write free.
+// B its own with the settings under edit, a format string shown among them.
+// A Verify after the operation's own write, which gave them, leaves the next
+// Write free.
 TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
 {
     struct Case
@@ -521,11 +523,21 @@ TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
 
         Verify(pFrame);
         EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
-        const auto sent = Sent({528, 531});
+        auto sent = Sent({528, 531});
         // A's modes and time references, as the pages show them; B's reserved values.
-        EXPECT_EQ((std::vector<uint8_t>{1, 3, 0x0B, 0x0A, 0, 7, 0x0D, 0x0C}), sent.at(528));
-        EXPECT_EQ("second clock", std::string(reinterpret_cast<const char*>(sent.at(531).data())));
+        EXPECT_EQ((std::vector<uint8_t>{1, 3, 0x0B, 0x0A, 0, 7, 0x0D, 0x0C}), sent[528]);
+        const std::vector<uint8_t>& format = sent[531];
+        EXPECT_EQ("second clock", std::string(format.begin(), std::find(format.begin(), format.end(), 0)));
     }
+
+    // A format string the page shows is a setting under edit, and stays.
+    BecomeClock('A');
+    Read(pFrame);
+    Pick(pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE"), 8);
+    BecomeClock('B');
+    Verify(pFrame);
+    EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+    EXPECT_EQ("COM1 custom <1>", m_pSim->GetText("CustomBroadcast[0]"));
 
     Read(pFrame);
     m_pSim->AddFault(19, 0, SimFault::NakCode(2));
@@ -550,8 +562,8 @@ TEST_F(ComPagesWriteTest, AFileGivesTheClockWhatTheReadGaveIt)
     ComFrame* pFrame = StartQuiet();
     Read(pFrame);
     EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
-    const auto fromRead = Sent({528, 531, 532});
-    ASSERT_EQ((std::vector<uint8_t>{1, 3, 0x0B, 0x0A, 1, 0, 0x0D, 0x0C}), fromRead.at(528));
+    auto fromRead = Sent({528, 531, 532});
+    ASSERT_EQ((std::vector<uint8_t>{1, 3, 0x0B, 0x0A, 1, 0, 0x0D, 0x0C}), fromRead[528]);
 
     const wxString strPath = m_strDir + "/kept.5293";
     ScriptAnswer(ChooseFile(strPath));
