@@ -720,7 +720,7 @@ TEST_F(CommunicationTabFileTest, ASaveThatOpenWouldRefuseIsRefused)
         EXPECT_EQ(std::vector<wxString>{}, Messages());
         EXPECT_EQ(3, m_Device.m_aBroadcast[0].ui8Mode);
         EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui8TimeReference);
-        EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui16Reserved);
+        EXPECT_EQ(1, +m_Device.m_aBroadcast[0].ui16Reserved);   // a packed field, copied
         EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8Mode);
         EXPECT_TRUE(m_Device.m_abBroadcastValid[0] && m_Device.m_abBroadcastValid[1]);
     }
@@ -808,7 +808,7 @@ TEST_F(CommunicationTabFileTest, WhatNoFieldShowsIsSavedOnlyWhereAFileWithoutItD
             EXPECT_EQ(fromClock.m_aBroadcast[nPort].ui8Mode, m_Device.m_aBroadcast[nPort].ui8Mode);
             EXPECT_EQ(fromClock.m_aBroadcast[nPort].ui8TimeReference,
                       m_Device.m_aBroadcast[nPort].ui8TimeReference);
-            EXPECT_EQ(fromClock.m_aBroadcast[nPort].ui16Reserved, m_Device.m_aBroadcast[nPort].ui16Reserved);
+            EXPECT_EQ(+fromClock.m_aBroadcast[nPort].ui16Reserved, +m_Device.m_aBroadcast[nPort].ui16Reserved);
         }
         EXPECT_EQ(c.pszFormat != nullptr, m_Device.m_abCustomBroadcastStringValid[0]);
         EXPECT_FALSE(m_Device.m_abCustomBroadcastStringValid[1]);
@@ -887,7 +887,7 @@ TEST_F(CommunicationTabFileTest, KeysForWhatNoFieldShowsAreCheckedAndYieldToOlde
         EXPECT_TRUE(ReadFile());
         EXPECT_EQ(std::vector<wxString>{}, Messages());
         EXPECT_EQ(0, m_Device.m_aBroadcast[0].ui8TimeReference);
-        EXPECT_EQ(c.ui16Reserved, m_Device.m_aBroadcast[0].ui16Reserved);
+        EXPECT_EQ(c.ui16Reserved, +m_Device.m_aBroadcast[0].ui16Reserved);
         EXPECT_EQ(c.pszFormat != nullptr, m_Device.m_abCustomBroadcastStringValid[0]);
         if (c.pszFormat != nullptr)
         {
