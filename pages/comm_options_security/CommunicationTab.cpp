@@ -788,7 +788,8 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
     // A record the page holds no value for is saved with its keys empty,
     // never as the defaults or the fallback mode the page shows for it.  A
     // broadcast record without a value has no mode, so its keys are those of
-    // a mode without a selection: the time reference and no format string.
+    // a mode without a selection: the time reference, and a format string
+    // only while the page holds one.
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(GetPortName(false));
     if (m_bHasPortSettings)
@@ -1013,8 +1014,9 @@ bool CommunicationTab::ReadFormatConfiguration(wxConfigBase* pConfig, ConfigGrou
 {
     Device& device = *m_pDevice;
     device.m_abCustomBroadcastStringValid[nComPort] = false;
-    // Another mode keeps the format string only where its key is there
-    // (older programs delete it there, or leave it for Interrogate).
+    // Beside another mode the key is there where the format string was kept
+    // with it (older programs delete it there, except beside Interrogate,
+    // where they leave what an earlier save in the Custom mode wrote).
     if (!bCustom && !pConfig->HasEntry("CustomMessageFormat"))
         return true;
 

@@ -194,12 +194,13 @@ private:
     // last read or verified reported them, a file gave them or this page's
     // write gave them (both halves).
     bool m_bBroadcastGiven = false;
-    // The format string held was hidden by the mode while a Verify of
-    // another clock did not report that clock's: it is not written while
-    // hidden.
+    // The format string held was hidden by the mode during a Verify that
+    // did not report the clock's: it is not written until the technician
+    // shows it (Custom mode) or a Read or an Open gives one.
     bool m_bFormatStringOfEarlierClock = false;
-    // The last file read gave this port the Interrogate mode, whose time
-    // reference files do not keep: SetDialogValues then selects none.
+    // The last file read gave this port the Interrogate mode without a time
+    // reference (files keep only a Local one there): SetDialogValues then
+    // selects none.
     bool m_bFileGaveNoTimeReference = false;
     // The clock or the file gave this port the monitor mode.
     bool m_bMonitorModeGiven = false;
