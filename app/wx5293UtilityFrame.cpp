@@ -219,8 +219,8 @@ void wx5293UtilityFrame::SetStatusValues()
 {
     // The read-only pages show nothing but the clock's state; the Faults
     // and Security pages show it beside settings of their own.  The Faults,
-    // Time, Outputs, Misc and Options pages keep the parts of their records
-    // that no field shows as that clock reported them, or as this
+    // COM, Time, Outputs, Misc and Options pages keep the parts of their
+    // records that no field shows as that clock reported them, or as this
     // operation's write gave them.
     const bool bWritten = (m_Device.GetOperationMode() & eOPERATION_WRITE) != 0;
     const wxString strOp = "SetStatusValues";
@@ -232,6 +232,9 @@ void wx5293UtilityFrame::SetStatusValues()
         m_pFaultsTab->SetStatusValues(bWritten);
     if (Calls(eTAB_ALL, eTAB_PERFORMANCE, strOp))
         m_pPerformanceTab->SetDialogValues();
+    for (int nPort = 0; nPort < 2; ++nPort)
+        if (Calls(eTAB_ALL, ComTab(nPort), strOp))
+            m_pCommunicationTab[nPort]->SetStatusValues(bWritten);
     if (Calls(eTAB_ALL, eTAB_TIME, strOp))
         m_pTimeTab->SetStatusValues(bWritten);
     if (Calls(eTAB_ALL, eTAB_OUTPUTS, strOp))

@@ -67,6 +67,16 @@ bool IsBroadcastCharacter(wxUniChar ch)
 {
     return ch.GetValue() >= 0x20 && ch.GetValue() <= 0x7E;
 }
+
+// Keys beside those older files hold, for what the page keeps but shows in
+// no field.  Each is written only when a file without it would give another
+// value, so such a file stays as it was, and older readers pass over them.
+const char* const RESERVED_KEY = "BroadcastReserved";
+const char* const EMPTY_FORMAT_KEY = "CustomMessageFormatEmpty";
+// What a file without those keys gives: the reserved value and the time
+// reference of a reset record.
+const uint16_t RESERVED_WITHOUT_KEY = 1;
+const uint8_t TIME_REFERENCE_WITHOUT_KEY = 0;
 }
 
 CommunicationTab::CommunicationTab(wxWindow* pParent, wxWindowID WXUNUSED(id),
@@ -217,8 +227,8 @@ wxString CommunicationTab::GetDeviceFormatString() const
 
 void CommunicationTab::ClearDialogValues()
 {
-    m_bHasPortSettings = m_bHasFormatString = false;
-    m_bBroadcastGiven = m_bBroadcastEntered = m_bFileGaveNoTimeReference = false;
+    m_bHasPortSettings = m_bHasFormatString = m_bFormatStringOfEarlierClock = false;
+    m_bBroadcastHeld = m_bBroadcastGiven = m_bFileGaveNoTimeReference = false;
     m_bSevenBitsConfirmed = false;
     m_nDataBitsShown = wxNOT_FOUND;
     m_bFormatFilterPending = false;
@@ -340,13 +350,35 @@ void CommunicationTab::OnPortSettingChoice(wxCommandEvent& WXUNUSED(event))
 
 void CommunicationTab::OnModeChoiceByUser(wxCommandEvent& event)
 {
-    m_bBroadcastEntered = true;
+    m_bBroadcastHeld = true;
     OnBroadcastModeChoice(event);
+    // The format string shown is the technician's to keep or change.
+    if (!FormatStringHidden())
+        m_bFormatStringOfEarlierClock = false;
 }
 
 void CommunicationTab::OnTimeReferenceChoice(wxCommandEvent& WXUNUSED(event))
 {
-    m_bBroadcastEntered = true;
+    m_bBroadcastHeld = true;
+}
+
+bool CommunicationTab::FormatStringHidden() const
+{
+    return m_pBroadcastModeChoice->GetSelection() != BROADCAST_MODE_CUSTOM;
+}
+
+const CommunicationTab* CommunicationTab::OtherPortPage() const
+{
+    const wxWindow* pParent = GetParent();
+    if (pParent == nullptr)
+        return nullptr;
+    for (const wxWindow* pChild : pParent->GetChildren())
+    {
+        const CommunicationTab* pPage = dynamic_cast<const CommunicationTab*>(pChild);
+        if (pPage != nullptr && pPage->nComPort != nComPort)
+            return pPage;
+    }
+    return nullptr;
 }
 
 void CommunicationTab::OnBaudRateChoice(wxCommandEvent& event)
@@ -512,13 +544,42 @@ void CommunicationTab::SetDialogValues()
     m_pFormatStringText->SetValue(bFormatString ? GetDeviceFormatString() : wxString());
 
     m_bHasPortSettings = bPortSettings;
-    m_bBroadcastGiven = bBroadcast;
-    m_bBroadcastEntered = false;
+    m_bBroadcastHeld = m_bBroadcastGiven = bBroadcast;
     m_bFileGaveNoTimeReference = false;
     m_bHasFormatString = bFormatString;
+    m_bFormatStringOfEarlierClock = false;
     m_bSevenBitsConfirmed = false;
     m_nDataBitsShown = m_pDataBitsChoice->GetSelection();
     EnableControls(true);
+}
+
+void CommunicationTab::SetStatusValues(bool bWritten)
+{
+    if (m_pDevice == nullptr)
+        return;
+    const Device& device = *m_pDevice;
+
+    // The broadcast record's unshown parts in the Device are those of the
+    // verified clock when it reported them; otherwise they are an earlier
+    // clock's, unless this operation's write had just given them (the page
+    // held its half, and so did the other port's page, or the write would
+    // not have gone).
+    const bool bBroadcast = device.m_abBroadcastValid[eUART_COM1] && device.m_abBroadcastValid[eUART_COM2];
+    m_bBroadcastGiven = bBroadcast || (bWritten && m_bBroadcastGiven && m_bBroadcastHeld);
+
+    // A format string the mode hides is such a part too: it becomes the
+    // verified clock's, or is not written while it stays hidden.  One the
+    // technician sees stays as it is.
+    if (m_bHasFormatString && FormatStringHidden())
+    {
+        if (device.m_abCustomBroadcastStringValid[nComPort])
+        {
+            m_pFormatStringText->SetValue(GetDeviceFormatString());
+            m_bFormatStringOfEarlierClock = false;
+        }
+        else if (!bWritten)
+            m_bFormatStringOfEarlierClock = true;
+    }
 }
 
 bool CommunicationTab::GetDialogValues()
@@ -553,12 +614,19 @@ bool CommunicationTab::GetDialogValues()
     // message carries both ports: an entry is written only into a record
     // the clock or a file gave, whose unshown parts go back as given.
     device.m_abBroadcastValid[nComPort] = false;
-    if (!m_bBroadcastGiven && m_bBroadcastEntered)
+    if (m_bBroadcastHeld && !m_bBroadcastGiven)
     {
         ShowPageMessage(NeedsReadText(_("COM 1 and COM 2: Broadcast")));
         return false;
     }
-    if (m_bBroadcastGiven)
+    if (!m_bBroadcastHeld)
+    {
+        // The other port's half is not dropped for want of this one.
+        const CommunicationTab* pOther = OtherPortPage();
+        if (pOther != nullptr && pOther->m_bBroadcastHeld && pOther->m_bBroadcastGiven)
+            return refuse(_("%s Broadcast Mode"));
+    }
+    else
     {
         const long nMode = SelectionValue(m_pBroadcastModeChoice);
         if (!device.SetBroadcastMode(nComPort, nMode))
@@ -576,6 +644,11 @@ bool CommunicationTab::GetDialogValues()
     device.m_abCustomBroadcastStringValid[nComPort] = false;
     if (m_bHasFormatString)
     {
+        if (m_bFormatStringOfEarlierClock)
+        {
+            ShowPageMessage(NeedsReadText(ItemName(_("%s: Broadcast Custom Format"))));
+            return false;
+        }
         const wxString strFormat = m_pFormatStringText->GetValue();
         if (strFormat.length() > static_cast<size_t>(MAX_FORMAT_STRING))
         {
@@ -664,16 +737,59 @@ void CommunicationTab::CompareControlValues(wxArrayString& aRows)
 // ---------------------------------------------------------------------------
 // Configuration files
 
+wxString CommunicationTab::EmptyPartOfHeldRecord() const
+{
+    if (m_bHasPortSettings)
+    {
+        if (m_pBaudRateChoice->GetSelection() == wxNOT_FOUND)
+            return ItemName(_("%s Baud Rate"));
+        if (m_pDataBitsChoice->GetSelection() == wxNOT_FOUND)
+            return ItemName(_("%s Data Bits"));
+        if (m_pParityChoice->GetSelection() == wxNOT_FOUND)
+            return ItemName(_("%s Parity"));
+        if (m_pStopBitsChoice->GetSelection() == wxNOT_FOUND)
+            return ItemName(_("%s Stop Bits"));
+    }
+    if (m_bBroadcastHeld)
+    {
+        const int nMode = m_pBroadcastModeChoice->GetSelection();
+        if (nMode == wxNOT_FOUND)
+            return ItemName(_("%s Broadcast Mode"));
+        if (nMode != BROADCAST_MODE_INTERROGATE && m_pTimeReferenceChoice->GetSelection() == wxNOT_FOUND)
+            return ItemName(_("%s Broadcast Time Reference"));
+        return wxString();
+    }
+    // One message carries both ports' halves: a file with only the other
+    // one gives part of the record.
+    const CommunicationTab* pOther = OtherPortPage();
+    if (pOther != nullptr && pOther->m_bBroadcastHeld)
+        return ItemName(_("%s Broadcast Mode"));
+    return wxString();
+}
+
 bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
 {
     if (pConfig == nullptr)
         return false;
     FilterFormatString();
 
+    // A record entered in part would be refused on Open, and the entry lost:
+    // it is asked for as the Write asks for it, and no file is written.  An
+    // entry into the broadcast record that no clock or file gave is saved as
+    // entered (files are made without a clock too); its unshown parts are
+    // then what a file reader leaves them.
+    const wxString strEmptyPart = EmptyPartOfHeldRecord();
+    if (!strEmptyPart.empty())
+    {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), strEmptyPart));
+        return false;
+    }
+
     // A record the page holds no value for is saved with its keys empty,
     // never as the defaults or the fallback mode the page shows for it.  A
     // broadcast record without a value has no mode, so its keys are those of
-    // a mode without a selection: the time reference and no format string.
+    // a mode without a selection: the time reference, and a format string
+    // only while the page holds one.
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(GetPortName(false));
     if (m_bHasPortSettings)
@@ -698,13 +814,23 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.WriteString("Parity", wxString(), ItemName(_("%s Parity")));
         writer.WriteString("StopBits", wxString(), ItemName(_("%s Stop Bits")));
     }
-    const bool bBroadcast = m_bBroadcastGiven || m_bBroadcastEntered;
+    const bool bBroadcast = m_bBroadcastHeld;
     const long nMode = bBroadcast ? SelectionValue(m_pBroadcastModeChoice) : 255;
     writer.WriteChoice("BroadcastMode", Device::GetBroadcastModeText(nMode),
                        ItemName(_("%s Broadcast Mode")));
 
+    // The parts of the broadcast record that no field shows are saved as a
+    // Write would send them, once a clock or a file gave them.
+    const BroadcastConfig* pGiven =
+        bBroadcast && m_bBroadcastGiven && m_pDevice != nullptr ? &m_pDevice->m_aBroadcast[nComPort] : nullptr;
     if (nMode == BROADCAST_MODE_INTERROGATE)
-        writer.DeleteEntry("BroadcastTimeReference");
+    {
+        if (pGiven != nullptr && pGiven->ui8TimeReference != TIME_REFERENCE_WITHOUT_KEY)
+            writer.WriteString("BroadcastTimeReference", Device::GetTimeReferenceText(pGiven->ui8TimeReference),
+                               ItemName(_("%s Broadcast Time Reference")));
+        else
+            writer.DeleteEntry("BroadcastTimeReference");
+    }
     else
         writer.WriteString("BroadcastTimeReference",
                            bBroadcast
@@ -712,12 +838,23 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
                                : wxString(),
                            ItemName(_("%s Broadcast Time Reference")));
 
-    if (nMode == BROADCAST_MODE_CUSTOM)
-        writer.WriteString("CustomMessageFormat",
-                           m_bHasFormatString ? m_pFormatStringText->GetValue() : wxString(),
-                           ItemName(_("%s Custom Message Format")));
+    // The Write hands the format string over in every mode while the page
+    // holds one, so the file keeps it in every mode too.  An empty key alone
+    // is a format string saved without a value: an empty one is marked.
+    const wxString strFormat = m_bHasFormatString ? m_pFormatStringText->GetValue() : wxString();
+    if (nMode == BROADCAST_MODE_CUSTOM || m_bHasFormatString)
+        writer.WriteString("CustomMessageFormat", strFormat, ItemName(_("%s Custom Message Format")));
     else if (nMode != BROADCAST_MODE_INTERROGATE)
         writer.DeleteEntry("CustomMessageFormat");
+    if (m_bHasFormatString && strFormat.empty())
+        writer.WriteString(EMPTY_FORMAT_KEY, "Yes", ItemName(_("%s Custom Message Format")));
+    else
+        writer.DeleteEntry(EMPTY_FORMAT_KEY);
+
+    if (pGiven != nullptr && pGiven->ui16Reserved != RESERVED_WITHOUT_KEY)
+        writer.WriteLong(RESERVED_KEY, pGiven->ui16Reserved, ItemName(_("%s Broadcast Reserved Value")));
+    else
+        writer.DeleteEntry(RESERVED_KEY);
 
     return writer.IsOk();
 }
@@ -761,7 +898,7 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
     wxString strText;
     device.m_abComPortSettingsValid[nComPort] = false;
     if (reader.HoldsNoValue({"BaudRate", "DataBits", "Parity", "StopBits"}))
-        return ReadBroadcastConfiguration(reader, bOtherHalfGiven);
+        return ReadBroadcastConfiguration(pConfig, reader, bOtherHalfGiven);
     if (!readNumber("BaudRate", &nValue))
         return portSettingsFailed();
     if (!device.SetComPortBaudRate(
@@ -795,7 +932,7 @@ bool CommunicationTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVe
         return portSettingsFailed();
     }
     device.m_abComPortSettingsValid[nComPort] = true;
-    return ReadBroadcastConfiguration(reader, bOtherHalfGiven);
+    return ReadBroadcastConfiguration(pConfig, reader, bOtherHalfGiven);
 }
 
 bool CommunicationTab::OtherPortGivesBroadcast(wxConfigBase* pConfig) const
@@ -808,7 +945,8 @@ bool CommunicationTab::OtherPortGivesBroadcast(wxConfigBase* pConfig) const
     return !other.HoldsNoValue({}, {"BroadcastMode", "BroadcastTimeReference"});
 }
 
-bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader, bool bOtherHalfGiven)
+bool CommunicationTab::ReadBroadcastConfiguration(wxConfigBase* pConfig, ConfigGroupReader& reader,
+                                                  bool bOtherHalfGiven)
 {
     Device& device = *m_pDevice;
     auto broadcastFailed = [&device, this]() {
@@ -823,10 +961,12 @@ bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader, boo
     {
         // One message carries both ports' broadcast: a file that gives the
         // other port's half and not this one gives part of a record.
-        if (!bOtherHalfGiven)
-            return true;
-        reader.Invalid("BroadcastMode", wxString());
-        return broadcastFailed();
+        if (bOtherHalfGiven)
+        {
+            reader.Invalid("BroadcastMode", wxString());
+            return broadcastFailed();
+        }
+        return ReadFormatConfiguration(pConfig, reader, false);
     }
     if (!reader.ReadWord("BroadcastMode", &strText))
         return broadcastFailed();
@@ -837,9 +977,12 @@ bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader, boo
         return broadcastFailed();
     }
 
-    // Files keep no time reference for Interrogate: the page then shows none.
-    m_bFileGaveNoTimeReference = device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_INTERROGATE;
-    if (device.m_aBroadcast[nComPort].ui8Mode != BROADCAST_MODE_INTERROGATE)
+    // Files keep a time reference for Interrogate only when it is Local
+    // (older files never): without it the page shows none.
+    const uint8_t ui8Mode = device.m_aBroadcast[nComPort].ui8Mode;
+    m_bFileGaveNoTimeReference =
+        ui8Mode == BROADCAST_MODE_INTERROGATE && reader.HoldsNoValue({}, {"BroadcastTimeReference"});
+    if (!m_bFileGaveNoTimeReference)
     {
         if (!reader.ReadWord("BroadcastTimeReference", &strText))
             return broadcastFailed();
@@ -849,23 +992,51 @@ bool CommunicationTab::ReadBroadcastConfiguration(ConfigGroupReader& reader, boo
             reader.Invalid("BroadcastTimeReference", strText);
             return broadcastFailed();
         }
-
-        // An empty format string is one saved without a value.
-        if (device.m_aBroadcast[nComPort].ui8Mode == BROADCAST_MODE_CUSTOM)
-        {
-            device.m_abCustomBroadcastStringValid[nComPort] = false;
-            if (!reader.HoldsNoValue({"CustomMessageFormat"}))
-            {
-                bool bRead = reader.ReadString("CustomMessageFormat", &strText);
-                if (bRead && !device.SetCustomBroadcastString(nComPort, strText))
-                    bRead = reader.Invalid("CustomMessageFormat", strText);
-                device.m_abCustomBroadcastStringValid[nComPort] = bRead;
-                if (!bRead)
-                    return broadcastFailed();
-            }
-        }
     }
 
+    // Without its key the reserved value is a reset record's.
+    if (!reader.HoldsNoValue({}, {RESERVED_KEY}))
+    {
+        long nReserved = 0;
+        if (!reader.ReadLong(RESERVED_KEY, &nReserved, 0, 0xFFFF))
+            return broadcastFailed();
+        device.m_aBroadcast[nComPort].ui16Reserved = static_cast<uint16_t>(nReserved);
+    }
+
+    if (!ReadFormatConfiguration(pConfig, reader, ui8Mode == BROADCAST_MODE_CUSTOM))
+        return broadcastFailed();
     device.m_abBroadcastValid[nComPort] = true;
+    return true;
+}
+
+bool CommunicationTab::ReadFormatConfiguration(wxConfigBase* pConfig, ConfigGroupReader& reader,
+                                               bool bCustom)
+{
+    Device& device = *m_pDevice;
+    device.m_abCustomBroadcastStringValid[nComPort] = false;
+    // Beside another mode the key is there where the format string was kept
+    // with it (older programs delete it there, except beside Interrogate,
+    // where they leave what an earlier save in the Custom mode wrote).
+    if (!bCustom && !pConfig->HasEntry("CustomMessageFormat"))
+        return true;
+
+    // An empty format string is one saved without a value, unless it is
+    // marked as the empty text.  The mark goes with an empty key only: a
+    // text beside it was written where the mark was not known, and holds.
+    wxString strText;
+    if (reader.HoldsNoValue({"CustomMessageFormat"}))
+    {
+        bool bEmpty = false;
+        if (!reader.HoldsNoValue({}, {EMPTY_FORMAT_KEY}) && !reader.ReadEnable(EMPTY_FORMAT_KEY, &bEmpty))
+            return false;
+        device.m_abCustomBroadcastStringValid[nComPort] =
+            bEmpty && device.SetCustomBroadcastString(nComPort, wxString());
+        return true;
+    }
+    if (!reader.ReadString("CustomMessageFormat", &strText))
+        return false;
+    if (!device.SetCustomBroadcastString(nComPort, strText))
+        return reader.Invalid("CustomMessageFormat", strText);
+    device.m_abCustomBroadcastStringValid[nComPort] = true;
     return true;
 }

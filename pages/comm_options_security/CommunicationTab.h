@@ -17,9 +17,22 @@
 // is written.
 //
 // The broadcast record is one record for both ports (one message carries
-// both halves), and each half holds a reserved value that no field shows.
-// So an entry alone never makes it whole: until the clock or a file gave
-// it, the Write refuses an entry into either half and says to read it first.
+// both halves), and each half holds a reserved value that no field shows
+// (and, in the Interrogate mode, a time reference).  So an entry alone never
+// makes it whole: until the clock or a file gave it, the Write refuses an
+// entry into either half and says to read it first.  A half entered while
+// the other port's page holds none is refused where the empty half is, by
+// the Write and by the Save alike.  After a Verify those unshown parts are
+// the verified clock's: when it did not report them, a Write asks for a Read
+// first, unless the same operation's write had just given them.  The same
+// holds for a format string that the mode hides.
+//
+// Files keep what the page keeps beside its fields, under keys older files
+// do not hold and older readers do not look at: the reserved value and an
+// Interrogate port's Local time reference, each only when it is not what a
+// file without the key gives, and the format string in every mode while the
+// page holds one (an empty one marked as such, since an empty key alone is
+// a format string saved without a value).
 #pragma once
 
 #include <wx/panel.h>
@@ -43,13 +56,24 @@ public:
 
     void ClearDialogValues();
     void SetDialogValues();
+    // After a Verify, also a failed one: the parts of the records that no
+    // field shows belong to the clock just verified.  bWritten: the same
+    // operation wrote this clock first.
+    void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     // The model ReadConfiguration reads into; a file is first read into one
     // of its own, so that a file refused part-way changes nothing.
-    void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
+    // What a read told the page about the file is forgotten with the model.
+    void SetDevice(Device* pDevice)
+    {
+        m_pDevice = pDevice;
+        m_bFileGaveNoTimeReference = false;
+    }
+    // Refuses (with the Write's box, and writes nothing) a record that the
+    // file could not give back: one entered in part.
     bool WriteConfiguration(wxConfigBase* pConfig);
 
     // Refills the broadcast-mode choice for the board type selected on the
@@ -110,10 +134,23 @@ private:
     // Reads the broadcast keys of the port's group, which the reader has
     // selected; the port settings are read.  bOtherHalfGiven: the other
     // port's group gives its half of the broadcast record.
-    bool ReadBroadcastConfiguration(ConfigGroupReader& reader, bool bOtherHalfGiven);
+    bool ReadBroadcastConfiguration(wxConfigBase* pConfig, ConfigGroupReader& reader,
+                                    bool bOtherHalfGiven);
+    // Reads the format string, which the Custom mode needs and any other
+    // mode may keep.
+    bool ReadFormatConfiguration(wxConfigBase* pConfig, ConfigGroupReader& reader, bool bCustom);
     // Whether the other port's group holds a broadcast mode or time
     // reference with text.  Shows nothing.
     bool OtherPortGivesBroadcast(wxConfigBase* pConfig) const;
+    // The other port's page beside this one, or null.
+    const CommunicationTab* OtherPortPage() const;
+    // The first part of the port settings or of the broadcast half that is
+    // empty although the page holds the record (or, for the broadcast, the
+    // other port's page holds its half), named as in the refusal; empty when
+    // the page holds whole records only.
+    wxString EmptyPartOfHeldRecord() const;
+    // Whether the format string is hidden by the mode selected.
+    bool FormatStringHidden() const;
 
     // Runs the broadcast-mode handler as a selection by the user would.
     void ApplyBroadcastMode();
@@ -152,12 +189,18 @@ private:
     // top of this file).
     bool m_bHasPortSettings = false;
     bool m_bHasFormatString = false;
-    // The broadcast record was given by the clock or a file (both halves),
-    // and whether the technician picked a mode or time reference since.
+    bool m_bBroadcastHeld = false;
+    // The Device holds the broadcast record's unshown parts as the clock
+    // last read or verified reported them, a file gave them or this page's
+    // write gave them (both halves).
     bool m_bBroadcastGiven = false;
-    bool m_bBroadcastEntered = false;
-    // The last file read gave this port the Interrogate mode, whose time
-    // reference files do not keep: SetDialogValues then selects none.
+    // The format string held was hidden by the mode during a Verify that
+    // did not report the clock's: it is not written until the technician
+    // shows it (Custom mode) or a Read or an Open gives one.
+    bool m_bFormatStringOfEarlierClock = false;
+    // The last file read gave this port the Interrogate mode without a time
+    // reference (files keep only a Local one there): SetDialogValues then
+    // selects none.
     bool m_bFileGaveNoTimeReference = false;
     // The clock or the file gave this port the monitor mode.
     bool m_bMonitorModeGiven = false;

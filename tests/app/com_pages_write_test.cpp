@@ -15,12 +15,15 @@
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../pages/PageTestSupport.h"
 #include "CommunicationTab.h"
+#include "PageHelpers.h"
 #include "operations_fixture.h"
 
 namespace
@@ -117,6 +120,33 @@ protected:
         ClearDialogs();
     }
 
+    // Verifies the clock; answers from requests listed in aUnanswered are
+    // refused, and forgiven by the preference.
+    void Verify(ComFrame* pFrame, const std::vector<uint16_t>& aUnanswered = {})
+    {
+        m_pSim->ClearFaults();
+        for (uint16_t ui16Request : aUnanswered)
+            m_pSim->AddFault(ui16Request, 0, SimFault::NakCode(2));
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = !aUnanswered.empty();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        m_pSim->ClearFaults();
+        ClearDialogs();
+    }
+
+    // The data of the one frame the last Write sent with each id.
+    std::map<uint16_t, std::vector<uint8_t>> Sent(const std::vector<uint16_t>& aIds) const
+    {
+        std::map<uint16_t, std::vector<uint8_t>> sent;
+        for (uint16_t ui16Id : aIds)
+        {
+            const std::vector<SimRequest> frames = m_pSim->FramesWithId(ui16Id);
+            EXPECT_EQ(1u, frames.size()) << ui16Id;
+            if (!frames.empty())
+                sent[ui16Id] = frames[0].data;
+        }
+        return sent;
+    }
+
     // Writes with nothing after it; the boxes shown.
     std::vector<std::string> Write(ComFrame* pFrame, uint8_t ui8After = 0)
     {
@@ -186,8 +216,9 @@ TEST_F(ComPagesWriteTest, ForgivenReadLeavesTheUnreportedRecordsAsTheClockHasThe
 // The pages show no value for them (not defaults, not clock A's), a Verify
 // lists B's values against empty ones, and an entry is never completed: the
 // Write asks for the rest of the port settings, or, for the broadcast record
-// whose reserved values no field shows and whose one message carries both
-// ports, for a Read first.  Nothing reaches the clock until then.
+// whose one message carries both ports, for the other port's half (the
+// Verify reported the reserved values no field shows).  Nothing reaches the
+// clock until then.
 TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCompleted)
 {
     struct Case
@@ -197,8 +228,8 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
         int nRequestPort;   // the request's port byte; -1 any
         std::vector<std::pair<int, const char*>> aEmptied;   // (page, choice)
         std::vector<wxString> astrVerifyRows;
-        int nEntryPort;
         std::function<void(ComFrame*)> enter;
+        int nRefusingPort;
         std::string strRefusal;
     };
     const std::vector<std::pair<int, const char*>> broadcastChoices = {
@@ -206,24 +237,22 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
     const std::vector<wxString> broadcastRows = {
         "COM 1 Broadcast Mode\t \tCustom", "COM 1 Broadcast Time Reference\t \tLocal",
         "COM 2 Broadcast Mode\t \tYear + ASCII", "COM 2 Broadcast Time Reference\t \tLocal"};
-    const std::string strNeedsRead =
-        "Message: COM 1 and COM 2: Broadcast holds settings this page does not show. Read it from the clock, "
-        "or open a file that holds it, before changing it.";
     const Case cases[] = {
         {"COM 2 port settings", 9, 1,
          {{1, "ID_CHOICE1"}, {1, "ID_CHOICE2"}, {1, "ID_CHOICE3"}, {1, "ID_CHOICE4"}},
          {"COM 2 Baud Rate\t \t19200", "COM 2 Data Bits\t \t7-Bits", "COM 2 Parity\t \tEven",
           "COM 2 Stop Bits\t \t1-Bit"},
-         1, [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE1"), 3); },
+         [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE1"), 3); }, 1,
          "Message: Invalid value for COM 2 Data Bits"},
-        {"broadcast, COM 1's half entered", 19, -1, broadcastChoices, broadcastRows, 0,
+        {"broadcast, COM 1's half entered", 19, -1, broadcastChoices, broadcastRows,
          [](ComFrame* pFrame) {
              Pick(pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE"), 4);
              Pick(pFrame->Choice(0, "ID_CHOICE6"), 1);
          },
-         strNeedsRead},
-        {"broadcast, COM 2's time reference entered", 19, -1, broadcastChoices, broadcastRows, 1,
-         [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE6"), 0); }, strNeedsRead},
+         1, "Message: Invalid value for COM 2 Broadcast Mode"},
+        {"broadcast, COM 2's time reference entered", 19, -1, broadcastChoices, broadcastRows,
+         [](ComFrame* pFrame) { Pick(pFrame->Choice(1, "ID_CHOICE6"), 0); }, 0,
+         "Message: Invalid value for COM 1 Broadcast Mode"},
     };
     ComFrame* pFrame = StartQuiet();
     for (const Case& c : cases)
@@ -264,7 +293,7 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
         EXPECT_EQ(std::vector<std::string>{c.strRefusal}, Shown());
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
-        EXPECT_EQ(pFrame->ComPage(c.nEntryPort), pFrame->CurrentPage());
+        EXPECT_EQ(pFrame->ComPage(c.nRefusingPort), pFrame->CurrentPage());
         for (const char* pszRecord : {"ComPort[0]", "ComPort[1]", "Broadcast"})
             EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
     }
@@ -451,5 +480,101 @@ TEST_F(ComPagesWriteTest, SevenDataBitsOnTheConnectedPortAreAskedAboutBeforeTheW
                 com1 = frame.data;
         EXPECT_EQ((std::vector<uint8_t>{0, 7, 0, 0, 0}), com1);
     }
+}
+
+// After a Verify the parts that no field shows are the verified clock's: the
+// broadcast record's reserved values, and a format string its mode hides.
+// When that Verify did not report them, a Write asks for a Read rather than
+// give clock B what clock A had; once a Verify reports them, the Write gives
+// B its own with the settings under edit, a format string shown among them.
+// A Verify after the operation's own write, which gave them, leaves the next
+// Write free.
+TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        uint16_t ui16Request;
+        const char* pszLabel;
+    };
+    const Case cases[] = {
+        {"broadcast reserved values", 19, "COM 1 and COM 2: Broadcast"},
+        {"COM 1's format string, hidden by its mode", 23, "COM 1: Broadcast Custom Format"},
+    };
+    ComFrame* pFrame = StartQuiet();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        BecomeClock('A');   // COM 1 in Event Data, its format string hidden
+        ASSERT_TRUE(m_pSim->SetField("Broadcast.Com1Reserved", 0x1111));
+        ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2Reserved", 0x2222));
+        Read(pFrame);
+        BecomeClock('B');
+        ASSERT_TRUE(m_pSim->SetField("Broadcast.Com1Reserved", 0x0A0B));
+        ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2Reserved", 0x0C0D));
+
+        Verify(pFrame, {c.ui16Request});
+        const SimRecordStore before = m_pSim->Records();
+        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NeedsReadText(c.pszLabel).utf8_str())},
+                  Write(pFrame));
+        EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+        for (const char* pszRecord : {"Broadcast", "CustomBroadcast[0]"})
+            EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
+
+        Verify(pFrame);
+        EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+        auto sent = Sent({528, 531});
+        // A's modes and time references, as the pages show them; B's reserved values.
+        EXPECT_EQ((std::vector<uint8_t>{1, 3, 0x0B, 0x0A, 0, 7, 0x0D, 0x0C}), sent[528]);
+        const std::vector<uint8_t>& format = sent[531];
+        EXPECT_EQ("second clock", std::string(format.begin(), std::find(format.begin(), format.end(), 0)));
+    }
+
+    // A format string the page shows is a setting under edit, and stays.
+    BecomeClock('A');
+    Read(pFrame);
+    Pick(pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE"), 8);
+    BecomeClock('B');
+    Verify(pFrame);
+    EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+    EXPECT_EQ("COM1 custom <1>", m_pSim->GetText("CustomBroadcast[0]"));
+
+    Read(pFrame);
+    m_pSim->AddFault(19, 0, SimFault::NakCode(2));
+    m_pSim->AddFault(23, 0, SimFault::NakCode(2));
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    Write(pFrame, 1);
+    m_pSim->ClearFaults();
+    EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+    EXPECT_EQ(1u, Count(528));
+    EXPECT_EQ(1u, Count(531));
+}
+
+// Read, Save, Open in a fresh window, Write: the clock gets what Read, Write
+// gives it, also what no field shows (the reserved values, an Interrogate
+// port's time reference) and the format strings, one hidden by its mode and
+// one empty.
+TEST_F(ComPagesWriteTest, AFileGivesTheClockWhatTheReadGaveIt)
+{
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2Mode", 0));
+    ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2TimeReference", 1));
+    ASSERT_TRUE(m_pSim->SetText("CustomBroadcast[1]", ""));
+    ComFrame* pFrame = StartQuiet();
+    Read(pFrame);
+    EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+    auto fromRead = Sent({528, 531, 532});
+    ASSERT_EQ((std::vector<uint8_t>{1, 3, 0x0B, 0x0A, 1, 0, 0x0D, 0x0C}), fromRead[528]);
+
+    const wxString strPath = m_strDir + "/kept.5293";
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ASSERT_TRUE(CloseWindow(pFrame));
+    pFrame = StartQuiet();
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+    EXPECT_EQ(fromRead, Sent({528, 531, 532}));
 }
 }

@@ -66,19 +66,8 @@ const MayDiffer MAY_DIFFER[] = {
     {BOTH, "EventInput.Reserved", Whole,
      "the spare byte is sent as 0 on purpose"},
     // (Text fields are compared up to their terminator: the bytes after it
-    // are sent as 0.)
-    // A configuration file keeps settings, not every bit of every record;
-    // after Open the rest comes from a reset record.
-    {AFTER_OPEN, "Broadcast.Com1Reserved", Whole,
-     "the file has no key for the reserved value"},
-    {AFTER_OPEN, "Broadcast.Com2Reserved", Whole,
-     "the file has no key for the reserved value"},
-    {AFTER_OPEN, "Broadcast.Com1TimeReference",
-     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com1Mode") == 0 ? ALL : 0; },
-     "the file has no time reference for the Interrogate mode"},
-    {AFTER_OPEN, "Broadcast.Com2TimeReference",
-     [](const SimRecordStore& s) { return s.GetField("Broadcast.Com2Mode") == 0 ? ALL : 0; },
-     "the file has no time reference for the Interrogate mode"},
+    // are sent as 0.)  A configuration file carries every other bit the
+    // pages show or keep, so nothing else may differ after an Open.
 };
 
 // The allowance for a difference in this leg, or null.
@@ -156,29 +145,19 @@ protected:
             if (def.writeId == 0)
                 continue;
             // The security level goes only after the user chose to set it;
-            // the time deviation only with the board that has it; after an
-            // Open, a custom format only when the file holds one.
+            // the time deviation only with the board that has it.
             const bool bExpected = def.name == "AuxBoardTimeDeviation" ? MonitorBoard(served)
                                    : def.name == "SecurityLevel"       ? false
-                                   : leg == AFTER_OPEN && def.name.rfind("CustomBroadcast[", 0) == 0
-                                       ? FileHoldsCustomFormat(served, def.name[16] - '0')
-                                       : true;
+                                                                       : true;
             if (sent[def.name] != (bExpected ? 1 : 0))
                 problems.push_back(def.name + " sent " + std::to_string(sent[def.name]) + " times");
         }
         return problems;
     }
 
-    // A file keeps a port's custom format only for the Custom mode.
-    static bool FileHoldsCustomFormat(const SimRecordStore& served, int nPort)
-    {
-        return served.GetField(nPort == 0 ? "Broadcast.Com1Mode" : "Broadcast.Com2Mode") == 8;
-    }
-
     // The boxes of a Write and Verify after an Open.  The Open forgot which
     // port the PC is cabled to, so each port set to 7 data bits is warned
-    // about (and answered Yes).  A custom format the file does not hold is
-    // left as the clock has it, and named.
+    // about (and answered Yes).
     static std::vector<std::string> OpenedWriteBoxes(const SimRecordStore& served)
     {
         std::vector<std::string> boxes;
@@ -187,15 +166,7 @@ protected:
                 boxes.push_back("Warning: Changing this COM Port's Data Bits setting to 7-Bits\nwill prevent this "
                                 "application from communicating with\nthe device once this setting is applied."
                                 "\n\nAre you sure you want do this?");
-        std::string strBox = std::string("Message: ") + NO_DIFFERENCES;
-        std::string strNotWritten;
-        for (int nPort = 0; nPort < 2; ++nPort)
-            if (!FileHoldsCustomFormat(served, nPort))
-                strNotWritten += "\nCOM " + std::to_string(nPort + 1) +
-                                 ": Broadcast Custom Format (no value was read, opened or entered)";
-        if (!strNotWritten.empty())
-            strBox += "\n\nDevice Configuration was written, except for these settings:" + strNotWritten;
-        boxes.push_back(strBox);
+        boxes.push_back(std::string("Message: ") + NO_DIFFERENCES);
         return boxes;
     }
 
@@ -278,12 +249,7 @@ TEST_F(OperationsTest, GalileoNamedByAFileIsWrittenAfterAReadAndAnOpen)
     pFrame->m_nAfterWriteDeviceOperation = 1;
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    // Neither port is in the Custom mode, so the file holds no custom format.
-    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES +
-                                       "\n\nDevice Configuration was written, except for these settings:"
-                                       "\nCOM 1: Broadcast Custom Format (no value was read, opened or entered)"
-                                       "\nCOM 2: Broadcast Custom Format (no value was read, opened or entered)"},
-              Shown());
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: ") + NO_DIFFERENCES}, Shown());
     ASSERT_EQ(1u, m_pSim->FramesWithId(517).size());
     EXPECT_EQ((std::vector<uint8_t>{0, 0x47}), m_pSim->FramesWithId(517)[0].data);
 }

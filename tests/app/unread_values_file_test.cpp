@@ -33,10 +33,7 @@ const Missed MISSED[] = {
     {0, 20, {"Outputs: IRIG-B", "Outputs: Programmable Pulse"}, {"PulseOutput[0]", "PulseOutput[1]"}},
     {1, 25, {"Outputs: Status Relay"}, {"RelayConfig"}},
     {0, 9, {"COM 1: Port Setting", "COM 2: Port Setting"}, {"ComPort[0]", "ComPort[1]"}},
-    // A file keeps a format string only beside the Custom mode.
-    {1, 19,
-     {"COM 1 and COM 2: Broadcast", "COM 1: Broadcast Custom Format", "COM 2: Broadcast Custom Format"},
-     {"Broadcast", "CustomBroadcast[0]", "CustomBroadcast[1]"}},
+    {1, 19, {"COM 1 and COM 2: Broadcast"}, {"Broadcast"}},
     {0, 23, {"COM 1: Broadcast Custom Format"}, {"CustomBroadcast[0]"}},
     {0, 24, {"COM 2: Broadcast Custom Format"}, {"CustomBroadcast[1]"}},
     {0, 11, {"Misc: LCD Backlight"}, {"LCDBacklight"}},
@@ -66,8 +63,6 @@ const char* const NOT_WRITTEN = "Device Configuration was written, except for th
 const std::pair<const char*, double> FILE_EXACT[] = {
     {"Broadcast.Com1Mode", 8},
     {"Broadcast.Com2Mode", 8},
-    {"Broadcast.Com1Reserved", 1},
-    {"Broadcast.Com2Reserved", 1},
     {"PulseOutput[1].TimeHundredths", 0},
     {"PulseOutput[0].WidthHundredths", 0},
     {"FaultMask", 0x0002},

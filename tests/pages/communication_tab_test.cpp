@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -469,7 +470,9 @@ TEST_F(CommunicationTabFileTest, WriteThenReadReproducesTheModel)
         EXPECT_EQ("Local", pConfig->Read("BroadcastTimeReference", ""));
         pConfig->SetPath("/COM2");
         EXPECT_EQ("ExtendedASCII", pConfig->Read("BroadcastMode", ""));
-        EXPECT_FALSE(pConfig->HasEntry("CustomMessageFormat"));
+        // The clock's empty format string, kept beside another mode.
+        EXPECT_EQ("", pConfig->Read("CustomMessageFormat", "(missing)"));
+        EXPECT_EQ("Yes", pConfig->Read("CustomMessageFormatEmpty", ""));
     }
 
     Device saved;
@@ -491,14 +494,16 @@ TEST_F(CommunicationTabFileTest, WriteThenReadReproducesTheModel)
     }
     EXPECT_STREQ(pszFormat, m_Device.m_aszCustomBroadcastString[0]);
     EXPECT_TRUE(m_Device.m_abCustomBroadcastStringValid[0]);
-    EXPECT_FALSE(m_Device.m_abCustomBroadcastStringValid[1]);
+    EXPECT_STREQ("", m_Device.m_aszCustomBroadcastString[1]);
+    EXPECT_TRUE(m_Device.m_abCustomBroadcastStringValid[1]);
 }
 
 TEST_F(CommunicationTabFileTest, KeysThatDoNotApplyAreDeleted)
 {
     WriteFile("[COM1]\nBroadcastTimeReference=UTC\nCustomMessageFormat=x\nOther=1\n");
     FillDevice(0, 7, 1, 0, 0, 0, 0, "");
-    Page()->SetDialogValues();  // Interrogate
+    m_Device.m_abCustomBroadcastStringValid[0] = false;
+    Page()->SetDialogValues();  // Interrogate, no format string
     {
         auto pConfig = OpenConfig();
         ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
@@ -635,6 +640,262 @@ TEST_F(CommunicationTabFileTest, ABroadcastHalfWithoutTheOtherIsRefused)
     }
 }
 
+// Save never writes a file that Open refuses: a record entered in part, or
+// one port's broadcast half while the other port's page holds none, is asked
+// for with the Write's box on the page where the part is empty, and that
+// page writes nothing.  An entry alone into the broadcast record, both
+// halves entered, is saved as entered and opens again.
+TEST_F(CommunicationTabFileTest, ASaveThatOpenWouldRefuseIsRefused)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<void()> enter;
+        int nRefusingPort;   // -1: both pages saved
+        const char* pszMessage;
+    };
+    const Case cases[] = {
+        {"parity alone", [this]() { UserSelect(Parity(), 1); }, 0, "Invalid value for COM 1 Baud Rate"},
+        {"all but the stop bits",
+         [this]() {
+             UserSelect(BaudRate(1), 2);
+             UserSelect(DataBits(1), 1);
+             UserSelect(Parity(1), 0);
+         },
+         1, "Invalid value for COM 2 Stop Bits"},
+        {"COM 1's broadcast half alone",
+         [this]() {
+             UserSelect(Mode(), 3);
+             UserSelect(TimeReference(), 1);
+         },
+         1, "Invalid value for COM 2 Broadcast Mode"},
+        {"COM 2's time reference alone", [this]() { UserSelect(TimeReference(1), 1); }, 0,
+         "Invalid value for COM 1 Broadcast Mode"},
+        {"a mode without its time reference",
+         [this]() {
+             UserSelect(Mode(), 0);
+             UserSelect(Mode(1), 4);
+         },
+         1, "Invalid value for COM 2 Broadcast Time Reference"},
+        {"both halves entered alone",
+         [this]() {
+             UserSelect(Mode(), 3);
+             UserSelect(TimeReference(), 1);
+             UserSelect(Mode(1), 0);
+         },
+         -1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        m_Device.ResetConfiguration();
+        m_Device.m_aBroadcast[0].ui16Reserved = 0x0A0B;   // an earlier clock's
+        for (int nPort = 0; nPort < 2; ++nPort)
+        {
+            Page(nPort)->ClearDialogValues();
+            Page(nPort)->SetDialogValues();
+        }
+        GuiTest::ClearDialogs();
+        c.enter();
+        WriteFile("");
+        {
+            auto pConfig = OpenConfig();
+            const bool bSaved1 = Page(0)->WriteConfiguration(pConfig.get());
+            const bool bSaved2 = bSaved1 && Page(1)->WriteConfiguration(pConfig.get());
+            EXPECT_EQ(c.nRefusingPort != 0, bSaved1);
+            EXPECT_EQ(c.nRefusingPort == -1, bSaved2);
+            EXPECT_EQ(c.pszMessage == nullptr ? std::vector<wxString>{} : std::vector<wxString>{c.pszMessage},
+                      Messages());
+            if (c.nRefusingPort != -1)
+            {
+                EXPECT_FALSE(pConfig->HasGroup(c.nRefusingPort == 0 ? "/COM1" : "/COM2"));
+                continue;
+            }
+            pConfig->Flush();
+        }
+        // The unshown parts of an entry alone are what a file without them gives.
+        m_Device.ResetConfiguration();
+        EXPECT_TRUE(ReadFile(0));
+        EXPECT_TRUE(ReadFile(1));
+        EXPECT_EQ(std::vector<wxString>{}, Messages());
+        EXPECT_EQ(3, m_Device.m_aBroadcast[0].ui8Mode);
+        EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui8TimeReference);
+        EXPECT_EQ(1, +m_Device.m_aBroadcast[0].ui16Reserved);   // a packed field, copied
+        EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8Mode);
+        EXPECT_TRUE(m_Device.m_abBroadcastValid[0] && m_Device.m_abBroadcastValid[1]);
+    }
+}
+
+// What the page keeps beside its fields goes into the file only where a file
+// without it would give something else: the reserved value, an Interrogate
+// port's Local time reference and the format string in every mode, an empty
+// one marked.  A group with nothing of that is written as it always was.
+// Read back, each gives the Device what a Write from the clock's read would.
+TEST_F(CommunicationTabFileTest, WhatNoFieldShowsIsSavedOnlyWhereAFileWithoutItDiffers)
+{
+    typedef std::map<wxString, wxString> Keys;
+    struct Case
+    {
+        const char* pszWhat;
+        uint8_t ui8Mode, ui8Reference;
+        uint16_t ui16Reserved;
+        const char* pszFormat;   // null: no format string
+        Keys broadcastKeys;      // of COM1, the port settings left out
+        const char* pszReferenceShown;
+    };
+    const Case cases[] = {
+        {"Interrogate, as always", 0, 0, 1, nullptr, {{"BroadcastMode", "Interrogate"}}, ""},
+        {"Status, as always", 4, 1, 1, nullptr,
+         {{"BroadcastMode", "Status"}, {"BroadcastTimeReference", "Local"}}, "Local"},
+        {"Custom, as always", 8, 0, 1, "/h:/m",
+         {{"BroadcastMode", "Custom"}, {"BroadcastTimeReference", "UTC"}, {"CustomMessageFormat", "/h:/m"}}, "UTC"},
+        {"a reserved value", 4, 0, 0x0A0B, nullptr,
+         {{"BroadcastMode", "Status"}, {"BroadcastTimeReference", "UTC"}, {"BroadcastReserved", "2571"}}, "UTC"},
+        {"Interrogate in Local time", 0, 1, 0, nullptr,
+         {{"BroadcastMode", "Interrogate"}, {"BroadcastTimeReference", "Local"}, {"BroadcastReserved", "0"}},
+         "Local"},
+        {"a format string beside another mode", 4, 0, 1, "kept",
+         {{"BroadcastMode", "Status"}, {"BroadcastTimeReference", "UTC"}, {"CustomMessageFormat", "kept"}}, "UTC"},
+        {"an empty format string", 8, 0, 1, "",
+         {{"BroadcastMode", "Custom"}, {"BroadcastTimeReference", "UTC"}, {"CustomMessageFormat", ""},
+          {"CustomMessageFormatEmpty", "Yes"}},
+         "UTC"},
+        {"an empty format string beside Interrogate", 0, 0, 1, "",
+         {{"BroadcastMode", "Interrogate"}, {"CustomMessageFormat", ""}, {"CustomMessageFormatEmpty", "Yes"}}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        FillDevice(0, 3, 1, 0, 0, c.ui8Mode, c.ui8Reference, c.pszFormat != nullptr ? c.pszFormat : "");
+        m_Device.m_aBroadcast[0].ui16Reserved = c.ui16Reserved;
+        m_Device.m_abCustomBroadcastStringValid[0] = c.pszFormat != nullptr;
+        FillDevice(1, 3, 1, 0, 0, 4, 0, "");
+        m_Device.m_abCustomBroadcastStringValid[1] = false;
+        m_Device.m_aBroadcast[1].ui16Reserved = 1;
+        Page(0)->SetDialogValues();
+        Page(1)->SetDialogValues();
+        WriteFile("");
+        {
+            auto pConfig = OpenConfig();
+            ASSERT_TRUE(Page(0)->WriteConfiguration(pConfig.get()));
+            ASSERT_TRUE(Page(1)->WriteConfiguration(pConfig.get()));
+            pConfig->Flush();
+            pConfig->SetPath("/COM1");
+            Keys written;
+            wxString strKey;
+            long nIndex = 0;
+            for (bool bMore = pConfig->GetFirstEntry(strKey, nIndex); bMore;
+                 bMore = pConfig->GetNextEntry(strKey, nIndex))
+            {
+                if (strKey != "BaudRate" && strKey != "DataBits" && strKey != "Parity" && strKey != "StopBits")
+                    written[strKey] = pConfig->Read(strKey, "");
+            }
+            EXPECT_EQ(c.broadcastKeys, written);
+        }
+
+        // What a Write after the clock's read would give the Device.
+        ASSERT_TRUE(Page(0)->GetDialogValues());
+        ASSERT_TRUE(Page(1)->GetDialogValues());
+        Device fromClock;
+        std::memcpy(fromClock.m_aBroadcast, m_Device.m_aBroadcast, sizeof fromClock.m_aBroadcast);
+
+        m_Device.ResetConfiguration();
+        ASSERT_TRUE(ReadFile(0));
+        ASSERT_TRUE(ReadFile(1));
+        EXPECT_EQ(std::vector<wxString>{}, Messages());
+        for (int nPort = 0; nPort < 2; ++nPort)
+        {
+            EXPECT_EQ(fromClock.m_aBroadcast[nPort].ui8Mode, m_Device.m_aBroadcast[nPort].ui8Mode);
+            EXPECT_EQ(fromClock.m_aBroadcast[nPort].ui8TimeReference,
+                      m_Device.m_aBroadcast[nPort].ui8TimeReference);
+            EXPECT_EQ(+fromClock.m_aBroadcast[nPort].ui16Reserved, +m_Device.m_aBroadcast[nPort].ui16Reserved);
+        }
+        EXPECT_EQ(c.pszFormat != nullptr, m_Device.m_abCustomBroadcastStringValid[0]);
+        EXPECT_FALSE(m_Device.m_abCustomBroadcastStringValid[1]);
+        if (c.pszFormat != nullptr)
+        {
+            EXPECT_STREQ(c.pszFormat, m_Device.m_aszCustomBroadcastString[0]);
+        }
+        Page(0)->SetDialogValues();
+        EXPECT_EQ(c.pszReferenceShown, TimeReference()->GetStringSelection());
+    }
+}
+
+// Those keys are optional, and when there they must be valid.  Beside the
+// keys an older program may have changed without knowing them, the older
+// keys hold.
+TEST_F(CommunicationTabFileTest, KeysForWhatNoFieldShowsAreCheckedAndYieldToOlderKeys)
+{
+    const wxString strPort = "[COM1]\nBaudRate=9600\nDataBits=8\nParity=None\nStopBits=1\n";
+    const wxString strStatus = strPort + "BroadcastMode=Status\nBroadcastTimeReference=UTC\n";
+    const wxString strInterrogate = strPort + "BroadcastMode=Interrogate\n";
+    const wxString strLong(151, 'x');
+    const struct
+    {
+        wxString strFile;
+        wxString strMessage;
+    } refused[] = {
+        {strStatus + "BroadcastReserved=70000\n", "Invalid 'BroadcastReserved' value (70000) in 'COM1' section"},
+        {strStatus + "BroadcastReserved=-1\n", "Invalid 'BroadcastReserved' value (-1) in 'COM1' section"},
+        {strStatus + "BroadcastReserved=many\n", "Error reading 'BroadcastReserved' value from 'COM1' section"},
+        {strStatus + "CustomMessageFormat=\nCustomMessageFormatEmpty=maybe\n",
+         "Invalid 'CustomMessageFormatEmpty' value (maybe) in 'COM1' section"},
+        {strStatus + "CustomMessageFormat=" + strLong + "\n",
+         "Invalid 'CustomMessageFormat' value (" + strLong.Left(60) + "...) in 'COM1' section"},
+        {strInterrogate + "BroadcastTimeReference=GPS\n",
+         "Invalid 'BroadcastTimeReference' value (GPS) in 'COM1' section"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.strFile.ToStdString());
+        GuiTest::ClearDialogs();
+        m_Device.ResetConfiguration();
+        WriteFile(c.strFile);
+        EXPECT_FALSE(ReadFile());
+        EXPECT_EQ(std::vector<wxString>{c.strMessage}, Messages());
+        EXPECT_FALSE(m_Device.m_abBroadcastValid[0]);
+        EXPECT_FALSE(m_Device.m_abCustomBroadcastStringValid[0]);
+    }
+
+    const struct
+    {
+        wxString strFile;
+        uint16_t ui16Reserved;
+        const char* pszFormat;   // null: no format string
+    } read[] = {
+        {strStatus + "BroadcastReserved=\n", 1, nullptr},
+        {strStatus + "BroadcastReserved= 513\n", 513, nullptr},
+        {strInterrogate + "BroadcastTimeReference=\n", 1, nullptr},
+        {strInterrogate + "CustomMessageFormat=x\n", 1, "x"},
+        {strStatus + "CustomMessageFormat=\n", 1, nullptr},
+        {strStatus + "CustomMessageFormat=\nCustomMessageFormatEmpty=No\n", 1, nullptr},
+        // A text typed into the empty format, or the format dropped with
+        // another mode, by a program that does not know the mark.
+        {strPort + "BroadcastMode=Custom\nBroadcastTimeReference=UTC\nCustomMessageFormat=typed\n"
+                   "CustomMessageFormatEmpty=Yes\n",
+         1, "typed"},
+        {strStatus + "CustomMessageFormatEmpty=Yes\n", 1, nullptr},
+        // A group saved without a broadcast value keeps its format string.
+        {strPort + "BroadcastMode=\nBroadcastTimeReference=\nCustomMessageFormat=kept\n", 1, "kept"},
+    };
+    for (const auto& c : read)
+    {
+        SCOPED_TRACE(c.strFile.ToStdString());
+        GuiTest::ClearDialogs();
+        m_Device.ResetConfiguration();
+        WriteFile(c.strFile);
+        EXPECT_TRUE(ReadFile());
+        EXPECT_EQ(std::vector<wxString>{}, Messages());
+        EXPECT_EQ(0, m_Device.m_aBroadcast[0].ui8TimeReference);
+        EXPECT_EQ(c.ui16Reserved, +m_Device.m_aBroadcast[0].ui16Reserved);
+        EXPECT_EQ(c.pszFormat != nullptr, m_Device.m_abCustomBroadcastStringValid[0]);
+        if (c.pszFormat != nullptr)
+        {
+            EXPECT_STREQ(c.pszFormat, m_Device.m_aszCustomBroadcastString[0]);
+        }
+    }
+}
+
 // A file keeps no time reference for a port in Interrogate: once another mode
 // is picked, the page asks for one rather than showing UTC as the file's.
 TEST_F(CommunicationTabFileTest, AnInterrogatePortFromAFileShowsNoTimeReference)
@@ -662,6 +923,16 @@ TEST_F(CommunicationTabFileTest, AnInterrogatePortFromAFileShowsNoTimeReference)
 
     // A clock reports the time reference in every mode.
     m_Device.m_aBroadcast[0] = BroadcastConfig{1, 0, 0};
+    Page(0)->SetDialogValues();
+    EXPECT_EQ("Local", TimeReference()->GetStringSelection());
+
+    // What the page noted is the file's: one read on trial into a model of
+    // its own and then dropped leaves nothing of it for the next clock.
+    Device trial;
+    Page(0)->SetDevice(&trial);
+    ASSERT_TRUE(ReadFile(0));
+    Page(0)->SetDevice(&m_Device);
+    m_Device.m_aBroadcast[0] = BroadcastConfig{1, 3, 0};
     Page(0)->SetDialogValues();
     EXPECT_EQ("Local", TimeReference()->GetStringSelection());
 }
