@@ -386,19 +386,33 @@ TabMask wx5293UtilityFrame::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return eTAB_NONE;
 
+    // A page that cannot save what it holds (a record entered in part) has
+    // said why; it is brought to the front, as a Write's refusal is.
     const wxString strOp = "WriteConfiguration";
-    const bool bFailed =
-        (Calls(eTAB_ALL, eTAB_FAULTS, strOp) && !m_pFaultsTab->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_VERSION, strOp) && !m_pVersionTab->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_COM1, strOp) && !m_pCommunicationTab[0]->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_COM2, strOp) && !m_pCommunicationTab[1]->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_TIME, strOp) && !m_pTimeTab->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_OUTPUTS, strOp) && !m_pOutputsTab->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_MISCELLANEOUS, strOp) &&
-         !m_pMiscellaneousTab->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_OPTION, strOp) && !m_pOptionTab->WriteConfiguration(pConfig)) ||
-        (Calls(eTAB_ALL, eTAB_SECURITY, strOp) && !m_pSecurityTab->WriteConfiguration(pConfig));
-    return bFailed ? eTAB_NONE : WRITTEN_TABS;
+    wxWindow* pRefused = nullptr;
+    if (Calls(eTAB_ALL, eTAB_FAULTS, strOp) && !m_pFaultsTab->WriteConfiguration(pConfig))
+        pRefused = m_pFaultsTab;
+    else if (Calls(eTAB_ALL, eTAB_VERSION, strOp) && !m_pVersionTab->WriteConfiguration(pConfig))
+        pRefused = m_pVersionTab;
+    else if (Calls(eTAB_ALL, eTAB_COM1, strOp) && !m_pCommunicationTab[0]->WriteConfiguration(pConfig))
+        pRefused = m_pCommunicationTab[0];
+    else if (Calls(eTAB_ALL, eTAB_COM2, strOp) && !m_pCommunicationTab[1]->WriteConfiguration(pConfig))
+        pRefused = m_pCommunicationTab[1];
+    else if (Calls(eTAB_ALL, eTAB_TIME, strOp) && !m_pTimeTab->WriteConfiguration(pConfig))
+        pRefused = m_pTimeTab;
+    else if (Calls(eTAB_ALL, eTAB_OUTPUTS, strOp) && !m_pOutputsTab->WriteConfiguration(pConfig))
+        pRefused = m_pOutputsTab;
+    else if (Calls(eTAB_ALL, eTAB_MISCELLANEOUS, strOp) && !m_pMiscellaneousTab->WriteConfiguration(pConfig))
+        pRefused = m_pMiscellaneousTab;
+    else if (Calls(eTAB_ALL, eTAB_OPTION, strOp) && !m_pOptionTab->WriteConfiguration(pConfig))
+        pRefused = m_pOptionTab;
+    else if (Calls(eTAB_ALL, eTAB_SECURITY, strOp) && !m_pSecurityTab->WriteConfiguration(pConfig))
+        pRefused = m_pSecurityTab;
+
+    if (pRefused == nullptr)
+        return WRITTEN_TABS;
+    ShowRefusingPage(pRefused);
+    return eTAB_NONE;
 }
 
 int wx5293UtilityFrame::GetSelectedBoardType(uint8_t WXUNUSED(ui8Unused))

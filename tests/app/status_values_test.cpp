@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <wx/notebook.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -96,6 +97,8 @@ typedef std::map<std::string, std::string> Texts;
 class StatusFrame : public OpsFrame
 {
 public:
+    wxWindow* CurrentPage() const { return m_pNotebook->GetCurrentPage(); }
+    wxWindow* FaultsPage() const { return m_pFaultsTab; }
     Texts StatusTexts() const
     {
         Texts texts;
@@ -428,7 +431,7 @@ TEST_F(StatusValuesTest, AFaultWordNobodyGaveIsNeitherWrittenNorCompared)
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ(std::vector<std::string>{"Message: Fault Mask holds settings this page does not show. Read it from "
-                                       "the clock, or open a file that holds it, before changing it."},
+                                       "the clock, or open a file that holds it, before writing it."},
               Shown());
     EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
     EXPECT_EQ(0x0003, m_pSim->GetField("FaultMask"));
@@ -477,7 +480,7 @@ TEST_F(StatusValuesTest, AWriteAfterAVerifyGivesTheClockItsOwnBitsThatNoRowShows
         {"AuxBoard.Flags", 0x14, 0x05},   // bit 2: the monitor's input frequency
     };
     const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
-                                   "file that holds it, before changing it.";
+                                   "file that holds it, before writing it.";
     const struct
     {
         uint16_t ui16Silent;   // the request B leaves unanswered, 0: none
@@ -657,6 +660,8 @@ TEST_F(StatusValuesTest, ASaveThatWouldNotOpenAgainIsRefusedAndWritesNoFile)
     Click(pFrame->Box(8, MASK));
     EXPECT_EQ(std::vector<std::string>{"Message: Invalid value for KVX Com Mask"}, save());
     EXPECT_FALSE(wxFileExists(strPath));
+    // The page that refused comes to the front, as after a Write's refusal.
+    EXPECT_EQ(pFrame->FaultsPage(), pFrame->CurrentPage());
     for (int nRow = 0; nRow < 8; ++nRow)
         Click(pFrame->Box(nRow, MASK));
 
@@ -664,6 +669,7 @@ TEST_F(StatusValuesTest, ASaveThatWouldNotOpenAgainIsRefusedAndWritesNoFile)
     EXPECT_EQ(std::vector<std::string>{"Message: Invalid value for Time & Frequency Monitor Input Frequency"},
               save());
     EXPECT_FALSE(wxFileExists(strPath));
+    EXPECT_EQ(pOptions, pFrame->CurrentPage());
     PageTest::Choose(pFrequency, 1);
 
     EXPECT_EQ(std::vector<std::string>{}, save());
