@@ -319,6 +319,9 @@ int Device::ProcessResponse(uint8_t ui8Source, uint16_t ui16ResponseId, wxString
     }
 
     case 275:
+        // Both ports' halves are checked before either is stored: a port
+        // flagged as read must hold the bytes the clock sent for it, and
+        // they are stored only when both pass.
         for (int nPort = eUART_COM1; nPort < eUART_END_LIST; ++nPort)
         {
             const uint8_t ui8TimeReference = p[4 * nPort];
@@ -336,9 +339,10 @@ int Device::ProcessResponse(uint8_t ui8Source, uint16_t ui16ResponseId, wxString
                 m_abBroadcastValid[nPort] = false;
                 return eRESULT_INVALID_VALUE;
             }
-            m_abBroadcastValid[nPort] = true;
         }
         std::memcpy(m_aBroadcast, p, sizeof(m_aBroadcast));
+        for (int nPort = eUART_COM1; nPort < eUART_END_LIST; ++nPort)
+            m_abBroadcastValid[nPort] = true;
         return eRESULT_OK;
 
     case 276:

@@ -231,12 +231,13 @@ TEST_F(ResponseTest, ModelMismatchClearsTheModelFlag)
     EXPECT_FALSE(dev.m_bModelValid);
 }
 
-TEST_F(ResponseTest, BroadcastFlagsFollowEachPortsChecks)
+TEST_F(ResponseTest, BroadcastFlagsAreSetOnlyWithTheBytesOfBothPorts)
 {
-    // COM 1 passes, COM 2's mode 10 is refused: the record stays as it was.
+    // COM 1 passes, COM 2's mode 10 is refused: the record stays as it was,
+    // and no port is flagged as holding what this answer carried.
     const BroadcastConfig before = dev.m_aBroadcast[1];
     EXPECT_EQ(Process(275, {1, 9, 0, 0, 1, 10, 0, 0}), -20);
-    EXPECT_TRUE(dev.m_abBroadcastValid[0]);
+    EXPECT_FALSE(dev.m_abBroadcastValid[0]);
     EXPECT_FALSE(dev.m_abBroadcastValid[1]);
     EXPECT_EQ(dev.m_aBroadcast[0].ui8Mode, 0);
     EXPECT_EQ(dev.m_aBroadcast[1].ui8Mode, before.ui8Mode);
