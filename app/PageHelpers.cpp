@@ -656,7 +656,7 @@ bool BoxTicked(const wxCheckBox* pBox)
 wxString NeedsReadText(const wxString& strLabel)
 {
     return wxString::Format(_("%s holds settings this page does not show. Read it from the clock, "
-                              "or open a file that holds it, before changing it."),
+                              "or open a file that holds it, before writing it."),
                             strLabel);
 }
 

@@ -207,9 +207,9 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
     };
     const Pick aPicks[] = {
         {0, "Message: Daylight Saving Time holds settings this page does not show. Read it from "
-            "the clock, or open a file that holds it, before changing it."},
+            "the clock, or open a file that holds it, before writing it."},
         {1, "Message: Daylight Saving Time holds settings this page does not show. Read it from "
-            "the clock, or open a file that holds it, before changing it."},
+            "the clock, or open a file that holds it, before writing it."},
         // Auto shows the rules, empty, and asks for them.
         {2, "Message: Invalid value for DST Start Time"},
     };
@@ -270,7 +270,7 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
         {"PulseOutput[0].TimeSeconds", 0, 12},
     };
     const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
-                                   "file that holds it, before changing it.";
+                                   "file that holds it, before writing it.";
     const struct
     {
         uint16_t ui16Refused;   // the request B refuses, 0: none

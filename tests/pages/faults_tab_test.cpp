@@ -517,7 +517,7 @@ TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
     } aCases[] = {
         {false, -1, nullptr, false},
         {false, 3, "Fault Mask holds settings this page does not show. Read it from the clock, or open a "
-                   "file that holds it, before changing it.",
+                   "file that holds it, before writing it.",
          false},
         {true, -1, nullptr, false},
         {true, 3, "Invalid value for KVX Com Mask", true},

@@ -190,7 +190,7 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
              t.Page()->SetStatusValues(false);
          },
          "Auxiliary Board holds settings this page does not show. Read it from the clock, or open a file "
-         "that holds it, before changing it."},
+         "that holds it, before writing it."},
     };
     for (const Case& c : cases)
     {
@@ -243,7 +243,7 @@ TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_EQ(std::vector<wxString>{"Auxiliary Board holds settings this page does not show. Read it from the "
-                                    "clock, or open a file that holds it, before changing it."},
+                                    "clock, or open a file that holds it, before writing it."},
               Messages());
     EXPECT_FALSE(m_pDevice->m_bAuxBoardValid);
 
@@ -846,7 +846,7 @@ TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWri
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ(std::vector<std::string>{"Message: Auxiliary Board holds settings this page does not show. Read it "
-                                       "from the clock, or open a file that holds it, before changing it."},
+                                       "from the clock, or open a file that holds it, before writing it."},
               Shown());
     EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
 

@@ -368,10 +368,10 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
 {
     const std::vector<wxString> NEEDS_READ_IRIGB = {
         "IRIG-B holds settings this page does not show. Read it from the clock, or open a file "
-        "that holds it, before changing it."};
+        "that holds it, before writing it."};
     const std::vector<wxString> NEEDS_READ_PULSE = {
         "Programmable Pulse holds settings this page does not show. Read it from the clock, or "
-        "open a file that holds it, before changing it."};
+        "open a file that holds it, before writing it."};
     struct Case
     {
         const char* pszName;
@@ -649,7 +649,7 @@ TEST_F(OutputsTabTest, AfterAVerifyThePartsNoFieldShowsAreTheVerifiedClocks)
         {
             EXPECT_EQ(std::vector<wxString>{"Programmable Pulse holds settings this page does not "
                                             "show. Read it from the clock, or open a file that "
-                                            "holds it, before changing it."},
+                                            "holds it, before writing it."},
                       Messages());
             continue;
         }

@@ -280,7 +280,7 @@ TEST_F(TimeTabTest, OffOrOnGoesWithRulesSomebodyGave)
         else
             EXPECT_EQ(std::vector<wxString>{"Message: Daylight Saving Time holds settings this page "
                                             "does not show. Read it from the clock, or open a file "
-                                            "that holds it, before changing it."},
+                                            "that holds it, before writing it."},
                       Messages());
         if (c.bWritten)
             EXPECT_EQ(0, memcmp(&c.expected, &m_Device.m_DST, sizeof(DSTConfig)));
@@ -356,7 +356,7 @@ TEST_F(TimeTabTest, AfterAVerifyTheRulesOffAndOnHideAreTheVerifiedClocks)
         else
             EXPECT_EQ(std::vector<wxString>{"Message: Daylight Saving Time holds settings this page "
                                             "does not show. Read it from the clock, or open a file "
-                                            "that holds it, before changing it."},
+                                            "that holds it, before writing it."},
                       Messages());
     }
 
