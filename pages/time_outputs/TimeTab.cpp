@@ -534,19 +534,24 @@ void TimeTab::SetDialogValues()
         m_aGivenRules[1] = dst.Stop;
         SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
-        m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
-        m_pSpinDSTStart->SetValue(dst.Start.ui16Minute);
-        SelectChoiceItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
-        SelectChoiceItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
-        SelectChoiceItem(m_pChoiceStartMonth, dst.Start.ui8Month);
-        m_pTextDSTStop->ChangeValue(MinuteText(dst.Stop.ui16Minute));
-        m_pSpinDSTStop->SetValue(dst.Stop.ui16Minute);
-        SelectChoiceItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
-        SelectChoiceItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
-        SelectChoiceItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
+        ShowRules(dst);
     }
     EnableControls(true);
     Thaw();
+}
+
+void TimeTab::ShowRules(const DSTConfig& dst)
+{
+    m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
+    m_pSpinDSTStart->SetValue(dst.Start.ui16Minute);
+    SelectChoiceItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
+    SelectChoiceItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
+    SelectChoiceItem(m_pChoiceStartMonth, dst.Start.ui8Month);
+    m_pTextDSTStop->ChangeValue(MinuteText(dst.Stop.ui16Minute));
+    m_pSpinDSTStop->SetValue(dst.Stop.ui16Minute);
+    SelectChoiceItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
+    SelectChoiceItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
+    SelectChoiceItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
 }
 
 void TimeTab::SetStatusValues(bool bWritten)
@@ -571,16 +576,7 @@ void TimeTab::SetStatusValues(bool bWritten)
     if (m_pDevice->m_bDSTValid && m_bDSTHeld && !m_bRulesEntered && RulesHeld() &&
         m_pChoiceDSTMode->GetSelection() != DST_MODE_AUTO)
     {
-        m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
-        m_pSpinDSTStart->SetValue(dst.Start.ui16Minute);
-        SelectChoiceItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
-        SelectChoiceItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
-        SelectChoiceItem(m_pChoiceStartMonth, dst.Start.ui8Month);
-        m_pTextDSTStop->ChangeValue(MinuteText(dst.Stop.ui16Minute));
-        m_pSpinDSTStop->SetValue(dst.Stop.ui16Minute);
-        SelectChoiceItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
-        SelectChoiceItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
-        SelectChoiceItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
+        ShowRules(dst);
     }
 }
 

@@ -100,6 +100,8 @@ private:
     bool RulesHeld() const;
     // The rules as the fields show them; only meaningful while RulesHeld().
     DSTRule ShownRule(bool bStart) const;
+    // Shows the rules of dst in the rule fields.
+    void ShowRules(const DSTConfig& dst);
     // The item of the first rule field without a value, as the Write names
     // it; empty when every field holds one.
     wxString MissingRulePart() const;
