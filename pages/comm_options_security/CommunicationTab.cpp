@@ -227,8 +227,9 @@ wxString CommunicationTab::GetDeviceFormatString() const
 
 void CommunicationTab::ClearDialogValues()
 {
-    m_bHasPortSettings = m_bHasFormatString = m_bFormatStringOfEarlierClock = false;
+    m_bHasPortSettings = m_bHasFormatString = false;
     m_bBroadcastHeld = m_bBroadcastGiven = m_bFileGaveNoTimeReference = false;
+    m_bTimeReferenceEntered = m_bFormatStringEntered = false;
     m_bSevenBitsConfirmed = false;
     m_nDataBitsShown = wxNOT_FOUND;
     m_bFormatFilterPending = false;
@@ -352,19 +353,21 @@ void CommunicationTab::OnModeChoiceByUser(wxCommandEvent& event)
 {
     m_bBroadcastHeld = true;
     OnBroadcastModeChoice(event);
-    // The format string shown is the technician's to keep or change.
-    if (!FormatStringHidden())
-        m_bFormatStringOfEarlierClock = false;
 }
 
 void CommunicationTab::OnTimeReferenceChoice(wxCommandEvent& WXUNUSED(event))
 {
-    m_bBroadcastHeld = true;
+    m_bBroadcastHeld = m_bTimeReferenceEntered = true;
 }
 
 bool CommunicationTab::FormatStringHidden() const
 {
     return m_pBroadcastModeChoice->GetSelection() != BROADCAST_MODE_CUSTOM;
+}
+
+bool CommunicationTab::TimeReferenceHiddenByMode() const
+{
+    return m_pBroadcastModeChoice->GetSelection() == BROADCAST_MODE_INTERROGATE;
 }
 
 const CommunicationTab* CommunicationTab::OtherPortPage() const
@@ -447,7 +450,7 @@ void CommunicationTab::OnFormatStringText(wxCommandEvent& WXUNUSED(event))
     // changes are the page's own and are filtered.
     if (m_pFormatStringText->IsModified())
     {
-        m_bHasFormatString = true;
+        m_bHasFormatString = m_bFormatStringEntered = true;
         if (!m_bFormatFilterPending)
         {
             m_bFormatFilterPending = true;
@@ -547,7 +550,7 @@ void CommunicationTab::SetDialogValues()
     m_bBroadcastHeld = m_bBroadcastGiven = bBroadcast;
     m_bFileGaveNoTimeReference = false;
     m_bHasFormatString = bFormatString;
-    m_bFormatStringOfEarlierClock = false;
+    m_bTimeReferenceEntered = m_bFormatStringEntered = false;
     m_bSevenBitsConfirmed = false;
     m_nDataBitsShown = m_pDataBitsChoice->GetSelection();
     EnableControls(true);
@@ -567,18 +570,22 @@ void CommunicationTab::SetStatusValues(bool bWritten)
     const bool bBroadcast = device.m_abBroadcastValid[eUART_COM1] && device.m_abBroadcastValid[eUART_COM2];
     m_bBroadcastGiven = bBroadcast || (bWritten && m_bBroadcastGiven && m_bBroadcastHeld);
 
-    // A format string the mode hides is such a part too: it becomes the
-    // verified clock's, or is not written while it stays hidden.  One the
-    // technician sees stays as it is.
-    if (m_bHasFormatString && FormatStringHidden())
+    // A field the mode hides and the technician did not enter shows the
+    // verified clock's value, or none when that clock did not report it and
+    // this operation did not just write it: picking a mode that shows it
+    // then asks for it, and no earlier clock's value is written or saved in
+    // its place.  Without a mode the page holds no broadcast record, and its
+    // time reference shows none.  What the technician sees stays as it is.
+    if (TimeReferenceHiddenByMode() && !m_bTimeReferenceEntered && (bBroadcast || !bWritten))
+        SelectChoiceItem(m_pTimeReferenceChoice,
+                         bBroadcast ? device.m_aBroadcast[nComPort].ui8TimeReference : wxNOT_FOUND);
+
+    const bool bFormatString = device.m_abCustomBroadcastStringValid[nComPort];
+    if (FormatStringHidden() && !m_bFormatStringEntered && (bFormatString || !bWritten))
     {
-        if (device.m_abCustomBroadcastStringValid[nComPort])
-        {
-            m_pFormatStringText->SetValue(GetDeviceFormatString());
-            m_bFormatStringOfEarlierClock = false;
-        }
-        else if (!bWritten)
-            m_bFormatStringOfEarlierClock = true;
+        // Set with its change event, so the counter follows.
+        m_pFormatStringText->SetValue(bFormatString ? GetDeviceFormatString() : wxString());
+        m_bHasFormatString = bFormatString;
     }
 }
 
@@ -644,11 +651,6 @@ bool CommunicationTab::GetDialogValues()
     device.m_abCustomBroadcastStringValid[nComPort] = false;
     if (m_bHasFormatString)
     {
-        if (m_bFormatStringOfEarlierClock)
-        {
-            ShowPageMessage(NeedsReadText(ItemName(_("%s: Broadcast Custom Format"))));
-            return false;
-        }
         const wxString strFormat = m_pFormatStringText->GetValue();
         if (strFormat.length() > static_cast<size_t>(MAX_FORMAT_STRING))
         {
@@ -789,7 +791,8 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
     // never as the defaults or the fallback mode the page shows for it.  A
     // broadcast record without a value has no mode, so its keys are those of
     // a mode without a selection: the time reference, and a format string
-    // only while the page holds one.
+    // only while the page holds one.  The group is written anew, so a key
+    // not written here is not in the file.
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(GetPortName(false));
     if (m_bHasPortSettings)
@@ -828,8 +831,6 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         if (pGiven != nullptr && pGiven->ui8TimeReference != TIME_REFERENCE_WITHOUT_KEY)
             writer.WriteString("BroadcastTimeReference", Device::GetTimeReferenceText(pGiven->ui8TimeReference),
                                ItemName(_("%s Broadcast Time Reference")));
-        else
-            writer.DeleteEntry("BroadcastTimeReference");
     }
     else
         writer.WriteString("BroadcastTimeReference",
@@ -844,17 +845,11 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
     const wxString strFormat = m_bHasFormatString ? m_pFormatStringText->GetValue() : wxString();
     if (nMode == BROADCAST_MODE_CUSTOM || m_bHasFormatString)
         writer.WriteString("CustomMessageFormat", strFormat, ItemName(_("%s Custom Message Format")));
-    else if (nMode != BROADCAST_MODE_INTERROGATE)
-        writer.DeleteEntry("CustomMessageFormat");
     if (m_bHasFormatString && strFormat.empty())
         writer.WriteString(EMPTY_FORMAT_KEY, "Yes", ItemName(_("%s Custom Message Format")));
-    else
-        writer.DeleteEntry(EMPTY_FORMAT_KEY);
 
     if (pGiven != nullptr && pGiven->ui16Reserved != RESERVED_WITHOUT_KEY)
         writer.WriteLong(RESERVED_KEY, pGiven->ui16Reserved, ItemName(_("%s Broadcast Reserved Value")));
-    else
-        writer.DeleteEntry(RESERVED_KEY);
 
     return writer.IsOk();
 }
@@ -957,7 +952,9 @@ bool CommunicationTab::ReadBroadcastConfiguration(wxConfigBase* pConfig, ConfigG
     wxString strText;
     device.m_abBroadcastValid[nComPort] = false;
     m_bFileGaveNoTimeReference = false;
-    if (reader.HoldsNoValue({"BroadcastMode", "BroadcastTimeReference"}))
+    // The reserved value is part of the record: with a text beside empty
+    // keys, the record is given in part and its box says so.
+    if (reader.HoldsNoValue({"BroadcastMode", "BroadcastTimeReference"}, {RESERVED_KEY}))
     {
         // One message carries both ports' broadcast: a file that gives the
         // other port's half and not this one gives part of a record.

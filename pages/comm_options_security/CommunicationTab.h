@@ -24,8 +24,15 @@
 // the other port's page holds none is refused where the empty half is, by
 // the Write and by the Save alike.  After a Verify those unshown parts are
 // the verified clock's: when it did not report them, a Write asks for a Read
-// first, unless the same operation's write had just given them.  The same
-// holds for a format string that the mode hides.
+// first, unless the same operation's write had just given them.
+//
+// A field the selected mode hides (the time reference beside Interrogate,
+// the format string beside any mode but Custom) and that the technician did
+// not enter is, after a Verify, the verified clock's value, or empty when
+// that clock did not report it (unless the same operation's write had just
+// given it), so that picking a mode that shows it asks for it, and neither
+// the Write nor the Save passes on another clock's value.  What the
+// technician sees or entered is the setting under edit, and stays.
 //
 // Files keep what the page keeps beside its fields, under keys older files
 // do not hold and older readers do not look at: the reserved value and an
@@ -149,8 +156,10 @@ private:
     // other port's page holds its half), named as in the refusal; empty when
     // the page holds whole records only.
     wxString EmptyPartOfHeldRecord() const;
-    // Whether the format string is hidden by the mode selected.
+    // Whether the format string is hidden by the mode selected (or by no
+    // mode); whether the time reference is hidden by a mode selected.
     bool FormatStringHidden() const;
+    bool TimeReferenceHiddenByMode() const;
 
     // Runs the broadcast-mode handler as a selection by the user would.
     void ApplyBroadcastMode();
@@ -194,10 +203,11 @@ private:
     // last read or verified reported them, a file gave them or this page's
     // write gave them (both halves).
     bool m_bBroadcastGiven = false;
-    // The format string held was hidden by the mode during a Verify that
-    // did not report the clock's: it is not written until the technician
-    // shows it (Custom mode) or a Read or an Open gives one.
-    bool m_bFormatStringOfEarlierClock = false;
+    // The technician picked the time reference, or typed into the format
+    // string, since the last Read, Open or clear: a Verify leaves it as it
+    // is also while the mode hides it.
+    bool m_bTimeReferenceEntered = false;
+    bool m_bFormatStringEntered = false;
     // The last file read gave this port the Interrogate mode without a time
     // reference (files keep only a Local one there): SetDialogValues then
     // selects none.

@@ -327,27 +327,44 @@ TEST_F(ComPagesWriteTest, AnEntryIntoARecordTheClockDidNotReportIsAskedForNotCom
 }
 
 // One message carries both ports' broadcast, so a file whose broadcast keys
-// are empty for one port and given for the other gives part of a record: the
-// Open is refused with a box, the pages keep what they held, and the next
-// Write sends the broadcast the clock reported.
-TEST_F(ComPagesWriteTest, AFileGivingOnePortsBroadcastHalfIsRefused)
+// are empty for one port and given for the other gives part of a record, and
+// so does one whose keys are empty for both ports beside a reserved value:
+// the Open is refused with a box, the pages keep what they held, and the
+// next Write sends the broadcast the clock reported.
+TEST_F(ComPagesWriteTest, AFileGivingPartOfTheBroadcastRecordIsRefused)
 {
+    struct Case
+    {
+        const char* pszWhat;
+        std::vector<wxString> astrEmptied;   // groups whose mode and time reference are emptied
+        const char* pszRefusingGroup;
+    };
+    const Case cases[] = {
+        {"COM 1's half", {"COM1"}, "COM1"},
+        {"COM 2's half", {"COM2"}, "COM2"},
+        {"both halves, the reserved values left", {"COM1", "COM2"}, "COM1"},
+    };
     const wxString strPath = m_strDir + "/half.5293";
     ComFrame* pFrame = StartQuiet();
     Read(pFrame);
     ScriptAnswer(ChooseFile(strPath));
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
-    for (int nEmptied = 0; nEmptied < 2; ++nEmptied)
+    for (const Case& c : cases)
     {
-        const wxString strGroup = nEmptied == 0 ? "COM1" : "COM2";
-        SCOPED_TRACE(strGroup.ToStdString());
+        SCOPED_TRACE(c.pszWhat);
         {
             wxFileInputStream in(strPath);
             wxFileConfig config(in);
-            const wxString strOther = nEmptied == 0 ? "/COM2/" : "/COM1/";
-            ASSERT_FALSE(config.Read(strOther + "BroadcastMode", "").empty());
-            config.Write("/" + strGroup + "/BroadcastMode", wxString());
-            config.Write("/" + strGroup + "/BroadcastTimeReference", wxString());
+            for (const wxString strGroup : {"/COM1/", "/COM2/"})
+            {
+                ASSERT_FALSE(config.Read(strGroup + "BroadcastMode", "").empty());
+                ASSERT_FALSE(config.Read(strGroup + "BroadcastReserved", "").empty());
+            }
+            for (const wxString& strGroup : c.astrEmptied)
+            {
+                config.Write("/" + strGroup + "/BroadcastMode", wxString());
+                config.Write("/" + strGroup + "/BroadcastTimeReference", wxString());
+            }
             wxFileOutputStream out(strPath);
             ASSERT_TRUE(config.Save(out));
         }
@@ -356,8 +373,8 @@ TEST_F(ComPagesWriteTest, AFileGivingOnePortsBroadcastHalfIsRefused)
         SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
         std::vector<std::string> boxes = Shown();
         boxes.erase(boxes.begin());   // the file dialog
-        EXPECT_EQ(std::vector<std::string>{"Message: Invalid 'BroadcastMode' value () in '" +
-                                           strGroup.ToStdString() + "' section"},
+        EXPECT_EQ(std::vector<std::string>{std::string("Message: Invalid 'BroadcastMode' value () in '") +
+                                           c.pszRefusingGroup + "' section"},
                   boxes);
         EXPECT_EQ("Event Data", pFrame->Choice(0, "ID_CHOICE_BROADCASTMODE")->GetStringSelection());
         EXPECT_EQ("Year + ASCII", pFrame->Choice(1, "ID_CHOICE_BROADCASTMODE")->GetStringSelection());
@@ -483,12 +500,12 @@ TEST_F(ComPagesWriteTest, SevenDataBitsOnTheConnectedPortAreAskedAboutBeforeTheW
 }
 
 // After a Verify the parts that no field shows are the verified clock's: the
-// broadcast record's reserved values, and a format string its mode hides.
-// When that Verify did not report them, a Write asks for a Read rather than
-// give clock B what clock A had; once a Verify reports them, the Write gives
-// B its own with the settings under edit, a format string shown among them.
-// A Verify after the operation's own write, which gave them, leaves the next
-// Write free.
+// broadcast record's reserved values.  When that Verify did not report them,
+// a Write asks for a Read rather than give clock B what clock A had; once a
+// Verify reports them, the Write gives B its own with the settings under
+// edit, and a format string its mode hides is B's too.  A format string shown
+// is a setting under edit.  A Verify after the operation's own write, which
+// gave them, leaves the next Write free.
 TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
 {
     struct Case
@@ -499,7 +516,6 @@ TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
     };
     const Case cases[] = {
         {"broadcast reserved values", 19, "COM 1 and COM 2: Broadcast"},
-        {"COM 1's format string, hidden by its mode", 23, "COM 1: Broadcast Custom Format"},
     };
     ComFrame* pFrame = StartQuiet();
     for (const Case& c : cases)
@@ -576,5 +592,111 @@ TEST_F(ComPagesWriteTest, AFileGivesTheClockWhatTheReadGaveIt)
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
     EXPECT_EQ(fromRead, Sent({528, 531, 532}));
+}
+
+// A format string its mode hides, which the Verify of clock B did not report,
+// is no longer known to be B's: the Write leaves it out and names it, and a
+// Save keeps no value for it, so that Open and Write give B nothing of clock
+// A's either.
+TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedReachesTheClockNeitherByWriteNorThroughAFile)
+{
+    const std::vector<std::string> left = {
+        std::string("Message: Device Configuration was written, except for these settings:\n"
+                    "COM 1: Broadcast Custom Format") + NOT_GIVEN};
+    ComFrame* pFrame = StartQuiet();
+    BecomeClock('A');   // COM 1 in Event Data, its format string hidden
+    Read(pFrame);
+    ASSERT_TRUE(m_pSim->SetText("CustomBroadcast[0]", "second clock"));
+    Verify(pFrame, {23});
+    const wxString strPath = m_strDir + "/missed.5293";
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ClearDialogs();
+
+    EXPECT_EQ(left, Write(pFrame));
+    EXPECT_EQ(0u, Count(531));
+    EXPECT_EQ("second clock", m_pSim->GetText("CustomBroadcast[0]"));
+
+    ASSERT_TRUE(CloseWindow(pFrame));
+    pFrame = StartQuiet();
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    EXPECT_EQ(left, Write(pFrame));
+    EXPECT_EQ(0u, Count(531));
+    EXPECT_EQ("second clock", m_pSim->GetText("CustomBroadcast[0]"));
+}
+
+// After a Verify, a field its mode hides and the technician did not enter is
+// the verified clock's: a mode that shows it shows that clock's value, which
+// the Write gives back, or, when that Verify did not report it, no value, so
+// that it is asked for rather than clock A's.  What the technician entered
+// stays, hidden or not.
+TEST_F(ComPagesWriteTest, AfterAVerifyAFieldTheModeHidesIsTheVerifiedClocksUnlessEntered)
+{
+    enum Field { COM2_TIME_REFERENCE, COM1_FORMAT };
+    struct Case
+    {
+        const char* pszWhat;
+        Field eField;
+        uint16_t ui16Unanswered;   // 0: the Verify reports everything
+        bool bEntered;             // the technician's own value, then hidden again
+        const char* pszShown;      // once the mode shows the field
+        std::vector<std::string> astrBoxes;   // of the Write
+        const char* pszWritten;    // what clock B holds after it
+    };
+    const std::string strWritten = "Message: Device Configuration was written, except for these settings:\n";
+    const Case cases[] = {
+        {"time reference, reported", COM2_TIME_REFERENCE, 0, false, "UTC", {}, "UTC"},
+        {"time reference, not reported", COM2_TIME_REFERENCE, 19, false, "",
+         {"Message: " + std::string(NeedsReadText("COM 1 and COM 2: Broadcast").utf8_str())}, "UTC"},
+        {"time reference entered", COM2_TIME_REFERENCE, 0, true, "Local", {}, "Local"},
+        {"format string, reported", COM1_FORMAT, 0, false, "second clock", {}, "second clock"},
+        {"format string, not reported", COM1_FORMAT, 23, false, "",
+         {strWritten + "COM 1: Broadcast Custom Format" + NOT_GIVEN}, "second clock"},
+        {"format string entered, not reported", COM1_FORMAT, 23, true, "typed /h", {}, "typed /h"},
+    };
+    ComFrame* pFrame = StartQuiet();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        // Clock A: COM 1 in Event Data beside its format string, COM 2 in
+        // Interrogate beside the Local time reference.
+        BecomeClock('A');
+        ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2Mode", 0));
+        ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2TimeReference", 1));
+        Read(pFrame);
+        wxChoice* pMode = pFrame->Choice(c.eField == COM1_FORMAT ? 0 : 1, "ID_CHOICE_BROADCASTMODE");
+        const int nHiding = pMode->GetSelection();
+        const int nShowing = c.eField == COM1_FORMAT ? 8 : 3;
+        if (c.bEntered)
+        {
+            Pick(pMode, nShowing);
+            if (c.eField == COM1_FORMAT)
+                Enter(pFrame->Format(0), "typed /h");
+            else
+                Pick(pFrame->Choice(1, "ID_CHOICE6"), 1);
+            Pick(pMode, nHiding);
+        }
+
+        // Clock B: the same modes, another time reference and format string.
+        ASSERT_TRUE(m_pSim->SetField("Broadcast.Com2TimeReference", 0));
+        ASSERT_TRUE(m_pSim->SetText("CustomBroadcast[0]", "second clock"));
+        Verify(pFrame, c.ui16Unanswered != 0 ? std::vector<uint16_t>{c.ui16Unanswered}
+                                             : std::vector<uint16_t>{});
+        Pick(pMode, nShowing);
+        if (c.eField == COM1_FORMAT)
+            EXPECT_EQ(c.pszShown, pFrame->Format(0)->GetValue());
+        else
+            EXPECT_EQ(c.pszShown, pFrame->Choice(1, "ID_CHOICE6")->GetStringSelection());
+
+        EXPECT_EQ(c.astrBoxes, Write(pFrame));
+        if (c.eField == COM1_FORMAT)
+            EXPECT_EQ(c.pszWritten, m_pSim->GetText("CustomBroadcast[0]"));
+        else
+            EXPECT_EQ(c.pszWritten, std::string(m_pSim->GetField("Broadcast.Com2TimeReference") == 0 ? "UTC"
+                                                                                                      : "Local"));
+    }
 }
 }

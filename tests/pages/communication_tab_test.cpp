@@ -498,31 +498,6 @@ TEST_F(CommunicationTabFileTest, WriteThenReadReproducesTheModel)
     EXPECT_TRUE(m_Device.m_abCustomBroadcastStringValid[1]);
 }
 
-TEST_F(CommunicationTabFileTest, KeysThatDoNotApplyAreDeleted)
-{
-    WriteFile("[COM1]\nBroadcastTimeReference=UTC\nCustomMessageFormat=x\nOther=1\n");
-    FillDevice(0, 7, 1, 0, 0, 0, 0, "");
-    m_Device.m_abCustomBroadcastStringValid[0] = false;
-    Page()->SetDialogValues();  // Interrogate, no format string
-    {
-        auto pConfig = OpenConfig();
-        ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
-        pConfig->SetPath("/COM1");
-        EXPECT_FALSE(pConfig->HasEntry("BroadcastTimeReference"));
-        // Interrogate leaves the format string alone.
-        EXPECT_TRUE(pConfig->HasEntry("CustomMessageFormat"));
-        EXPECT_EQ("Interrogate", pConfig->Read("BroadcastMode", ""));
-    }
-    UserSelect(Mode(), 4);  // Status
-    {
-        auto pConfig = OpenConfig();
-        ASSERT_TRUE(Page()->WriteConfiguration(pConfig.get()));
-        pConfig->SetPath("/COM1");
-        EXPECT_EQ("UTC", pConfig->Read("BroadcastTimeReference", ""));
-        EXPECT_FALSE(pConfig->HasEntry("CustomMessageFormat"));
-    }
-}
-
 // A record the page holds no value for is saved with its keys empty, never
 // as the defaults the page shows for it; read back, it holds none.
 TEST_F(CommunicationTabFileTest, RecordsWithoutAValueAreSavedAndReadEmpty)
@@ -844,6 +819,9 @@ TEST_F(CommunicationTabFileTest, KeysForWhatNoFieldShowsAreCheckedAndYieldToOlde
          "Invalid 'CustomMessageFormat' value (" + strLong.Left(60) + "...) in 'COM1' section"},
         {strInterrogate + "BroadcastTimeReference=GPS\n",
          "Invalid 'BroadcastTimeReference' value (GPS) in 'COM1' section"},
+        // Beside a record saved without a value, a reserved value gives part of it.
+        {strPort + "BroadcastMode=\nBroadcastTimeReference=\nBroadcastReserved=5\n",
+         "Invalid 'BroadcastMode' value () in 'COM1' section"},
     };
     for (const auto& c : refused)
     {
@@ -875,8 +853,12 @@ TEST_F(CommunicationTabFileTest, KeysForWhatNoFieldShowsAreCheckedAndYieldToOlde
                    "CustomMessageFormatEmpty=Yes\n",
          1, "typed"},
         {strStatus + "CustomMessageFormatEmpty=Yes\n", 1, nullptr},
-        // A group saved without a broadcast value keeps its format string.
+        // A group saved without a broadcast value keeps its format string,
+        // also an empty one: the mark belongs to the format string.
         {strPort + "BroadcastMode=\nBroadcastTimeReference=\nCustomMessageFormat=kept\n", 1, "kept"},
+        {strPort + "BroadcastMode=\nBroadcastTimeReference=\nBroadcastReserved=\nCustomMessageFormat=\n"
+                   "CustomMessageFormatEmpty=Yes\n",
+         1, ""},
     };
     for (const auto& c : read)
     {
