@@ -264,7 +264,8 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_bPulseGiven(false),
       m_bIrigGiven(false),
       m_bPulseTimeHeld(false),
-      m_bPulseWidthHeld(false)
+      m_bPulseWidthHeld(false),
+      m_abBitChosen{}
 {
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -336,6 +337,8 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
     pTopSizer->SetSizeHints(this);
 
     Bind(wxEVT_CHOICE, &OutputsTab::OnPulseModeChoice, this, ID_CHOICE_PROGRAMMABLEPULSE_MODE);
+    for (long nId : {ID_CHOICE4, ID_CHOICE5, ID_CHOICE6})
+        Bind(wxEVT_CHOICE, &OutputsTab::OnPulseBitChoice, this, nId);
     Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_TIME);
     Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_WIDTH);
     for (long nId : {ID_CHOICE1, ID_CHOICE2})
@@ -392,6 +395,16 @@ void OutputsTab::OnPulseModeChoice(wxCommandEvent& WXUNUSED(event))
 {
     m_bPulseHeld = true;
     RefreshPulseMode();
+}
+
+// Polarity, time reference or C37.118.1 of the programmable pulse, which
+// a mode shows only once one is selected.
+void OutputsTab::OnPulseBitChoice(wxCommandEvent& event)
+{
+    const long anIds[] = {ID_CHOICE4, ID_CHOICE5, ID_CHOICE6};
+    for (size_t n = 0; n < WXSIZEOF(anIds); ++n)
+        if (event.GetId() == anIds[n])
+            m_abBitChosen[n] = true;
 }
 
 void OutputsTab::OnIrigChoice(wxCommandEvent& WXUNUSED(event))
@@ -633,6 +646,7 @@ void OutputsTab::ClearDialogValues()
     m_bPulseHeld = m_bIrigHeld = m_bRelayHeld = false;
     m_bPulseGiven = m_bIrigGiven = false;
     m_bPulseTimeHeld = m_bPulseWidthHeld = false;
+    std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
     // Emptied first, so that the mode's check leaves them empty.
     m_pTextPulseTime->ChangeValue(wxEmptyString);
     m_pTextPulseWidth->ChangeValue(wxEmptyString);
@@ -659,6 +673,7 @@ void OutputsTab::SetDialogValues()
         m_aGiven[PULSE] = pulse;
         m_bPulseHeld = m_bPulseGiven = true;
         m_bPulseTimeHeld = m_bPulseWidthHeld = true;
+        std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
         SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
         SelectChoiceItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
         // Shown first as plain seconds; the mode handler then checks them
@@ -709,6 +724,61 @@ void OutputsTab::SetStatusValues(bool bWritten)
                           (bWritten && record.bHeld && *record.pbGiven);
         if (*record.pbGiven)
             m_aGiven[record.nOutput] = m_pDevice->m_aPulseOutputs[record.nOutput];
+    }
+    // Every field of the IRIG-B output shows in each mode; the programmable
+    // pulse's hidden ones become this clock's, so that a mode picked later
+    // shows them, or ask for a value.
+    ShowHiddenPulseParts();
+}
+
+void OutputsTab::ShowHiddenPulseParts()
+{
+    const int nMode = m_pChoiceMode->GetSelection();
+    const unsigned uMode = static_cast<unsigned>(nMode);
+    const PulseOutputConfig* const pGiven = m_bPulseGiven ? &m_aGiven[PULSE] : nullptr;
+    const struct
+    {
+        wxChoice* pChoice;
+        bool bShown;
+        uint8_t ui8Bit;
+    } aBits[] = {{m_pChoicePolarity, PulseModeHasPolarity(uMode), ePULSE_POLARITY_BIT},
+                 {m_pChoiceTimeReference, PulseModeHasTimeReference(uMode), ePULSE_TIME_REFERENCE_BIT},
+                 {m_pChoiceC37, PulseModeHasC37(uMode), ePULSE_C37118_BIT}};
+    for (size_t n = 0; n < WXSIZEOF(aBits); ++n)
+        if (!aBits[n].bShown && !m_abBitChosen[n])
+            SelectChoiceItem(aBits[n].pChoice,
+                             pGiven != nullptr ? BitValue(*pGiven, aBits[n].ui8Bit) : wxNOT_FOUND);
+
+    // A time or width the selected mode hides holds no entry: the mode has
+    // brought it to its one value.  It holds the given record's, within the
+    // mode's limits as after a Read, or none.  Without a mode they stay as
+    // they are: the mode picked asks for what it shows.
+    if (nMode == wxNOT_FOUND)
+        return;
+    const struct
+    {
+        bool bShown;
+        wxTextCtrl* pText;
+        bool* pbHeld;
+        uint32_t ui32Given;
+        long nId;
+    } aValues[] = {
+        {PulseModeHasTime(uMode), m_pTextPulseTime, &m_bPulseTimeHeld,
+         pGiven != nullptr ? Hundredths(pGiven->ui32TimeSeconds, pGiven->ui8TimeHundredths) : 0,
+         ID_TEXTCTRL_PULSETIME},
+        {PulseModeHasWidth(uMode), m_pTextPulseWidth, &m_bPulseWidthHeld,
+         pGiven != nullptr ? Hundredths(pGiven->ui32WidthSeconds, pGiven->ui8WidthHundredths) : 0,
+         ID_TEXTCTRL_PULSEWIDTH}};
+    for (const auto& value : aValues)
+    {
+        if (value.bShown)
+            continue;
+        *value.pbHeld = false;
+        if (pGiven != nullptr)
+            SetTimeText(value.pText, value.ui32Given, -1);
+        else
+            value.pText->ChangeValue(wxEmptyString);
+        ValidatePulseText(value.nId);
     }
 }
 
