@@ -133,16 +133,8 @@ bool ReadUnusedTimeText(wxString strText, uint32_t* pui32Seconds, uint8_t* pui8H
     const bool bPoint = strText.Find('.') != wxNOT_FOUND;
     if (bPoint)
         strFraction = strText.AfterFirst('.');
-    auto IsDigits = [](const wxString& strPart, size_t nMax) {
-        if (strPart.empty() || strPart.length() > nMax)
-            return false;
-        for (const wxUniChar ch : strPart)
-            if (ch < '0' || ch > '9')
-                return false;
-        return true;
-    };
     unsigned long long ullSeconds = 0;
-    if (!IsDigits(strSeconds, 10) || (bPoint && !IsDigits(strFraction, 2)) ||
+    if (!IsDigitText(strSeconds, 10) || (bPoint && !IsDigitText(strFraction, 2)) ||
         !strSeconds.ToULongLong(&ullSeconds) || ullSeconds > UINT32_MAX)
         return false;
     unsigned long ulFraction = 0;
@@ -1235,18 +1227,16 @@ bool ReadModeByte(ConfigGroupReader& reader, wxConfigBase* pConfig, PulseOutputC
 {
     if (!pConfig->HasEntry(MODE_BYTE_KEY))
         return true;
+    // Read as a word, so that a text that is no number gets the same box as
+    // one out of range, as every other key of the group.
     wxString strText;
-    if (!reader.ReadString(MODE_BYTE_KEY, &strText))
+    long nByte = 0;
+    if (!reader.ReadWord(MODE_BYTE_KEY, &strText))
         return false;
-    wxString strDigits(strText);
-    strDigits.Trim(true).Trim(false);
-    unsigned long ulByte = 0;
-    if (strDigits.empty() || strDigits.length() > 3 ||
-        strDigits.find_first_not_of("0123456789") != wxString::npos || !strDigits.ToULong(&ulByte) ||
-        ulByte > UINT8_MAX)
+    if (!strText.ToLong(&nByte) || nByte < 0 || nByte > UINT8_MAX)
         return reader.Invalid(MODE_BYTE_KEY, strText);
-    if (((ulByte ^ pOutput->ui8Mode) & ui8Keyed) == 0)
-        pOutput->ui8Mode = static_cast<uint8_t>(ulByte);
+    if (((nByte ^ pOutput->ui8Mode) & ui8Keyed) == 0)
+        pOutput->ui8Mode = static_cast<uint8_t>(nByte);
     return true;
 }
 
