@@ -389,8 +389,8 @@ void OutputsTab::OnPulseModeChoice(wxCommandEvent& WXUNUSED(event))
     RefreshPulseMode();
 }
 
-// Polarity, time reference or C37.118.1 of the programmable pulse, which
-// a mode shows only once one is selected.
+// The technician's own polarity, time reference or C37.118.1 setting of the
+// programmable pulse: it stays while a mode hides it, a Verify included.
 void OutputsTab::OnPulseBitChoice(wxCommandEvent& event)
 {
     const long anIds[] = {ID_CHOICE4, ID_CHOICE5, ID_CHOICE6};
@@ -717,9 +717,9 @@ void OutputsTab::SetStatusValues(bool bWritten)
         if (*record.pbGiven)
             m_aGiven[record.nOutput] = m_pDevice->m_aPulseOutputs[record.nOutput];
     }
-    // Every field of the IRIG-B output shows in each mode; the programmable
-    // pulse's hidden ones become this clock's, so that a mode picked later
-    // shows them, or ask for a value.
+    // The IRIG-B output shows all its fields.  Those of the programmable
+    // pulse that the mode hides take this clock's parts, so that a mode
+    // picked later shows them, or no value, so that it asks for them.
     ShowHiddenPulseParts();
 }
 

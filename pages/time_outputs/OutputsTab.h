@@ -179,7 +179,8 @@ private:
     bool m_bPulseTimeHeld;
     bool m_bPulseWidthHeld;
     // Whether the technician chose the polarity, the time reference and the
-    // C37.118.1 setting of the programmable pulse since it was last given.
+    // C37.118.1 setting of the programmable pulse since it was last read or
+    // opened.
     bool m_abBitChosen[3];
 
     wxDECLARE_EVENT_TABLE();
