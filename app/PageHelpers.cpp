@@ -395,16 +395,20 @@ bool ParseTimeText(wxString strText, bool* pbPositive, uint32_t* pSeconds, uint1
            TimeParseResult::eREAD;
 }
 
+bool IsDigitText(const wxString& strText, size_t nMaxLength)
+{
+    if (strText.empty() || strText.length() > nMaxLength)
+        return false;
+    for (const wxUniChar ch : strText)
+        if (ch < '0' || ch > '9')
+            return false;
+    return true;
+}
+
 bool IsWholeTimeText(const wxString& strText, bool bFraction)
 {
     auto IsDigits = [](wxString strField, size_t nMaxLength) {
-        strField.Trim(true).Trim(false);
-        if (strField.empty() || strField.length() > nMaxLength)
-            return false;
-        for (const wxUniChar ch : strField)
-            if (ch < '0' || ch > '9')
-                return false;
-        return true;
+        return IsDigitText(strField.Trim(true).Trim(false), nMaxLength);
     };
     wxString strRest(strText);
     strRest.Trim(true).Trim(false);

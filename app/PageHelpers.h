@@ -101,6 +101,10 @@ bool ParseTimeText(wxString strText, bool* pbPositive, uint32_t* pSeconds, uint1
 // time out of a hand-edited one.
 bool IsWholeTimeText(const wxString& strText, bool bFraction);
 
+// Whether strText is one to nMaxLength digits 0-9 and nothing else (no sign,
+// no blanks).
+bool IsDigitText(const wxString& strText, size_t nMaxLength);
+
 // Writes a count of seconds (and a fraction) as [sign][ddd:]hh:mm[:ss][.ff]
 // in the colon form, or as words ("%3d days %2d hours %2d minutes %2d.ff
 // seconds") otherwise.  Hours are taken modulo 24.

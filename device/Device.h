@@ -319,6 +319,8 @@ public:
     bool SetDSTStopDayOfWeek(long nDay);
     bool SetDSTStartMonth(long nMonth);            // 0..11
     bool SetDSTStopMonth(long nMonth);
+    // The daylight-saving record of a reset Device, without building one.
+    static DSTConfig ResetDST();
 
     bool SetOutOfLockTime(long nSeconds);          // 0..5940
     bool SetCableDelay(long long nNanoseconds);    // 0..999999

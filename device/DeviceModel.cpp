@@ -125,6 +125,13 @@ void Device::ClearReadRecordFlags()
     m_bSlewRateValid = false;
 }
 
+DSTConfig Device::ResetDST()
+{
+    // Daylight saving off; the rule defaults to the second Sunday of March
+    // and the first Sunday of November, both at 02:00.
+    return DSTConfig{0, DSTRule{0, 120, 2, 2}, DSTRule{0, 120, 10, 0}};
+}
+
 void Device::ResetConfiguration()
 {
     ClearReadRecordFlags();
@@ -143,11 +150,7 @@ void Device::ResetConfiguration()
     m_ui8CDisplayFormat = 0;
     m_ui8KeylockMode = 0;
     m_i16LocalOffset = 0;
-    // Daylight saving off; the rule defaults to the second Sunday of March
-    // and the first Sunday of November, both at 02:00.
-    m_DST.ui8Mode = 0;
-    m_DST.Start = DSTRule{0, 120, 2, 2};
-    m_DST.Stop = DSTRule{0, 120, 10, 0};
+    m_DST = ResetDST();
 
     for (int nPort = eUART_COM1; nPort < eUART_END_LIST; ++nPort)
     {

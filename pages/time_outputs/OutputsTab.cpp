@@ -133,16 +133,8 @@ bool ReadUnusedTimeText(wxString strText, uint32_t* pui32Seconds, uint8_t* pui8H
     const bool bPoint = strText.Find('.') != wxNOT_FOUND;
     if (bPoint)
         strFraction = strText.AfterFirst('.');
-    auto IsDigits = [](const wxString& strPart, size_t nMax) {
-        if (strPart.empty() || strPart.length() > nMax)
-            return false;
-        for (const wxUniChar ch : strPart)
-            if (ch < '0' || ch > '9')
-                return false;
-        return true;
-    };
     unsigned long long ullSeconds = 0;
-    if (!IsDigits(strSeconds, 10) || (bPoint && !IsDigits(strFraction, 2)) ||
+    if (!IsDigitText(strSeconds, 10) || (bPoint && !IsDigitText(strFraction, 2)) ||
         !strSeconds.ToULongLong(&ullSeconds) || ullSeconds > UINT32_MAX)
         return false;
     unsigned long ulFraction = 0;
@@ -264,7 +256,8 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_bPulseGiven(false),
       m_bIrigGiven(false),
       m_bPulseTimeHeld(false),
-      m_bPulseWidthHeld(false)
+      m_bPulseWidthHeld(false),
+      m_abBitChosen{}
 {
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -336,6 +329,8 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
     pTopSizer->SetSizeHints(this);
 
     Bind(wxEVT_CHOICE, &OutputsTab::OnPulseModeChoice, this, ID_CHOICE_PROGRAMMABLEPULSE_MODE);
+    for (long nId : {ID_CHOICE4, ID_CHOICE5, ID_CHOICE6})
+        Bind(wxEVT_CHOICE, &OutputsTab::OnPulseBitChoice, this, nId);
     Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_TIME);
     Bind(wxEVT_SPIN, &OutputsTab::OnPulseSpin, this, ID_SPINBUTTON_WIDTH);
     for (long nId : {ID_CHOICE1, ID_CHOICE2})
@@ -392,6 +387,16 @@ void OutputsTab::OnPulseModeChoice(wxCommandEvent& WXUNUSED(event))
 {
     m_bPulseHeld = true;
     RefreshPulseMode();
+}
+
+// The technician's own polarity, time reference or C37.118.1 setting of the
+// programmable pulse: it stays while a mode hides it, a Verify included.
+void OutputsTab::OnPulseBitChoice(wxCommandEvent& event)
+{
+    const long anIds[] = {ID_CHOICE4, ID_CHOICE5, ID_CHOICE6};
+    for (size_t n = 0; n < WXSIZEOF(anIds); ++n)
+        if (event.GetId() == anIds[n])
+            m_abBitChosen[n] = true;
 }
 
 void OutputsTab::OnIrigChoice(wxCommandEvent& WXUNUSED(event))
@@ -633,6 +638,7 @@ void OutputsTab::ClearDialogValues()
     m_bPulseHeld = m_bIrigHeld = m_bRelayHeld = false;
     m_bPulseGiven = m_bIrigGiven = false;
     m_bPulseTimeHeld = m_bPulseWidthHeld = false;
+    std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
     // Emptied first, so that the mode's check leaves them empty.
     m_pTextPulseTime->ChangeValue(wxEmptyString);
     m_pTextPulseWidth->ChangeValue(wxEmptyString);
@@ -659,6 +665,7 @@ void OutputsTab::SetDialogValues()
         m_aGiven[PULSE] = pulse;
         m_bPulseHeld = m_bPulseGiven = true;
         m_bPulseTimeHeld = m_bPulseWidthHeld = true;
+        std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
         SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
         SelectChoiceItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
         // Shown first as plain seconds; the mode handler then checks them
@@ -709,6 +716,61 @@ void OutputsTab::SetStatusValues(bool bWritten)
                           (bWritten && record.bHeld && *record.pbGiven);
         if (*record.pbGiven)
             m_aGiven[record.nOutput] = m_pDevice->m_aPulseOutputs[record.nOutput];
+    }
+    // The IRIG-B output shows all its fields.  Those of the programmable
+    // pulse that the mode hides take this clock's parts, so that a mode
+    // picked later shows them, or no value, so that it asks for them.
+    ShowHiddenPulseParts();
+}
+
+void OutputsTab::ShowHiddenPulseParts()
+{
+    const int nMode = m_pChoiceMode->GetSelection();
+    const unsigned uMode = static_cast<unsigned>(nMode);
+    const PulseOutputConfig* const pGiven = m_bPulseGiven ? &m_aGiven[PULSE] : nullptr;
+    const struct
+    {
+        wxChoice* pChoice;
+        bool bShown;
+        uint8_t ui8Bit;
+    } aBits[] = {{m_pChoicePolarity, PulseModeHasPolarity(uMode), ePULSE_POLARITY_BIT},
+                 {m_pChoiceTimeReference, PulseModeHasTimeReference(uMode), ePULSE_TIME_REFERENCE_BIT},
+                 {m_pChoiceC37, PulseModeHasC37(uMode), ePULSE_C37118_BIT}};
+    for (size_t n = 0; n < WXSIZEOF(aBits); ++n)
+        if (!aBits[n].bShown && !m_abBitChosen[n])
+            SelectChoiceItem(aBits[n].pChoice,
+                             pGiven != nullptr ? BitValue(*pGiven, aBits[n].ui8Bit) : wxNOT_FOUND);
+
+    // A time or width the selected mode hides holds no entry: the mode has
+    // brought it to its one value.  It holds the given record's, within the
+    // mode's limits as after a Read, or none.  Without a mode they stay as
+    // they are: the mode picked asks for what it shows.
+    if (nMode == wxNOT_FOUND)
+        return;
+    const struct
+    {
+        bool bShown;
+        wxTextCtrl* pText;
+        bool* pbHeld;
+        uint32_t ui32Given;
+        long nId;
+    } aValues[] = {
+        {PulseModeHasTime(uMode), m_pTextPulseTime, &m_bPulseTimeHeld,
+         pGiven != nullptr ? Hundredths(pGiven->ui32TimeSeconds, pGiven->ui8TimeHundredths) : 0,
+         ID_TEXTCTRL_PULSETIME},
+        {PulseModeHasWidth(uMode), m_pTextPulseWidth, &m_bPulseWidthHeld,
+         pGiven != nullptr ? Hundredths(pGiven->ui32WidthSeconds, pGiven->ui8WidthHundredths) : 0,
+         ID_TEXTCTRL_PULSEWIDTH}};
+    for (const auto& value : aValues)
+    {
+        if (value.bShown)
+            continue;
+        *value.pbHeld = false;
+        if (pGiven != nullptr)
+            SetTimeText(value.pText, value.ui32Given, -1);
+        else
+            value.pText->ChangeValue(wxEmptyString);
+        ValidatePulseText(value.nId);
     }
 }
 
@@ -1165,18 +1227,16 @@ bool ReadModeByte(ConfigGroupReader& reader, wxConfigBase* pConfig, PulseOutputC
 {
     if (!pConfig->HasEntry(MODE_BYTE_KEY))
         return true;
+    // Read as a word, so that a text that is no number gets the same box as
+    // one out of range, as every other key of the group.
     wxString strText;
-    if (!reader.ReadString(MODE_BYTE_KEY, &strText))
+    long nByte = 0;
+    if (!reader.ReadWord(MODE_BYTE_KEY, &strText))
         return false;
-    wxString strDigits(strText);
-    strDigits.Trim(true).Trim(false);
-    unsigned long ulByte = 0;
-    if (strDigits.empty() || strDigits.length() > 3 ||
-        strDigits.find_first_not_of("0123456789") != wxString::npos || !strDigits.ToULong(&ulByte) ||
-        ulByte > UINT8_MAX)
+    if (!strText.ToLong(&nByte) || nByte < 0 || nByte > UINT8_MAX)
         return reader.Invalid(MODE_BYTE_KEY, strText);
-    if (((ulByte ^ pOutput->ui8Mode) & ui8Keyed) == 0)
-        pOutput->ui8Mode = static_cast<uint8_t>(ulByte);
+    if (((nByte ^ pOutput->ui8Mode) & ui8Keyed) == 0)
+        pOutput->ui8Mode = static_cast<uint8_t>(nByte);
     return true;
 }
 

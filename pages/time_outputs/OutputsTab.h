@@ -63,7 +63,9 @@ public:
     // pulse records that no field shows become those of the clock just
     // verified.  Where the Verify did not bring a record, the page no longer
     // knows them, unless the write of the same operation (bWritten) just
-    // gave the clock the record the page holds.
+    // gave the clock the record the page holds.  Fields the selected mode
+    // hides and that hold no entry of the technician's show the parts so
+    // known, or no value.
     void SetStatusValues(bool bWritten);
 
     // Window ids; each control's window name is its id's name.
@@ -92,6 +94,7 @@ public:
 
 private:
     void OnPulseModeChoice(wxCommandEvent& event);
+    void OnPulseBitChoice(wxCommandEvent& event);
     void OnIrigChoice(wxCommandEvent& event);
     void OnRelayCheckBox(wxCommandEvent& event);
     void OnPulseTextKillFocus(wxFocusEvent& event);
@@ -116,6 +119,9 @@ private:
     // The first part of a record the page holds that has no value yet, named
     // as the Write names it; empty when every record held is whole.
     wxString MissingPart() const;
+    // Shows in the fields the selected mode hides, where the technician
+    // entered nothing, the programmable pulse record given, or no value.
+    void ShowHiddenPulseParts();
 
     Device* m_pDevice;
 
@@ -172,6 +178,10 @@ private:
     // Whether the pulse time and width fields hold a value.
     bool m_bPulseTimeHeld;
     bool m_bPulseWidthHeld;
+    // Whether the technician chose the polarity, the time reference and the
+    // C37.118.1 setting of the programmable pulse since it was last read or
+    // opened.
+    bool m_abBitChosen[3];
 
     wxDECLARE_EVENT_TABLE();
 };

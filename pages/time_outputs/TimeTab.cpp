@@ -317,15 +317,6 @@ void TimeTab::NormaliseTimeText(long nId)
     OnTimeTextKillFocus(event);
 }
 
-bool TimeTab::RulesHeld() const
-{
-    for (const wxChoice* pChoice : {m_pChoiceStartWeek, m_pChoiceStartDay, m_pChoiceStartMonth,
-                                    m_pChoiceStopWeek, m_pChoiceStopDay, m_pChoiceStopMonth})
-        if (pChoice->GetSelection() == wxNOT_FOUND)
-            return false;
-    return m_bStartHeld && m_bStopHeld;
-}
-
 DSTRule TimeTab::ShownRule(bool bStart) const
 {
     DSTRule rule{};
@@ -357,12 +348,11 @@ wxString TimeTab::MissingRulePart() const
     return wxString();
 }
 
-TimeTab::HiddenRules TimeTab::RulesBesideOffOrOn(DSTRule* pStart, DSTRule* pStop) const
+TimeTab::RulesKnown TimeTab::RulesToSend(int nMode, DSTRule* pStart, DSTRule* pStop) const
 {
-    // Until the technician enters a rule, they are the rules given with the
-    // record: the fields may still show those of a clock read before the
-    // last Verify.  Rules he entered are his, once whole.
-    if (!m_bRulesEntered)
+    // Beside Off and On, until the technician enters a rule, they are the
+    // rules given with the record.  Rules he entered are his, once whole.
+    if (nMode != DST_MODE_AUTO && !m_bRulesEntered)
     {
         if (!m_bDSTGiven)
             return eRULES_UNKNOWN;
@@ -370,8 +360,8 @@ TimeTab::HiddenRules TimeTab::RulesBesideOffOrOn(DSTRule* pStart, DSTRule* pStop
         *pStop = m_aGivenRules[1];
         return eRULES_KNOWN;
     }
-    if (!RulesHeld())
-        return eRULES_PART_ENTERED;
+    if (!MissingRulePart().empty())
+        return eRULES_INCOMPLETE;
     *pStart = ShownRule(true);
     *pStop = ShownRule(false);
     return eRULES_KNOWN;
@@ -497,21 +487,13 @@ void TimeTab::ClearDialogValues()
 {
     // The spin buttons go back to 0 as well: an arrow on an emptied field
     // must not start from the last clock's value.
-    m_bOffsetHeld = m_bStartHeld = m_bStopHeld = m_bDSTHeld = false;
+    m_bOffsetHeld = m_bDSTHeld = false;
     m_bDSTGiven = m_bRulesEntered = false;
-    for (wxSpinButton* pSpin : {m_pSpinLocalOffset, m_pSpinDSTStart, m_pSpinDSTStop})
-        pSpin->SetValue(0);
+    m_pSpinLocalOffset->SetValue(0);
     m_pTextLocalOffset->ChangeValue(wxEmptyString);
     m_pChoiceDSTMode->SetSelection(wxNOT_FOUND);
     RefreshRuleRows();
-    m_pTextDSTStart->ChangeValue(wxEmptyString);
-    m_pChoiceStartWeek->SetSelection(wxNOT_FOUND);
-    m_pChoiceStartDay->SetSelection(wxNOT_FOUND);
-    m_pChoiceStartMonth->SetSelection(wxNOT_FOUND);
-    m_pTextDSTStop->ChangeValue(wxEmptyString);
-    m_pChoiceStopWeek->SetSelection(wxNOT_FOUND);
-    m_pChoiceStopDay->SetSelection(wxNOT_FOUND);
-    m_pChoiceStopMonth->SetSelection(wxNOT_FOUND);
+    ShowNoRules();
 }
 
 void TimeTab::SetDialogValues()
@@ -527,57 +509,73 @@ void TimeTab::SetDialogValues()
     }
     if (m_pDevice->m_bDSTValid)
     {
-        m_bDSTHeld = m_bDSTGiven = m_bStartHeld = m_bStopHeld = true;
+        m_bDSTHeld = m_bDSTGiven = true;
         m_bRulesEntered = false;
         const DSTConfig& dst = m_pDevice->m_DST;
         m_aGivenRules[0] = dst.Start;
         m_aGivenRules[1] = dst.Stop;
         SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
-        ShowRules(dst);
+        ShowRules(m_aGivenRules);
     }
     EnableControls(true);
     Thaw();
 }
 
-void TimeTab::ShowRules(const DSTConfig& dst)
+void TimeTab::ShowRules(const DSTRule aRules[2])
 {
-    m_pTextDSTStart->ChangeValue(MinuteText(dst.Start.ui16Minute));
-    m_pSpinDSTStart->SetValue(dst.Start.ui16Minute);
-    SelectChoiceItem(m_pChoiceStartWeek, dst.Start.ui8WeekOfMonth);
-    SelectChoiceItem(m_pChoiceStartDay, dst.Start.ui8DayOfWeek);
-    SelectChoiceItem(m_pChoiceStartMonth, dst.Start.ui8Month);
-    m_pTextDSTStop->ChangeValue(MinuteText(dst.Stop.ui16Minute));
-    m_pSpinDSTStop->SetValue(dst.Stop.ui16Minute);
-    SelectChoiceItem(m_pChoiceStopWeek, dst.Stop.ui8WeekOfMonth);
-    SelectChoiceItem(m_pChoiceStopDay, dst.Stop.ui8DayOfWeek);
-    SelectChoiceItem(m_pChoiceStopMonth, dst.Stop.ui8Month);
+    const DSTRule& start = aRules[0];
+    const DSTRule& stop = aRules[1];
+    m_pTextDSTStart->ChangeValue(MinuteText(start.ui16Minute));
+    m_pSpinDSTStart->SetValue(start.ui16Minute);
+    SelectChoiceItem(m_pChoiceStartWeek, start.ui8WeekOfMonth);
+    SelectChoiceItem(m_pChoiceStartDay, start.ui8DayOfWeek);
+    SelectChoiceItem(m_pChoiceStartMonth, start.ui8Month);
+    m_pTextDSTStop->ChangeValue(MinuteText(stop.ui16Minute));
+    m_pSpinDSTStop->SetValue(stop.ui16Minute);
+    SelectChoiceItem(m_pChoiceStopWeek, stop.ui8WeekOfMonth);
+    SelectChoiceItem(m_pChoiceStopDay, stop.ui8DayOfWeek);
+    SelectChoiceItem(m_pChoiceStopMonth, stop.ui8Month);
+    m_bStartHeld = m_bStopHeld = true;
+}
+
+void TimeTab::ShowNoRules()
+{
+    // The spin buttons go back to 0 as well: an arrow on an emptied field
+    // must not start from the last clock's value.
+    m_bStartHeld = m_bStopHeld = false;
+    for (wxSpinButton* pSpin : {m_pSpinDSTStart, m_pSpinDSTStop})
+        pSpin->SetValue(0);
+    for (wxTextCtrl* pText : {m_pTextDSTStart, m_pTextDSTStop})
+        pText->ChangeValue(wxEmptyString);
+    for (wxChoice* pChoice : {m_pChoiceStartWeek, m_pChoiceStartDay, m_pChoiceStartMonth,
+                              m_pChoiceStopWeek, m_pChoiceStopDay, m_pChoiceStopMonth})
+        pChoice->SetSelection(wxNOT_FOUND);
 }
 
 void TimeTab::SetStatusValues(bool bWritten)
 {
     if (m_pDevice == nullptr)
         return;
-    const DSTConfig& dst = m_pDevice->m_DST;
-    if (m_pDevice->m_bDSTValid || (bWritten && m_bDSTHeld && m_bDSTGiven))
+    // The clock holds the rules it reported, or those the write just gave it.
+    m_bDSTGiven = m_pDevice->m_bDSTValid || (bWritten && m_bDSTHeld && m_bDSTGiven);
+    if (m_bDSTGiven)
     {
-        // The clock holds the rules it reported, or those the write just
-        // gave it.
-        m_aGivenRules[0] = dst.Start;
-        m_aGivenRules[1] = dst.Stop;
-        m_bDSTGiven = true;
+        m_aGivenRules[0] = m_pDevice->m_DST.Start;
+        m_aGivenRules[1] = m_pDevice->m_DST.Stop;
     }
-    else
-        m_bDSTGiven = false;
 
-    // Rule fields that Off or On hide and that hold no entry of the
-    // technician's show the clock's rules, so that Auto picked later starts
-    // from them; shown rules are the settings under edit and stay.
-    if (m_pDevice->m_bDSTValid && m_bDSTHeld && !m_bRulesEntered && RulesHeld() &&
-        m_pChoiceDSTMode->GetSelection() != DST_MODE_AUTO)
-    {
-        ShowRules(dst);
-    }
+    // Rule fields that the mode hides (Off, On, or none chosen) and that hold
+    // no entry of the technician's show the clock's rules, so that Auto
+    // picked later starts from them; where the page does not know them, they
+    // are emptied, so that Auto asks for them.  Shown or entered rules are
+    // the settings under edit and stay.
+    if (m_bRulesEntered || m_pChoiceDSTMode->GetSelection() == DST_MODE_AUTO)
+        return;
+    if (m_bDSTGiven)
+        ShowRules(m_aGivenRules);
+    else
+        ShowNoRules();
 }
 
 bool TimeTab::GetDialogValues()
@@ -610,8 +608,8 @@ bool TimeTab::GetDialogValues()
         NormaliseTimeText(ID_TEXT_DSTSTART);
         NormaliseTimeText(ID_TEXT_DSTSTOP);
         DSTRule aRules[2];
-        const HiddenRules eRules = RulesBesideOffOrOn(&aRules[0], &aRules[1]);
-        if (eRules == eRULES_PART_ENTERED && m_bDSTGiven)
+        const RulesKnown eRules = RulesToSend(nMode, &aRules[0], &aRules[1]);
+        if (eRules == eRULES_INCOMPLETE && m_bDSTGiven)
             return Refused(MissingRulePart());
         if (eRules != eRULES_KNOWN)
         {
@@ -726,21 +724,9 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     // would be lost.
     const int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
     DSTRule aRules[2] = {};
-    HiddenRules eRules = eRULES_UNKNOWN;
-    if (nMode == DST_MODE_AUTO)
-    {
-        if (!MissingRulePart().empty())
-            eRules = eRULES_PART_ENTERED;
-        else
-        {
-            eRules = eRULES_KNOWN;
-            aRules[0] = ShownRule(true);
-            aRules[1] = ShownRule(false);
-        }
-    }
-    else if (nMode != wxNOT_FOUND)
-        eRules = RulesBesideOffOrOn(&aRules[0], &aRules[1]);
-    if (eRules == eRULES_PART_ENTERED)
+    const RulesKnown eRules =
+        nMode == wxNOT_FOUND ? eRULES_UNKNOWN : RulesToSend(nMode, &aRules[0], &aRules[1]);
+    if (eRules == eRULES_INCOMPLETE)
     {
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), MissingRulePart()));
         return false;
@@ -757,17 +743,16 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.SelectGroup(DST_GROUP);
     writer.WriteChoice("Mode", Device::GetDSTModeText(nMode), "DST Mode");
 
-    // Beside Off and On the rule keys stay out of the file (and a rule saved
-    // earlier to the same file does not linger) while a file without them
-    // reads back the same rules: those of a reset Device, which is what an
-    // Open starts from.  Rules that differ go into the file, where readers
-    // that know no rules beside Off and On do not look.
+    // Beside Off and On the rule keys stay out of the file while a file
+    // without them reads back the same rules: those of a reset Device, which
+    // is what an Open starts from.  Rules that differ go into the file, where
+    // readers that know no rules beside Off and On do not look.
     bool bRuleKeys = (eRules == eRULES_KNOWN);
     if (bRuleKeys && nMode != DST_MODE_AUTO)
     {
-        const Device reset;
-        bRuleKeys = memcmp(&aRules[0], &reset.m_DST.Start, sizeof(DSTRule)) != 0 ||
-                    memcmp(&aRules[1], &reset.m_DST.Stop, sizeof(DSTRule)) != 0;
+        const DSTConfig reset = Device::ResetDST();
+        bRuleKeys = memcmp(&aRules[0], &reset.Start, sizeof(DSTRule)) != 0 ||
+                    memcmp(&aRules[1], &reset.Stop, sizeof(DSTRule)) != 0;
     }
     if (!bRuleKeys)
     {

@@ -18,8 +18,10 @@
 // is not written until the rules are known (read, opened, or entered in
 // full), and a file keeps rules beside Off or On whenever a file without
 // them would read back other rules.  After a Verify the rules Off and On
-// hide are those of the clock just verified; a Write and a Save give the
-// same rules.
+// hide are those of the clock just verified (the rule fields show them,
+// unless the technician entered rules), or unknown where that Verify did not
+// bring them (the rule fields are emptied); a Write and a Save give the same
+// rules.
 #pragma once
 
 #include <wx/panel.h>
@@ -59,6 +61,7 @@ public:
     // hide become those of the clock just verified.  Where the Verify did not
     // bring them, the page no longer knows them, unless the write of the same
     // operation (bWritten) just gave the clock the record the page holds.
+    // Hidden rule fields without an entry show the rules so known, or none.
     void SetStatusValues(bool bWritten);
 
     // Window ids; each control's window name is its id's name.
@@ -96,26 +99,28 @@ private:
     void RefreshRuleRows();
     // Normalises a time field as leaving it would.
     void NormaliseTimeText(long nId);
-    // Whether every field of both rules holds a value.
-    bool RulesHeld() const;
-    // The rules as the fields show them; only meaningful while RulesHeld().
+    // The rules as the fields show them; only meaningful while every rule
+    // field holds a value.
     DSTRule ShownRule(bool bStart) const;
-    // Shows the rules of dst in the rule fields.
-    void ShowRules(const DSTConfig& dst);
+    // Shows the rules (start, stop) in the rule fields, or empties them.
+    void ShowRules(const DSTRule aRules[2]);
+    void ShowNoRules();
     // The item of the first rule field without a value, as the Write names
     // it; empty when every field holds one.
     wxString MissingRulePart() const;
 
-    // What the page knows of the rules that go with Off or On.
-    enum HiddenRules
+    // What the page knows of the rules that go with a mode.
+    enum RulesKnown
     {
-        eRULES_KNOWN,          // given and not entered since, or entered in full
-        eRULES_UNKNOWN,        // neither given nor entered
-        eRULES_PART_ENTERED    // entered in part
+        eRULES_KNOWN,        // shown in full, or given beside Off or On
+        eRULES_UNKNOWN,      // beside Off or On, neither given nor entered
+        eRULES_INCOMPLETE    // a rule field without a value where the rules are the fields'
     };
-    // The rules a Write sends beside Off or On, and a Save saves there; set
-    // only when the result is eRULES_KNOWN.
-    HiddenRules RulesBesideOffOrOn(DSTRule* pStart, DSTRule* pStop) const;
+    // The rules a Write sends with nMode, and a Save saves with it: beside
+    // Auto those shown; beside Off and On those given with the record until
+    // the technician enters a rule, then his.  Set only when the result is
+    // eRULES_KNOWN.
+    RulesKnown RulesToSend(int nMode, DSTRule* pStart, DSTRule* pStop) const;
 
     Device* m_pDevice;
 

@@ -336,3 +336,139 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
     }
 }
 }
+
+namespace
+{
+// Read A, then Verify B, then pick the modes that show what Off hid: Auto on
+// the Time page, Seconds Per Pulse on the Outputs page.  A field that no mode
+// showed and nobody entered shows B's setting where the Verify brought B's
+// record, and is empty where it did not, so that the mode asks for it: A's
+// settings never reach B through fields nobody looked at.
+TEST_F(UnreadValuesTest, AModePickedAfterAVerifyShowsTheVerifiedClocksHiddenSettingsOrAsks)
+{
+    struct Field
+    {
+        const char* pszName;
+        double dA, dB;
+    };
+    const Field FIELDS[] = {
+        {"DST.Mode", 0, 0},
+        {"DST.StartMinute", 90, 60},
+        {"DST.StartMonth", 3, 4},
+        // Off, with polarity Negative and time reference Local on A alone.
+        {"PulseOutput[1].ModeByte", 0xF0, 0x10},
+    };
+    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
+                                   "file that holds it, before writing it.";
+    const struct
+    {
+        uint16_t ui16Refused;    // the request B refuses at the Verify, 0: none
+        std::string strWrite;    // the Write's box
+        std::string strSave;     // the Save's box, empty where the file is written
+    } aCases[] = {
+        {0, "Message: Successfully Wrote Device Configuration", ""},
+        {14, "Message: Invalid value for DST Start Time", "Message: Invalid value for DST Start Time"},
+        {20, std::string("Message: Programmable Pulse") + NEEDS_READ,
+         "Message: Invalid value for Programmable Pulse Polarity"},
+    };
+    PagesFrame* pFrame = Start<PagesFrame>();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    wxChoice* pDSTMode = Find<wxChoice>(pFrame->TimePage(), "ID_CHOICE_DSTMODE");
+    wxTextCtrl* pStart = Find<wxTextCtrl>(pFrame->TimePage(), "ID_TEXT_DSTSTART");
+    wxChoice* pStartMonth = Find<wxChoice>(pFrame->TimePage(), "ID_CHOICE4");
+    wxChoice* pPulseMode = Find<wxChoice>(pFrame->OutputsPage(), "ID_CHOICE_PROGRAMMABLEPULSE_MODE");
+    wxChoice* pPolarity = Find<wxChoice>(pFrame->OutputsPage(), "ID_CHOICE4");
+    wxChoice* pTimeReference = Find<wxChoice>(pFrame->OutputsPage(), "ID_CHOICE5");
+    ASSERT_TRUE(pDSTMode && pStart && pStartMonth && pPulseMode && pPolarity && pTimeReference);
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.ui16Refused);
+        for (const Field& field : FIELDS)
+            ASSERT_TRUE(m_pSim->SetField(field.pszName, field.dA)) << field.pszName;
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = false;
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+
+        for (const Field& field : FIELDS)
+            ASSERT_TRUE(m_pSim->SetField(field.pszName, field.dB));
+        std::vector<uint8_t> dstB = m_pSim->RecordBytes("DST");
+        const std::vector<uint8_t> pulseB = m_pSim->RecordBytes("PulseOutput[1]");
+        if (c.ui16Refused != 0)
+            m_pSim->AddFault(c.ui16Refused, 0, SimFault::NakCode(1));
+        pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        m_pSim->ClearFaults();
+
+        Choose(pDSTMode, 2);
+        Choose(pPulseMode, 1);
+        const bool bDST = c.ui16Refused != 14;
+        const bool bPulse = c.ui16Refused != 20;
+        EXPECT_EQ(bDST ? "01:00" : "", pStart->GetValue());
+        EXPECT_EQ(bDST ? 4 : wxNOT_FOUND, pStartMonth->GetSelection());
+        EXPECT_EQ(bPulse ? 0 : wxNOT_FOUND, pPolarity->GetSelection());
+        EXPECT_EQ(bPulse ? 0 : wxNOT_FOUND, pTimeReference->GetSelection());
+
+        pFrame->m_bDisplayOperationSuccessMessage = true;
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{c.strWrite}, Shown());
+        if (c.ui16Refused == 0)
+        {
+            dstB[0] = 2;   // the mode byte: Auto
+            EXPECT_EQ(dstB, m_pSim->RecordBytes("DST"));
+            EXPECT_EQ(0x11, m_pSim->GetField("PulseOutput[1].ModeByte"));
+            continue;
+        }
+        EXPECT_TRUE(m_pSim->Writes().empty());
+        EXPECT_EQ(dstB, m_pSim->RecordBytes("DST"));
+        EXPECT_EQ(pulseB, m_pSim->RecordBytes("PulseOutput[1]"));
+
+        // Nor does a file carry A's settings to B.
+        const wxString strPath = m_strDir + wxString::Format("/asked%u.5293", c.ui16Refused);
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        ASSERT_FALSE(Shown().empty());
+        EXPECT_EQ(c.strSave, Shown().back());
+        EXPECT_FALSE(wxFileExists(strPath));
+    }
+}
+
+// What the technician entered into fields the mode now hides is his, and a
+// Verify that could not bring the record leaves it as he entered it.
+TEST_F(UnreadValuesTest, AnEntryAModeHidesStaysThroughAVerify)
+{
+    PagesFrame* pFrame = Start<PagesFrame>();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    ASSERT_TRUE(m_pSim->SetField("DST.Mode", 0));
+    ASSERT_TRUE(m_pSim->SetField("PulseOutput[1].ModeByte", 0));
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+
+    wxChoice* pDSTMode = Find<wxChoice>(pFrame->TimePage(), "ID_CHOICE_DSTMODE");
+    wxChoice* pStartMonth = Find<wxChoice>(pFrame->TimePage(), "ID_CHOICE4");
+    wxChoice* pPulseMode = Find<wxChoice>(pFrame->OutputsPage(), "ID_CHOICE_PROGRAMMABLEPULSE_MODE");
+    wxChoice* pPolarity = Find<wxChoice>(pFrame->OutputsPage(), "ID_CHOICE4");
+    wxChoice* pTimeReference = Find<wxChoice>(pFrame->OutputsPage(), "ID_CHOICE5");
+    ASSERT_TRUE(pDSTMode && pStartMonth && pPulseMode && pPolarity && pTimeReference);
+    Choose(pDSTMode, 2);
+    Choose(pStartMonth, 7);
+    Choose(pDSTMode, 0);
+    Choose(pPulseMode, 1);
+    Choose(pPolarity, 1);
+    Choose(pPulseMode, 0);
+
+    m_pSim->AddFault(14, 0, SimFault::NakCode(1));
+    m_pSim->AddFault(20, 0, SimFault::NakCode(1));
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+
+    Choose(pDSTMode, 2);
+    Choose(pPulseMode, 1);
+    EXPECT_EQ(7, pStartMonth->GetSelection());
+    EXPECT_EQ(1, pPolarity->GetSelection());
+    // Shown before, never chosen: the Verify did not bring it.
+    EXPECT_EQ(wxNOT_FOUND, pTimeReference->GetSelection());
+}
+}
