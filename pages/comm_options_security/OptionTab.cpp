@@ -360,9 +360,13 @@ void OptionTab::SetStatusValues(bool bWritten)
     if (m_pDevice == nullptr)
         return;
     // The record of the clock the page was filled from is not this clock's.
+    // The write gave this clock the record only where the page held a board
+    // type: one an earlier Verify brought while none was selected went to
+    // no clock.
     if (m_pDevice->m_bAuxBoardValid)
         m_ui8BoardFlagsGiven = m_pDevice->m_AuxBoard.ui8Flags;
-    m_bBoardGiven = m_pDevice->m_bAuxBoardValid || (bWritten && m_bBoardGiven);
+    m_bBoardGiven = m_pDevice->m_bAuxBoardValid ||
+                    (bWritten && m_bBoardGiven && m_pBoardType->GetSelection() != wxNOT_FOUND);
     // Hidden with another board, the monitor's time reference is a part of
     // the event-input record that no field shows: the verified clock's, or
     // none when that clock did not report it.

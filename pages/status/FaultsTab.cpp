@@ -272,12 +272,14 @@ void FaultsTab::SetStatusValues(bool bWritten)
     const Device& device = *m_pDevice;
 
     // The words of the clock the page was filled from are not this clock's.
+    // The write gave this clock a word only where the page held it: a word
+    // an earlier Verify brought while no row showed it went to no clock.
     if (device.m_bFaultMaskValid)
         m_ui16MaskGiven = device.m_ui16FaultMask;
-    m_bMaskGiven = device.m_bFaultMaskValid || (bWritten && m_bMaskGiven);
+    m_bMaskGiven = device.m_bFaultMaskValid || (bWritten && m_bMaskGiven && HoldsAnyRow(m_apMaskCheckBox));
     if (device.m_bFaultLatchValid)
         m_ui16LatchGiven = device.m_ui16FaultLatch;
-    m_bLatchGiven = device.m_bFaultLatchValid || (bWritten && m_bLatchGiven);
+    m_bLatchGiven = device.m_bFaultLatchValid || (bWritten && m_bLatchGiven && HoldsAnyRow(m_apLatchCheckBox));
 
     Freeze();
     ShowFaultStates();
