@@ -585,11 +585,13 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
 
     if (!reader.SelectGroup("AuxBoard"))
         return false;
-    // Without a board type there is no monitor to read keys for: a monitor
-    // key that holds a value beside an empty board type leaves the record
-    // partly empty, which is refused below as an empty board type.
+    // Without a board type there is no monitor to read keys for: any other
+    // key of the group (a monitor key, the whole deviation, the flags) that
+    // holds a value beside an empty board type leaves the record partly
+    // empty, which is refused below as an empty board type.
     device.m_bAuxBoardValid = false;
-    if (reader.HoldsNoValue({"BoardType"}, {"TimeDeviation", "InputFrequency", "TimeReference"}))
+    if (reader.HoldsNoValue({"BoardType"}, {"TimeDeviation", "InputFrequency", "TimeReference",
+                                            TIME_DEVIATION_EXACT_KEY, BOARD_FLAGS_KEY}))
         return true;
     if (!reader.ReadWord("BoardType", &strText))
         return false;

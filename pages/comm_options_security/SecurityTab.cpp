@@ -888,9 +888,10 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     if (!reader.SelectGroup("Spoof"))
         return false;
 
-    // Detection and its threshold are one record.
+    // Detection and its threshold are one record; a whole threshold beside
+    // empty keys leaves it partly empty, which the empty key's box reports.
     device.m_bSpoofDetectionValid = false;
-    if (!reader.HoldsNoValue({"Enable", "Threshold"}))
+    if (!reader.HoldsNoValue({"Enable", "Threshold"}, {THRESHOLD_EXACT_KEY}))
     {
         bool bDetection = false;
         long nThreshold = 0;
@@ -902,7 +903,7 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     }
 
     device.m_bSpoofAutoRelockValid = false;
-    if (!reader.HoldsNoValue({"AutoRelock"}))
+    if (!reader.HoldsNoValue({"AutoRelock"}, {AUTO_RELOCK_EXACT_KEY}))
     {
         long nSeconds = 0;
         if (!reader.ReadLong("AutoRelock", &nSeconds, 0, MAX_AUTO_RELOCK_SECONDS) ||

@@ -483,11 +483,13 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
 bool FaultsTab::ReadWord(wxConfigBase* pConfig, ConfigGroupReader& reader, wxString (*pfnName)(int),
                          const char* pszWordKey, uint16_t* pui16Word, bool* pbHeld)
 {
-    // A word saved without a value has each of its keys present and empty.
+    // A word saved without a value has each of its row keys present and
+    // empty.  A whole word that holds a value beside them leaves the word
+    // only partly empty, which the first empty row's box reports.
     std::vector<wxString> astrKeys;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
         astrKeys.push_back(KeyOf(pfnName(nRow)));
-    *pbHeld = !reader.HoldsNoValue(astrKeys);
+    *pbHeld = !reader.HoldsNoValue(astrKeys, {pszWordKey});
     if (!*pbHeld)
         return true;
 
