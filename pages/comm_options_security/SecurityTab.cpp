@@ -178,11 +178,10 @@ wxString BoxText(const wxCheckBox* pBox)
 }
 
 // Reads the key that keeps a value beyond the page's range whole, when the
-// file holds it: the value read from its key within the range (*pnValue)
-// stands for it while it agrees with its end.  A key within the range that
-// says otherwise was changed after the whole value was saved (by hand, or by
-// a program that does not know the whole value), and holds.  False, after
-// its box, when the whole value cannot be read or lies beyond the record.
+// file holds it: the whole value stands for the one read from its key within
+// the range (*pnValue) while that key holds it as far as the range goes.
+// False, after its box, when the whole value cannot be read or lies beyond
+// the record.
 bool ReadExactKey(wxConfigBase* pConfig, ConfigGroupReader& reader, const char* pszKey, long nRecordMax,
                   long nPageMax, long* pnValue)
 {
@@ -191,8 +190,8 @@ bool ReadExactKey(wxConfigBase* pConfig, ConfigGroupReader& reader, const char* 
     long nExact = 0;
     if (!reader.ReadLong(pszKey, &nExact, 0, nRecordMax))
         return false;
-    if (std::min(nExact, nPageMax) == *pnValue)
-        *pnValue = nExact;
+    *pnValue = WholeValueWhileOlderKeysAgree(*pnValue, nExact,
+                                             [nPageMax](long nValue) { return std::min(nValue, nPageMax); });
     return true;
 }
 
