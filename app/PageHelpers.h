@@ -186,6 +186,17 @@ bool BoxTicked(const wxCheckBox* pBox);
 // only once the record was read from the clock or opened from a file.
 wxString NeedsReadText(const wxString& strLabel);
 
+// A file keeps a value the older keys of its record cannot hold whole under
+// a key of its own, beside those keys, which a program that does not know
+// the whole value may have changed since.  The whole value stands while the
+// older keys read as it gives them, both seen through what those keys hold
+// (seen(whole) == seen(older)); older keys that say otherwise were changed
+// after the whole value was saved, and hold.
+template <typename T, typename Seen> T WholeValueWhileOlderKeysAgree(T older, T whole, Seen seen)
+{
+    return seen(whole) == seen(older) ? whole : older;
+}
+
 // ---------------------------------------------------------------------------
 // Messages
 

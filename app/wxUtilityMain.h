@@ -87,9 +87,11 @@ public:
     virtual void ClearDialogValues(TabMask eTabs) = 0;
     virtual void SetDialogValues(TabMask eTabs) = 0;
     // Shows on every page what the clock last reported about its state,
-    // leaving the settings under edit as they are (after a Verify, or a read
-    // after a Write, that went through or stopped part-way).  Called while
-    // the operation's mode is still set.
+    // leaving the settings under edit as they are: after a Verify, on its own
+    // or after a Write that went through, whether the Verify went through or
+    // stopped part-way, and after the Read that follows a Write that went
+    // through when that Read stopped part-way (one that goes through fills
+    // the pages anew).  Called while the operation's mode is still set.
     virtual void SetStatusValues() = 0;
     virtual bool GetDialogValues(TabMask eTabs) = 0;
     virtual void CompareControlValues(wxArrayString& aRows) = 0;

@@ -360,9 +360,13 @@ void OptionTab::SetStatusValues(bool bWritten)
     if (m_pDevice == nullptr)
         return;
     // The record of the clock the page was filled from is not this clock's.
+    // The write gave this clock the record only where the page held a board
+    // type: one an earlier Verify brought while none was selected went to
+    // no clock.
     if (m_pDevice->m_bAuxBoardValid)
         m_ui8BoardFlagsGiven = m_pDevice->m_AuxBoard.ui8Flags;
-    m_bBoardGiven = m_pDevice->m_bAuxBoardValid || (bWritten && m_bBoardGiven);
+    m_bBoardGiven = m_pDevice->m_bAuxBoardValid ||
+                    (bWritten && m_bBoardGiven && m_pBoardType->GetSelection() != wxNOT_FOUND);
     // Hidden with another board, the monitor's time reference is a part of
     // the event-input record that no field shows: the verified clock's, or
     // none when that clock did not report it.
@@ -581,11 +585,13 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
 
     if (!reader.SelectGroup("AuxBoard"))
         return false;
-    // Without a board type there is no monitor to read keys for: a monitor
-    // key that holds a value beside an empty board type leaves the record
-    // partly empty, which is refused below as an empty board type.
+    // Without a board type there is no monitor to read keys for: any other
+    // key of the group (a monitor key, the whole deviation, the flags) that
+    // holds a value beside an empty board type leaves the record partly
+    // empty, which is refused below as an empty board type.
     device.m_bAuxBoardValid = false;
-    if (reader.HoldsNoValue({"BoardType"}, {"TimeDeviation", "InputFrequency", "TimeReference"}))
+    if (reader.HoldsNoValue({"BoardType"}, {"TimeDeviation", "InputFrequency", "TimeReference",
+                                            TIME_DEVIATION_EXACT_KEY, BOARD_FLAGS_KEY}))
         return true;
     if (!reader.ReadWord("BoardType", &strText))
         return false;
@@ -616,9 +622,7 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
                             !device.SetAuxBoardTimeDeviation(i32Milliseconds)))
         bDeviationOk = reader.InvalidThreeDecimals(TIME_DEVIATION_KEY, dSeconds);
     // A deviation beyond the page's range stands whole beside the key while
-    // the key holds it as far as the range goes.  A key that says otherwise
-    // was changed after the whole deviation was saved (by hand, or by a
-    // program that does not know it), and holds.
+    // the key holds it as far as the range goes.
     if (bDeviationOk && bDeviation && pConfig->HasEntry(TIME_DEVIATION_EXACT_KEY))
     {
         double dExact = 0.0;
@@ -626,8 +630,9 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
         bDeviationOk = reader.ReadDouble(TIME_DEVIATION_EXACT_KEY, &dExact);
         if (bDeviationOk && !Device::TimeDeviationSecondsToMilliseconds(dExact, &i32Exact))
             bDeviationOk = reader.InvalidThreeDecimals(TIME_DEVIATION_EXACT_KEY, dExact);
-        if (bDeviationOk && ClampTimeDeviation(i32Exact) == device.m_i32AuxBoardTimeDeviation)
-            device.m_i32AuxBoardTimeDeviation = i32Exact;
+        if (bDeviationOk)
+            device.m_i32AuxBoardTimeDeviation =
+                WholeValueWhileOlderKeysAgree(device.m_i32AuxBoardTimeDeviation, i32Exact, ClampTimeDeviation);
     }
     if (!bDeviationOk)
     {
@@ -651,15 +656,17 @@ bool OptionTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion))
     // The board's flags, where a file keeps more of them than the input
     // frequency gives (for another board, the monitor's input frequency as
     // well).  Beside the monitor board they stand for the input frequency
-    // while they agree with its key; a key that says otherwise holds, as for
-    // the deviation.
+    // while they agree with its key, as for the deviation; beside another
+    // board no older key gives any of them.
     if (pConfig->HasEntry(BOARD_FLAGS_KEY))
     {
         long nFlags = 0;
         if (!reader.ReadLong(BOARD_FLAGS_KEY, &nFlags, 0, 0xFF))
             return failBoard();
-        if (!bMonitor || ((nFlags ^ device.m_AuxBoard.ui8Flags) & eAUX_FLAG_INPUT_50HZ) == 0)
-            device.m_AuxBoard.ui8Flags = static_cast<uint8_t>(nFlags);
+        const int nKeyedFlags = bMonitor ? eAUX_FLAG_INPUT_50HZ : 0;
+        device.m_AuxBoard.ui8Flags =
+            WholeValueWhileOlderKeysAgree(device.m_AuxBoard.ui8Flags, static_cast<uint8_t>(nFlags),
+                                          [nKeyedFlags](uint8_t ui8Flags) { return ui8Flags & nKeyedFlags; });
     }
     if (!bMonitor)
         return true;

@@ -142,7 +142,12 @@ wxCheckBox* NewCheckBox(wxWindow* pParent, long nId, const wxString& strLabel, c
 {
     wxCheckBox* pBox = new wxCheckBox(pParent, nId, strLabel, wxDefaultPosition, wxDefaultSize, nStyle,
                                       wxDefaultValidator, pszName);
-    pBox->SetValue(false);
+    // A three-state box stands for a record, which holds no value until
+    // somebody gives it one.
+    if (pBox->Is3State())
+        ShowBoxNoValue(pBox);
+    else
+        pBox->SetValue(false);
     return pBox;
 }
 
@@ -178,11 +183,10 @@ wxString BoxText(const wxCheckBox* pBox)
 }
 
 // Reads the key that keeps a value beyond the page's range whole, when the
-// file holds it: the value read from its key within the range (*pnValue)
-// stands for it while it agrees with its end.  A key within the range that
-// says otherwise was changed after the whole value was saved (by hand, or by
-// a program that does not know the whole value), and holds.  False, after
-// its box, when the whole value cannot be read or lies beyond the record.
+// file holds it: the whole value stands for the one read from its key within
+// the range (*pnValue) while that key holds it as far as the range goes.
+// False, after its box, when the whole value cannot be read or lies beyond
+// the record.
 bool ReadExactKey(wxConfigBase* pConfig, ConfigGroupReader& reader, const char* pszKey, long nRecordMax,
                   long nPageMax, long* pnValue)
 {
@@ -191,8 +195,8 @@ bool ReadExactKey(wxConfigBase* pConfig, ConfigGroupReader& reader, const char* 
     long nExact = 0;
     if (!reader.ReadLong(pszKey, &nExact, 0, nRecordMax))
         return false;
-    if (std::min(nExact, nPageMax) == *pnValue)
-        *pnValue = nExact;
+    *pnValue = WholeValueWhileOlderKeysAgree(*pnValue, nExact,
+                                             [nPageMax](long nValue) { return std::min(nValue, nPageMax); });
     return true;
 }
 
@@ -384,32 +388,32 @@ void SecurityTab::EnableSpoofControls()
     // threshold nobody gave still needs the threshold, which goes to the
     // clock with it.
     const bool bThreshold =
-        bDetection || (m_bEnabled && BoxHoldsValue(m_pSpoofBox) && !ThresholdGiven());
+        bDetection || (m_bEnabled && BoxHoldsValue(m_pSpoofBox) && !HoldsThreshold());
     m_pThresholdLabel->Enable(bThreshold);
     m_pThreshold->Enable(bThreshold);
     m_pRelockBox->Enable(bDetection);
     m_pAutoRelockBox->Enable(bRelock);
     m_pAutoRelockSeconds->Enable(m_bEnabled && BoxTicked(m_pAutoRelockBox) &&
-                                 (bRelock || !SecondsGiven()));
+                                 (bRelock || !HoldsAutoRelockSeconds()));
     for (wxWindow* pWindow : std::initializer_list<wxWindow*>{
              m_pStatusLabel, m_pStatusText, m_pReceiverStatusLabel, m_pReceiverStatusText,
              m_pCompositeLabel, m_pCompositeText})
         pWindow->Enable(bDetection);
 }
 
-bool SecurityTab::ThresholdGiven() const
+bool SecurityTab::HoldsThreshold() const
 {
     return !m_pThreshold->GetTextValue().empty();
 }
 
 bool SecurityTab::HoldsGivenThreshold() const
 {
-    return m_bThresholdGiven && ThresholdGiven() && m_pThreshold->GetValue() == SpinValueOf(m_ui16ThresholdGiven);
+    return m_bThresholdGiven && HoldsThreshold() && m_pThreshold->GetValue() == SpinValueOf(m_ui16ThresholdGiven);
 }
 
 bool SecurityTab::HoldsGivenAutoRelock() const
 {
-    return m_bAutoRelockGiven && SecondsGiven() &&
+    return m_bAutoRelockGiven && HoldsAutoRelockSeconds() &&
            m_pAutoRelockSeconds->GetValue() == SpinValueOf(m_ui32AutoRelockGiven);
 }
 
@@ -456,31 +460,31 @@ void SecurityTab::ShowClockLevel()
     ShowLevelDescriptions(nLevel);
 }
 
-bool SecurityTab::SecondsGiven() const
+bool SecurityTab::HoldsAutoRelockSeconds() const
 {
     return !m_pAutoRelockSeconds->GetTextValue().empty();
 }
 
 bool SecurityTab::DetectionHeld() const
 {
-    return BoxHoldsValue(m_pSpoofBox) || ThresholdGiven();
+    return BoxHoldsValue(m_pSpoofBox) || HoldsThreshold();
 }
 
 bool SecurityTab::DetectionComplete() const
 {
-    return BoxHoldsValue(m_pSpoofBox) && ThresholdGiven();
+    return BoxHoldsValue(m_pSpoofBox) && HoldsThreshold();
 }
 
 bool SecurityTab::AutoRelockComplete() const
 {
     // Unticked is "off", whole in itself; ticked needs its seconds.
-    return BoxHoldsValue(m_pAutoRelockBox) && (!BoxTicked(m_pAutoRelockBox) || SecondsGiven());
+    return BoxHoldsValue(m_pAutoRelockBox) && (!BoxTicked(m_pAutoRelockBox) || HoldsAutoRelockSeconds());
 }
 
 const char* SecurityTab::MissingSpoofPart() const
 {
     if (DetectionHeld() && !DetectionComplete())
-        return ThresholdGiven() ? DETECTION_ITEM : THRESHOLD_ITEM;
+        return HoldsThreshold() ? DETECTION_ITEM : THRESHOLD_ITEM;
     if (BoxHoldsValue(m_pAutoRelockBox) && !AutoRelockComplete())
         return AUTO_RELOCK_ITEM;
     return nullptr;
@@ -489,7 +493,8 @@ const char* SecurityTab::MissingSpoofPart() const
 void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
 {
     const int nId = event.GetId();
-    const bool bChecked = event.GetInt() != 0;
+    // The box as the click left it: an undetermined box is not ticked.
+    const bool bChecked = BoxTicked(wxDynamicCast(event.GetEventObject(), wxCheckBox));
 
     if (nId == ID_SECURITY_LEVEL_CHECKBOX)
     {
@@ -523,9 +528,9 @@ void SecurityTab::OnSecurityCheckBox(wxCommandEvent& event)
         // an "off" the page holds: a record nobody gave may hold a time of
         // the clock's, which the technician must give rather than a time of
         // the page's replacing it unseen.
-        const bool bOff = SecondsGiven();
+        const bool bOffHeld = HoldsAutoRelockSeconds();
         m_pAutoRelockSeconds->SetRange(bChecked ? 1 : 0, MAX_AUTO_RELOCK_SECONDS);
-        if (bChecked && !bOff)
+        if (bChecked && !bOffHeld)
             ShowSpinNoValue(m_pAutoRelockSeconds);
         else
             m_pAutoRelockSeconds->SetValue(bChecked ? DEFAULT_AUTO_RELOCK_SECONDS : 0);
@@ -793,13 +798,13 @@ void SecurityTab::CompareControlValues(wxArrayString& aRows)
         AddVerifyDifference(aRows, "Spoof Detection", BoxText(m_pSpoofBox),
                             EnabledText(device.m_SpoofDetection.ui8Enable == 1), true);
         AddVerifyDifference(aRows, "Spoof Limit",
-                            ThresholdGiven() ? wxString::Format("%u", unsigned(ThresholdToSend())) : wxString(),
+                            HoldsThreshold() ? wxString::Format("%u", unsigned(ThresholdToSend())) : wxString(),
                             wxString::Format("%d", static_cast<int>(device.m_SpoofDetection.ui16Threshold)),
                             true);
     }
     if (device.m_bSpoofAutoRelockValid)
         AddVerifyDifference(aRows, "Spoof Auto Terminate",
-                            BoxHoldsValue(m_pAutoRelockBox) && SecondsGiven()
+                            BoxHoldsValue(m_pAutoRelockBox) && HoldsAutoRelockSeconds()
                                 ? wxString::Format("%u", AutoRelockToSend())
                                 : wxString(),
                             wxString::Format("%u", device.m_ui32SpoofAutoRelock), true);
@@ -888,9 +893,10 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     if (!reader.SelectGroup("Spoof"))
         return false;
 
-    // Detection and its threshold are one record.
+    // Detection and its threshold are one record; a whole threshold beside
+    // empty keys leaves it partly empty, which the empty key's box reports.
     device.m_bSpoofDetectionValid = false;
-    if (!reader.HoldsNoValue({"Enable", "Threshold"}))
+    if (!reader.HoldsNoValue({"Enable", "Threshold"}, {THRESHOLD_EXACT_KEY}))
     {
         bool bDetection = false;
         long nThreshold = 0;
@@ -902,7 +908,7 @@ bool SecurityTab::ReadConfiguration(wxConfigBase* pConfig, int WXUNUSED(nVersion
     }
 
     device.m_bSpoofAutoRelockValid = false;
-    if (!reader.HoldsNoValue({"AutoRelock"}))
+    if (!reader.HoldsNoValue({"AutoRelock"}, {AUTO_RELOCK_EXACT_KEY}))
     {
         long nSeconds = 0;
         if (!reader.ReadLong("AutoRelock", &nSeconds, 0, MAX_AUTO_RELOCK_SECONDS) ||

@@ -91,8 +91,10 @@ private:
     // The spoofing records as the page holds them.  A record nobody gave
     // shows an undetermined box and empty fields; once any part of it is
     // entered it is the page's, and a part still empty is asked for.
-    bool ThresholdGiven() const;
-    bool SecondsGiven() const;
+    // Whether the threshold or the re-lock seconds field shows a number,
+    // whoever gave it.
+    bool HoldsThreshold() const;
+    bool HoldsAutoRelockSeconds() const;
     bool DetectionHeld() const;
     bool DetectionComplete() const;
     bool AutoRelockComplete() const;

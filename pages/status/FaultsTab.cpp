@@ -68,6 +68,13 @@ namespace
 // Device bit of each row: rows 0..6 use bits 0..6, the last two bits 10
 // and 11.
 const int FAULT_ROW_BITS[FaultsTab::FAULT_ROWS] = {0, 1, 2, 3, 4, 5, 6, 10, 11};
+// The bits of every row together; a word's other bits show in no row.
+const uint16_t ALL_ROW_BITS = [] {
+    uint16_t ui16Bits = 0;
+    for (int nBit : FAULT_ROW_BITS)
+        ui16Bits |= static_cast<uint16_t>(1u << nBit);
+    return ui16Bits;
+}();
 // The row whose fault the clock details in the time record.
 const int DETAILED_FAULT_ROW = 2;
 
@@ -272,12 +279,14 @@ void FaultsTab::SetStatusValues(bool bWritten)
     const Device& device = *m_pDevice;
 
     // The words of the clock the page was filled from are not this clock's.
+    // The write gave this clock a word only where the page held it: a word
+    // an earlier Verify brought while no row showed it went to no clock.
     if (device.m_bFaultMaskValid)
         m_ui16MaskGiven = device.m_ui16FaultMask;
-    m_bMaskGiven = device.m_bFaultMaskValid || (bWritten && m_bMaskGiven);
+    m_bMaskGiven = device.m_bFaultMaskValid || (bWritten && m_bMaskGiven && HoldsAnyRow(m_apMaskCheckBox));
     if (device.m_bFaultLatchValid)
         m_ui16LatchGiven = device.m_ui16FaultLatch;
-    m_bLatchGiven = device.m_bFaultLatchValid || (bWritten && m_bLatchGiven);
+    m_bLatchGiven = device.m_bFaultLatchValid || (bWritten && m_bLatchGiven && HoldsAnyRow(m_apLatchCheckBox));
 
     Freeze();
     ShowFaultStates();
@@ -315,16 +324,13 @@ bool FaultsTab::RefuseEmptyRow(wxCheckBox* const apBoxes[], wxString (*pfnName)(
 
 uint16_t FaultsTab::WordOfRows(wxCheckBox* const apBoxes[], uint16_t ui16OtherBits)
 {
-    uint16_t ui16Word = ui16OtherBits;
-    uint16_t ui16Rows = 0;
+    uint16_t ui16Word = static_cast<uint16_t>(ui16OtherBits & ~ALL_ROW_BITS);
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
-    {
-        ui16Rows |= RowBit(nRow);
-        ui16Word = BoxTicked(apBoxes[nRow]) ? (ui16Word | RowBit(nRow)) : (ui16Word & ~RowBit(nRow));
-    }
+        if (BoxTicked(apBoxes[nRow]))
+            ui16Word |= RowBit(nRow);
     // Every row ticked over every other bit set would be 0xFFFF, which the
     // clock reads as "no word": the ticked rows then win over the other bits.
-    return ui16Word == 0xFFFF ? ui16Rows : ui16Word;
+    return ui16Word == 0xFFFF ? ALL_ROW_BITS : ui16Word;
 }
 
 bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], bool bGiven, uint16_t ui16Given,
@@ -464,10 +470,7 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
     // them, under a key older files never hold.
     auto writeWord = [&writer](const char* pszKey, bool bHeld, bool bGiven, uint16_t ui16Word,
                                const wxString& strLabel) {
-        uint16_t ui16Rows = 0;
-        for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
-            ui16Rows |= RowBit(nRow);
-        if (bHeld && bGiven && (ui16Word & ~ui16Rows) != 0)
+        if (bHeld && bGiven && (ui16Word & ~ALL_ROW_BITS) != 0)
             writer.WriteLong(pszKey, ui16Word, strLabel);
         else
             writer.DeleteEntry(pszKey);
@@ -481,11 +484,13 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
 bool FaultsTab::ReadWord(wxConfigBase* pConfig, ConfigGroupReader& reader, wxString (*pfnName)(int),
                          const char* pszWordKey, uint16_t* pui16Word, bool* pbHeld)
 {
-    // A word saved without a value has each of its keys present and empty.
+    // A word saved without a value has each of its row keys present and
+    // empty.  A whole word that holds a value beside them leaves the word
+    // only partly empty, which the first empty row's box reports.
     std::vector<wxString> astrKeys;
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
         astrKeys.push_back(KeyOf(pfnName(nRow)));
-    *pbHeld = !reader.HoldsNoValue(astrKeys);
+    *pbHeld = !reader.HoldsNoValue(astrKeys, {pszWordKey});
     if (!*pbHeld)
         return true;
 
@@ -500,20 +505,16 @@ bool FaultsTab::ReadWord(wxConfigBase* pConfig, ConfigGroupReader& reader, wxStr
     }
 
     // The whole word stands for the rows' bits and the others while its rows
-    // agree with the row keys.  Row keys that say otherwise were changed
-    // after the word was saved (by hand, or by a program that does not know
-    // the key), and hold, without bits of another word beside them.
+    // agree with the row keys; row keys that say otherwise hold, without
+    // bits of another word beside them.
     if (pConfig->HasEntry(pszWordKey))
     {
         long nWord = 0;
         // 0xFFFF is the clock's "no word", never a mask or latch.
         if (!reader.ReadLong(pszWordKey, &nWord, 0, 0xFFFE))
             return false;
-        uint16_t ui16Rows = 0;
-        for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
-            ui16Rows |= RowBit(nRow);
-        if ((static_cast<uint16_t>(nWord) & ui16Rows) == ui16Word)
-            ui16Word = static_cast<uint16_t>(nWord);
+        ui16Word = WholeValueWhileOlderKeysAgree(ui16Word, static_cast<uint16_t>(nWord),
+                                                 [](uint16_t ui16) { return ui16 & ALL_ROW_BITS; });
     }
     *pui16Word = ui16Word;
     return true;

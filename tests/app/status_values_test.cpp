@@ -522,6 +522,79 @@ TEST_F(StatusValuesTest, AWriteAfterAVerifyGivesTheClockItsOwnBitsThatNoRowShows
 
 namespace
 {
+// A Verify of B brings the fault words and the board's record while the
+// pages hold none of them; a Write to C then leaves them out, and the Verify
+// after it could not get C's.  The bits no row or field shows are then
+// known of neither clock: rows or a board entered afterwards are refused
+// rather than sent to C with B's bits.
+TEST_F(StatusValuesTest, AWriteThatLeftARecordOutDoesNotMakeTheVerifiedClocksBitsTheNextOnes)
+{
+    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
+                                   "file that holds it, before writing it.";
+    const struct
+    {
+        const char* pszField;
+        double dB, dC;   // other bits than the rows or fields show
+    } WORDS[] = {{"FaultMask", 0x0213, 0x0093}, {"FaultLatch", 0x8425, 0x1425}, {"AuxBoard.Flags", 0x05, 0x14}};
+    const uint16_t aui16Unread[] = {50, 66, 21};
+    const struct
+    {
+        int nEntered;   // 0: the mask rows, 1: the latch rows, 2: a board type
+        std::string strBox;
+    } aCases[] = {
+        {0, std::string("Message: Fault Mask") + NEEDS_READ},
+        {1, std::string("Message: Fault Latch") + NEEDS_READ},
+        {2, std::string("Message: Auxiliary Board") + NEEDS_READ},
+    };
+    StatusFrame* pFrame = StartQuiet();
+    pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+    wxWindow* pOptions = wxWindow::FindWindowByName("ID_CHOICE_OPTIONBOARD", pFrame)->GetParent();
+    wxChoice* pBoard = PageTest::Find<wxChoice>(pOptions, "ID_CHOICE_OPTIONBOARD");
+    ASSERT_NE(nullptr, pBoard);
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.nEntered);
+        // A, without the three records.
+        for (uint16_t ui16Id : aui16Unread)
+            m_pSim->AddFault(ui16Id, 0, SimFault::NakCode(5));
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        m_pSim->ClearFaults();
+        ASSERT_EQ(std::vector<bool>(FAULT_ROWS, false), pFrame->Holds(MASK));
+        ASSERT_EQ(wxNOT_FOUND, pBoard->GetSelection());
+
+        // B reports them all.
+        for (const auto& word : WORDS)
+            ASSERT_TRUE(m_pSim->SetField(word.pszField, word.dB));
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+
+        // C: a Write without them and a Verify that does not get them.
+        for (const auto& word : WORDS)
+            ASSERT_TRUE(m_pSim->SetField(word.pszField, word.dC));
+        for (uint16_t ui16Id : aui16Unread)
+            m_pSim->AddFault(ui16Id, 0, SimFault::NakCode(5));
+        pFrame->m_nAfterWriteDeviceOperation = 1;
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+        pFrame->m_nAfterWriteDeviceOperation = 0;
+        m_pSim->ClearFaults();
+
+        if (c.nEntered == 2)
+            PageTest::Choose(pBoard, 1);
+        else
+            for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
+                Click(pFrame->Box(nRow, c.nEntered == 0 ? MASK : LATCH));
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{c.strBox}, Shown());
+        EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+        for (const auto& word : WORDS)
+            EXPECT_EQ(word.dC, m_pSim->GetField(word.pszField)) << word.pszField;
+    }
+}
+}
+
+namespace
+{
 // Read A, then Verify B: a Verify that went through, one forgiven requests
 // under the preference, and one that stopped at an unanswered request.
 // Afterwards the window shows of the clock only what B reported: what a Read

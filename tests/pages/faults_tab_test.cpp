@@ -484,19 +484,33 @@ TEST_F(FaultsTabTest, TheBitsNoRowShowsTravelThroughAFile)
         }
     }
 
-    // Beside a word saved without a value the whole word is not read: a
-    // program that does not know it emptied the rows.
-    wxRemoveFile(m_strPath);
-    std::vector<std::pair<wxString, const char*>> emptied = {{"LatchWord", "junk"}};
-    for (const char* pszKey : LATCH_KEYS)
-        emptied.emplace_back(pszKey, "");
-    WriteFaultsFile(emptied);
-    m_Device.ResetConfiguration();
-    GuiTest::ClearDialogs();
-    std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
-    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
-    EXPECT_TRUE(GuiTest::Dialogs().empty());
-    EXPECT_FALSE(m_Device.m_bFaultLatchValid);
+    // Beside rows saved without a value, an empty whole word holds none
+    // either; one that holds a value leaves the word only partly empty, which
+    // the first empty row's box reports.
+    const struct
+    {
+        const char* pszLatchWord;
+        const char* pszMessage;   // null: read without a box, no latch
+    } aEmptied[] = {
+        {"", nullptr},
+        {"5157", "Invalid 'KVXComLatch' value () in 'Faults' section"},
+    };
+    for (const auto& c : aEmptied)
+    {
+        SCOPED_TRACE(c.pszLatchWord);
+        wxRemoveFile(m_strPath);
+        std::vector<std::pair<wxString, const char*>> emptied = {{"LatchWord", c.pszLatchWord}};
+        for (const char* pszKey : LATCH_KEYS)
+            emptied.emplace_back(pszKey, "");
+        WriteFaultsFile(emptied);
+        m_Device.ResetConfiguration();
+        GuiTest::ClearDialogs();
+        std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
+        EXPECT_EQ(c.pszMessage == nullptr, m_pPage->ReadConfiguration(pConfig.get(), 3));
+        EXPECT_EQ(c.pszMessage ? std::vector<wxString>{c.pszMessage} : std::vector<wxString>{},
+                  PageTest::Messages());
+        EXPECT_FALSE(m_Device.m_bFaultLatchValid);
+    }
 }
 
 // A word nobody gave shows no value.  The bits no row shows cannot be asked

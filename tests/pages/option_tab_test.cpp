@@ -475,6 +475,13 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
         {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60\nTimeReference=UTC",
                   "BoardType=\nTimeReference=Local"),
          "Invalid 'BoardType' value () in 'AuxBoard' section", true, false, true, true},
+        // So does the whole deviation or the flags beside empty keys.
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60\nTimeReference=UTC",
+                  "BoardType=\nTimeDeviation=\nInputFrequency=\nTimeReference=\nTimeDeviationExact=1234.567"),
+         "Invalid 'BoardType' value () in 'AuxBoard' section", true, false, true, true},
+        {FileWith("BoardType=SystemTime&Frequency\nTimeDeviation=-0.250\nInputFrequency=60\nTimeReference=UTC",
+                  "BoardType=\nTimeDeviation=\nInputFrequency=\nTimeReference=\nBoardFlags=5"),
+         "Invalid 'BoardType' value () in 'AuxBoard' section", true, false, true, true},
         {FileWith("BoardType=SystemTime&Frequency", "BoardType="),
          "Invalid 'BoardType' value () in 'AuxBoard' section", true, false, true, true},
         {FileWith("TimeDeviation=-0.250", "TimeDeviation="), nullptr, true, true, false, true},

@@ -881,6 +881,11 @@ TEST_F(SecurityTabTest, ReadingTheFile)
         {FileWith("Threshold=100", "Threshold=many"), astrMessages[3], true},
         {FileWith("Threshold=100", ""), astrMessages[3], true},
         {FileWith("Threshold=100", "Threshold="), astrMessages[3], true},
+        // So is a record whose keys are empty beside its whole value.
+        {PageTest::ReplaceLine(FileWith("Enable=Enable", "Enable="), "Threshold=100",
+                               "Threshold=\nThresholdExact=500"),
+         astrMessages[1], true},
+        {FileWith("AutoRelock=600", "AutoRelock=\nAutoRelockExact=9000000"), astrMessages[6], true},
         {FileWith("AutoRelock=600", "AutoRelock=9000000"), astrMessages[4], true},
         {FileWith("AutoRelock=600", "AutoRelock=-5"), astrMessages[5], true},
         {FileWith("AutoRelock=600", ""), astrMessages[6], true},
