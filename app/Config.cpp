@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,20 +273,143 @@ bool DecodeStoreBytes(const std::string& strBytes, StoreKind eKind, wxString& st
     return false;
 }
 
-// A group header's path as the toolkit resolves it: its name with the
-// backslashes that escape a character taken out, below the root, with "."
-// and ".." applied.
-wxString HeaderPath(wxFileConfig& probe, const wchar_t* pName, const wchar_t* pEnd)
+// A name as the toolkit's parser reads it: the backslashes that escape a
+// character taken out, and one at the end dropped.
+wxString Unescaped(const wxString& strTyped)
 {
     wxString strName;
-    for (const wchar_t* pc = pName; pc != pEnd; ++pc)
+    for (wxString::const_iterator it = strTyped.begin(); it != strTyped.end(); ++it)
     {
-        if (*pc == '\\' && ++pc == pEnd)
+        if (*it == '\\' && ++it == strTyped.end())
             break;
-        strName += *pc;
+        strName += *it;
     }
-    probe.SetPath("/" + strName);
+    return strName;
+}
+
+// A group header's path as the toolkit resolves it: its name unescaped,
+// below the root, with "." and ".." applied.  The root's path is empty.
+wxString HeaderPath(wxFileConfig& probe, const wchar_t* pName, const wchar_t* pEnd)
+{
+    probe.SetPath("/" + Unescaped(wxString(pName, pEnd - pName)));
     return probe.GetPath();
+}
+
+// The line of strText that begins at it, which moves on past the line's
+// end: lines end at CR, LF or both, as the toolkit splits them.
+wxString TakeLine(wxString::const_iterator& it, const wxString::const_iterator& end)
+{
+    wxString::const_iterator eol = it;
+    while (eol != end && *eol != '\n' && *eol != '\r')
+        ++eol;
+    const wxString strLine(it, eol);
+    it = eol;
+    if (it != end && *it == '\r')
+        ++it;
+    if (it != end && *it == '\n')
+        ++it;
+    return strLine;
+}
+
+// Where the toolkit's parser ends the name of a group header whose '[' is
+// at pStart: at the first ']' that no backslash escapes.  Null when the
+// line has none; the parser then passes over the line.
+const wchar_t* HeaderNameEnd(const wchar_t* pStart)
+{
+    const wchar_t* pEnd = pStart;
+    while (*++pEnd != ']')
+    {
+        if (*pEnd == '\\')
+            ++pEnd;
+        if (*pEnd == '\0')
+            return nullptr;
+    }
+    return pEnd;
+}
+
+// Where the parser ends the name of a key that begins at pStart: at the
+// first '=' that no backslash escapes, or at the end of the line.
+const wchar_t* KeyNameEnd(const wchar_t* pStart)
+{
+    const wchar_t* pEnd = pStart;
+    while (*pEnd != '\0' && *pEnd != '=')
+    {
+        if (*pEnd == '\\' && *++pEnd == '\0')
+            break;
+        ++pEnd;
+    }
+    return pEnd;
+}
+
+// Names and paths compared as the toolkit compares them: in any case.
+struct NoCaseLess
+{
+    bool operator()(const wxString& strLeft, const wxString& strRight) const
+    {
+        return strLeft.CmpNoCase(strRight) < 0;
+    }
+};
+
+// A key that the text gives again with a leading '!' in a group that
+// already has it, worded as a reason for a message; empty when there is
+// none.  The '!' marks a key whose value nothing may change, and a later
+// line without it leaves that value as it is.  But the toolkit's parser
+// looks the key of a line with the mark up by the name with the mark, never
+// finds the key given before, and keeps a second one of the same name
+// beside it: which of the two a read then finds depends on how many other
+// keys the group holds, and changes once the program writes a key of its
+// own.  Such a text holds no one value for the key, and is refused like
+// any other text the program cannot read.  Lines are told apart exactly as
+// the toolkit's parser does.
+wxString RepeatedKeyProblem(const wxString& strText)
+{
+    // Resolves header paths with the toolkit's own rules; bound to no file.
+    wxFileConfig probe(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
+    // The names of each group's keys as the parser keeps them, by the
+    // group's path.
+    std::map<wxString, std::set<wxString, NoCaseLess>, NoCaseLess> mapKeys;
+    wxString strPath;
+    int nLine = 0;
+    const wxString::const_iterator end = strText.end();
+    wxString::const_iterator it = strText.begin();
+    while (it != end)
+    {
+        const wxString strLine = TakeLine(it, end);
+        ++nLine;
+        const wxWCharBuffer buffer(strLine.wc_str());
+        const wchar_t* pStart = buffer.data();
+        while (wxIsspace(*pStart))
+            ++pStart;
+        if (*pStart == '\0' || *pStart == ';' || *pStart == '#')
+            continue;
+        if (*pStart == '[')
+        {
+            const wchar_t* const pEnd = HeaderNameEnd(pStart);
+            if (pEnd != nullptr)
+                strPath = HeaderPath(probe, pStart + 1, pEnd);
+            continue;
+        }
+        const wchar_t* const pEnd = KeyNameEnd(pStart);
+        const wchar_t* pEqual = pEnd;
+        while (wxIsspace(*pEqual))
+            ++pEqual;
+        if (*pEqual != '=')
+            continue;
+        const wxString strName = Unescaped(wxString(pStart, pEnd - pStart).Trim());
+        std::set<wxString, NoCaseLess>& setKeys = mapKeys[strPath];
+        // The parser looks a key up by the line's name as it stands, mark
+        // and all: it finds a key named so before (whose value a line
+        // without the mark replaces unless the key is marked), and one that
+        // a line "!!name" named "!name".
+        if (setKeys.count(strName) != 0)
+            continue;
+        if (!strName.StartsWith("!"))
+            setKeys.insert(strName);
+        else if (!setKeys.insert(strName.Mid(1)).second)
+            return wxString::Format(_("Line %d gives the key '%s' again, with a leading '!'"),
+                                    nLine, strName.Mid(1));
+    }
+    return wxString();
 }
 
 // Lines whose text the store was given otherwise than the file has it, by
@@ -310,16 +434,7 @@ wxString PrepareStoreText(const wxString& strText, const std::vector<wxString>& 
     wxString::const_iterator it = strText.begin();
     while (it != end)
     {
-        wxString::const_iterator eol = it;
-        while (eol != end && *eol != '\n' && *eol != '\r')
-            ++eol;
-        const wxString strLine(it, eol);
-        it = eol;
-        if (it != end && *it == '\r')
-            ++it;
-        if (it != end && *it == '\n')
-            ++it;
-
+        const wxString strLine = TakeLine(it, end);
         const wxWCharBuffer buffer(strLine.wc_str());
         const wchar_t* const pLine = buffer.data();
         const wchar_t* pStart = pLine;
@@ -330,18 +445,11 @@ wxString PrepareStoreText(const wxString& strText, const std::vector<wxString>& 
             strOut << strLine << '\n';
             continue;
         }
-        const wchar_t* pEnd = pStart;
         if (*pStart == '[')
         {
-            while (*++pEnd != ']')
-            {
-                if (*pEnd == '\\')
-                    ++pEnd;
-                if (*pEnd == '\0')
-                    break;
-            }
+            const wchar_t* const pEnd = HeaderNameEnd(pStart);
             // A header without its ']' is no header: the group goes on.
-            if (*pEnd == ']')
+            if (pEnd != nullptr)
             {
                 const wxString strPath = HeaderPath(probe, pStart + 1, pEnd);
                 const wxString strTop = strPath.Mid(1).BeforeFirst('/');
@@ -355,12 +463,7 @@ wxString PrepareStoreText(const wxString& strText, const std::vector<wxString>& 
             continue;
         }
 
-        while (*pEnd != '\0' && *pEnd != '=')
-        {
-            if (*pEnd == '\\' && *++pEnd == '\0')
-                break;
-            ++pEnd;
-        }
+        const wchar_t* pEnd = KeyNameEnd(pStart);
         while (wxIsspace(*pEnd))
             ++pEnd;
         if (*pEnd != '=')
@@ -534,6 +637,10 @@ std::unique_ptr<wxFileConfig> StoreOf(const std::string& strBytes, StoreFileStat
     {
         if (DecodeStoreBytes(strBytes, eKind, strText, bByteOrderMark, strProblem))
             strProblem = StoreTextProblem(strText);
+        // The groups the caller writes anew checked as well: a file is
+        // taken in or refused alike however it is read.
+        if (strProblem.empty())
+            strProblem = RepeatedKeyProblem(strText);
         if (!strProblem.empty())
             eState = StoreFileState::eREFUSED;
     }

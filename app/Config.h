@@ -70,6 +70,9 @@ enum class StoreKind
 // in a text is never replaced by an environment variable, and a backslash
 // that begins none of the escapes that the store writes (\\, \n, \r, \t and
 // \") stays a backslash.  Numbers with blanks around them are read as numbers.
+// A text that gives a key again with a leading '!' (the mark of a key whose
+// value nothing may change) in a group that already has the key is refused:
+// the toolkit would keep two keys of that name and read either.
 // *pstrProblem, when given, says why an existing file was not taken in.
 //
 // astrReplacedGroups names top-level groups that the caller is going to

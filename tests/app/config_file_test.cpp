@@ -1248,6 +1248,22 @@ TEST(ConfigStore, FileBytesAreDecodedAndReadAsTyped)
         {"escapes the store writes", StoreKind::eCONFIGURATION,
          "[G]\nK=\"\\\" a\\\\b\\tc\\nd\\re\\\"\"\n", "\" a\\b\tc\nd\re\"", ""},
         {"blanks after a text", StoreKind::eCONFIGURATION, "[G]\nK= Odd \t\n", "Odd \t", ""},
+        // A key marked '!' keeps its value when a line gives it again.  The
+        // toolkit would keep a second key of the name for a second line
+        // with the mark, and read either depending on the group's other
+        // keys: such a text is refused.
+        {"a marked key given again", StoreKind::eSETTINGS, "[G]\n!K=1\nk=2\n", "1", ""},
+        {"a key given, then marked", StoreKind::eCONFIGURATION, "[G]\nK=1\n!K=2\n", "",
+         "Line 3 gives the key 'K' again, with a leading '!'"},
+        {"a key marked twice, in a group given twice", StoreKind::eSETTINGS,
+         "[G]\n!K=1\n[H]\n[g/h/..]\n!\\k =2\n", "",
+         "Line 5 gives the key 'k' again, with a leading '!'"},
+        {"a key marked twice among lines of every kind", StoreKind::eSETTINGS,
+         "=1]\n!\n!Pinned=0\n[..]\nA=1\n\x01"
+         "dd \nStopBits=1\nBroadcasa]\n!k=2\nk=6\notes\\]x\n]\n\\]x\n]\nParity=Odd \n"
+         "StopBiParity=Odd \nStopBits=0\nBroadcasa]\n!k=2\x0e"
+         "k=6\notes\\]x]\n;c\n",
+         "", "Line 19 gives the key 'k' again, with a leading '!'"},
     };
     for (const auto& c : aCases)
     {
@@ -1261,6 +1277,11 @@ TEST(ConfigStore, FileBytesAreDecodedAndReadAsTyped)
                                     : Config::StoreFileState::eREFUSED,
                   eState);
         EXPECT_EQ(c.strValue, pStore->Read("/G/K", wxString()));
+
+        // Read to be saved over, with its group written anew, it is taken in
+        // or refused alike.
+        pStore = Config::ReadStoreText(c.bytes, c.eKind, &eState, &strProblem, {"G"});
+        EXPECT_EQ(c.problem, strProblem.utf8_string());
     }
 
     // Numbers of every kind are read with blanks around them.

@@ -808,6 +808,8 @@ TEST_F(ShellTest, SettingsThatCannotBeReadAreReportedOnceAndLeftAsTheyWere)
          "Line 3 is not UTF-8 text (byte 0xFF)"},
         {"file not readable", settings, 0000, 0700, std::strerror(EACCES)},
         {"folder not searchable", settings, 0600, 0000, std::strerror(EACCES)},
+        {"a key given again, with a leading '!'", settings + "!FileSavePath=/srv/clocks\n", 0600,
+         0700, "Line 4 gives the key 'FileSavePath' again, with a leading '!'"},
         {"groups nested deeply", settings + DeeplyNestedGroupHeader(), 0600, 0700,
          "Groups nested more than 8 levels deep"},
         {"too large", settings + std::string(2 * 1024 * 1024, '\n'), 0600, 0700,
