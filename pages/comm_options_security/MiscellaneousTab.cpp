@@ -1019,7 +1019,7 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     // one is saved so that it opens.
     AntennaVoltageConfig voltage{0, 0.0f};
     const bool bVoltage = HeldVoltage(&voltage);
-    if (bVoltage && !Device().SetAntennaVoltage(voltage.fVoltage))
+    if (bVoltage && !Device::IsAntennaVoltageAccepted(voltage.fVoltage))
     {
         ShowInvalidValue("Antenna Voltage");
         return false;
