@@ -356,9 +356,8 @@ TabMask wx5293UtilityFrame::ReadConfiguration(wxConfigBase* pConfig)
 bool wx5293UtilityFrame::TryReadConfiguration(wxConfigBase* pConfig)
 {
     // The pages read into a model of their own; whatever happens, they get
-    // back the frame's model and the Misc page what it knew of the last file.
+    // back the frame's model.
     Device trial;
-    const bool bFileNamedGalileo = m_pMiscellaneousTab->FileNamesGalileo();
     auto SetPagesDevice = [this](Device* pDevice) {
         m_pFaultsTab->SetDevice(pDevice);
         for (CommunicationTab* pTab : m_pCommunicationTab)
@@ -375,7 +374,6 @@ bool wx5293UtilityFrame::TryReadConfiguration(wxConfigBase* pConfig)
     SetPagesDevice(&trial);
     const bool bRead = ReadConfiguration(pConfig) != eTAB_NONE;
     SetPagesDevice(&m_Device);
-    m_pMiscellaneousTab->SetFileNamesGalileo(bFileNamedGalileo);
     if (!bRead)
         hold.ShowHeld();
     return bRead;
@@ -420,6 +418,16 @@ int wx5293UtilityFrame::GetSelectedBoardType(uint8_t WXUNUSED(ui8Unused))
     if (m_pOptionTab == nullptr)
         return 8;
     return m_pOptionTab->GetSelectedBoardType(0);
+}
+
+int wx5293UtilityFrame::GetMonitorTimeReference()
+{
+    return m_pOptionTab != nullptr ? m_pOptionTab->GetMonitorTimeReference() : wxNOT_FOUND;
+}
+
+bool wx5293UtilityFrame::MiscHoldsEventInput()
+{
+    return m_pMiscellaneousTab != nullptr && m_pMiscellaneousTab->HoldsEventInput();
 }
 
 void wx5293UtilityFrame::UpdateBroadcastModeChoices()

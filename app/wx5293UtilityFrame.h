@@ -42,6 +42,11 @@ public:
     // broadcast-mode choices after the board type changed.
     int GetSelectedBoardType(uint8_t ui8Unused = 0);
     void UpdateBroadcastModeChoices();
+    // The event-input record is shared: its third field, the time and
+    // frequency monitor's time reference, is the Options page's (-1 none);
+    // whether the Misc page holds the record's own two fields.
+    int GetMonitorTimeReference();
+    bool MiscHoldsEventInput();
 
     // The frame that holds a notebook page, or null when the page is not (or
     // not yet) in the frame's notebook.

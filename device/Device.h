@@ -328,6 +328,8 @@ public:
     // absorbs binary rounding, so 1.05 V is 105); 100..600 accepted; NaN and
     // infinities refused.
     bool SetAntennaVoltage(double dVolts);
+    // Whether SetAntennaVoltage takes the volts, without a Device to set.
+    static bool IsAntennaVoltageAccepted(double dVolts);
     bool SetGNSSSourceMask(long nMask);            // any 8-bit mask
     bool SetEventInputMode(long nMode);            // 0 PPS Deviation, 1 Event
     bool SetEventInputTimeReference(long nRef);    // 0 UTC, 1 Local

@@ -343,14 +343,30 @@ bool Device::SetCableDelay(long long nNanoseconds)
     return true;
 }
 
-bool Device::SetAntennaVoltage(double dVolts)
+namespace
+{
+// Volts to the whole hundredths the clock keeps, truncated; the small
+// tolerance keeps values such as 1.05 V, whose binary form lies just below,
+// from losing a hundredth.  False unless 1.00 to 6.00 V.
+bool AntennaVoltageHundredths(double dVolts, double* pdHundredths)
 {
     if (!std::isfinite(dVolts))
         return false;
-    // Truncated to hundredths; the small tolerance keeps values such as
-    // 1.05 V, whose binary form lies just below, from losing a hundredth.
-    const double dHundredths = std::floor(dVolts * 100.0 + 0.001);
-    if (dHundredths < 100.0 || dHundredths > 600.0)
+    *pdHundredths = std::floor(dVolts * 100.0 + 0.001);
+    return *pdHundredths >= 100.0 && *pdHundredths <= 600.0;
+}
+}  // namespace
+
+bool Device::IsAntennaVoltageAccepted(double dVolts)
+{
+    double dHundredths = 0.0;
+    return AntennaVoltageHundredths(dVolts, &dHundredths);
+}
+
+bool Device::SetAntennaVoltage(double dVolts)
+{
+    double dHundredths = 0.0;
+    if (!AntennaVoltageHundredths(dVolts, &dHundredths))
         return false;
     m_AntennaVoltage.ui8Parameter = 0;
     m_AntennaVoltage.fVoltage = static_cast<float>(dHundredths / 100.0);

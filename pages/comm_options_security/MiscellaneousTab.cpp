@@ -219,8 +219,7 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
                                    const wxSize& size, Device* pDevice)
     : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bAntennaVoltageHeld(false),
       m_bBacklightGiven(false), m_ui8GivenBacklight(0), m_bVoltageGiven(false), m_GivenVoltage{0, 0.0f},
-      m_ui8GivenDelayParameter(0), m_bEventInputGiven(false), m_ui8GivenMonitorTimeReference(0),
-      m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0), m_bGnssSourceGiven(false),
+      m_ui8GivenDelayParameter(0), m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0), m_bGnssSourceGiven(false),
       m_GivenGnssSource{0, 0}, m_bFileGnssSource(false),
       m_bFileNamesGalileo(false)
 {
@@ -401,16 +400,9 @@ uint16_t MiscellaneousTab::GetOutOfLockDelaySeconds() const
     const int nMinutes = m_pOutOfLockDelay->GetValue();
     // The page shows whole minutes, the clock keeps seconds: minutes left as
     // a given time shows them stand for that time itself, so that a Write
-    // without an edit does not round the delay.  The time the connected
-    // clock reported comes first, then the one the page was given.
-    for (const bool bDevice : {true, false})
-    {
-        const uint16_t ui16Seconds =
-            bDevice ? (m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid ? m_pDevice->m_ui16OutOfLockTime : 0)
-                    : (m_bOutOfLockGiven ? m_ui16GivenOutOfLock : 0);
-        if (ui16Seconds != 0 && nMinutes == OutOfLockDelayToMinutes(ui16Seconds))
-            return ui16Seconds;
-    }
+    // without an edit does not round the delay.
+    if (m_bOutOfLockGiven && m_ui16GivenOutOfLock != 0 && nMinutes == OutOfLockDelayToMinutes(m_ui16GivenOutOfLock))
+        return m_ui16GivenOutOfLock;
     return MinutesToOutOfLockSeconds(nMinutes);
 }
 
@@ -447,14 +439,10 @@ void MiscellaneousTab::OnOutOfLockOrGnssCheckBox(wxCommandEvent& event)
         const bool bOn = BoxTicked(m_pOutOfLockEnable);
         m_pOutOfLockDelayLabel->Enable(bOn);
         m_pOutOfLockDelay->Enable(bOn);
-        // Switched on, the Delay shows the delay of the clock's record; with
-        // none given it stays empty and is asked for, never set to a delay
-        // nobody gave.
-        uint16_t ui16Seconds = 0;
-        if (bOn && m_pDevice != nullptr && m_pDevice->m_bOutOfLockTimeValid)
-            ui16Seconds = m_pDevice->m_ui16OutOfLockTime;
-        if (bOn && ui16Seconds == 0 && m_bOutOfLockGiven)
-            ui16Seconds = m_ui16GivenOutOfLock;
+        // Switched on, the Delay shows the delay of the record given; with
+        // none given (or detection off in it) it stays empty and is asked
+        // for, never set to a delay nobody gave.
+        const uint16_t ui16Seconds = bOn && m_bOutOfLockGiven ? m_ui16GivenOutOfLock : 0;
         if (ui16Seconds != 0)
             m_pOutOfLockDelay->SetValue(OutOfLockDelayToMinutes(ui16Seconds));
         else
@@ -543,6 +531,13 @@ void MiscellaneousTab::EnableControls(bool bEnable)
     m_pGalileo->Enable(bEnable);
 }
 
+void MiscellaneousTab::SetDevice(Device* pDevice)
+{
+    m_pDevice = pDevice;
+    m_bFileGnssSource = false;
+    m_bFileNamesGalileo = false;
+}
+
 void MiscellaneousTab::ClearDialogValues()
 {
     m_pLCDBacklight->SetSelection(wxNOT_FOUND);
@@ -554,7 +549,6 @@ void MiscellaneousTab::ClearDialogValues()
     m_bBacklightGiven = false;
     m_bVoltageGiven = false;
     m_ui8GivenDelayParameter = 0;
-    m_bEventInputGiven = false;
     m_bOutOfLockGiven = false;
     m_bGnssSourceGiven = false;
     m_bFileGnssSource = false;
@@ -613,8 +607,6 @@ void MiscellaneousTab::SetDialogValues()
     }
     if (device.m_bEventInputValid)
     {
-        m_bEventInputGiven = true;
-        m_ui8GivenMonitorTimeReference = device.m_EventInput.ui8AuxBoardTimeReference;
         m_pEventInputMode->SetSelection(device.m_EventInput.ui8Mode < 2
                                             ? static_cast<int>(device.m_EventInput.ui8Mode)
                                             : wxNOT_FOUND);
@@ -648,22 +640,52 @@ void MiscellaneousTab::SetStatusValues(bool bWritten)
     if (m_pDevice == nullptr)
         return;
     const Device& device = *m_pDevice;
-    // What the fields show stays as it is; only the parts no field shows
-    // change hands.  The volts behind the field stay those given.
+    // What the fields show stays as it is.  A record the Verify reported is
+    // the one given from now on: a control left as it shows that record
+    // gives it back whole, one that shows another value sends what it
+    // shows.  Of a record the Verify did not report, the controls still
+    // stand for what they were given, but the parts no control shows are
+    // that clock's only where this operation's write has just given it the
+    // record the page holds.
+    const bool bWrittenVoltage = bWritten && m_bAntennaVoltageHeld;
+    const bool bWrittenDelay = bWritten && HoldsSystemDelay();
+    const bool bWrittenSource = bWritten && HoldsGnssSource();
+    if (device.m_bLCDBacklightValid)
+    {
+        m_ui8GivenBacklight = device.m_ui8LCDBacklight;
+        m_bBacklightGiven = true;
+    }
     if (device.m_bAntennaVoltageValid)
-        m_GivenVoltage.ui8Parameter = device.m_AntennaVoltage.ui8Parameter;
-    else if (!bWritten)
+    {
+        m_GivenVoltage = device.m_AntennaVoltage;
+        m_bVoltageGiven = true;
+        // Volts the field shows of another clock's record are a voltage the
+        // program sets now: the hundredths shown, as for an entry.
+        const wxString strShown = m_pAntennaVoltage->GetValue();
+        double dShown = 0.0;
+        if (m_bAntennaVoltageHeld && strShown != VoltsText(m_GivenVoltage.fVoltage) && strShown.ToDouble(&dShown))
+            m_fAntennaVoltage = static_cast<float>(dShown);
+    }
+    else if (!bWrittenVoltage)
         m_GivenVoltage.ui8Parameter = 0;
     if (device.m_bCableDelayValid)
         m_ui8GivenDelayParameter = device.m_CableDelay.ui8Parameter;
-    else if (!bWritten)
+    else if (!bWrittenDelay)
         m_ui8GivenDelayParameter = 0;
-    if (device.m_bEventInputValid)
-        m_ui8GivenMonitorTimeReference = device.m_EventInput.ui8AuxBoardTimeReference;
-    m_bEventInputGiven = device.m_bEventInputValid || (bWritten && m_bEventInputGiven);
+    if (device.m_bOutOfLockTimeValid)
+    {
+        m_ui16GivenOutOfLock = device.m_ui16OutOfLockTime;
+        m_bOutOfLockGiven = true;
+    }
     if (device.m_bGNSSSourceValid)
         m_GivenGnssSource = device.m_GNSSSource;
-    m_bGnssSourceGiven = device.m_bGNSSSourceValid || (bWritten && m_bGnssSourceGiven);
+    m_bGnssSourceGiven = device.m_bGNSSSourceValid || (bWrittenSource && m_bGnssSourceGiven);
+}
+
+bool MiscellaneousTab::HoldsEventInput() const
+{
+    return m_pEventInputMode->GetSelection() != wxNOT_FOUND &&
+           m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
 }
 
 bool MiscellaneousTab::ShowsMonitorTimeReference() const
@@ -674,19 +696,24 @@ bool MiscellaneousTab::ShowsMonitorTimeReference() const
     return pFrame != nullptr && pFrame->GetSelectedBoardType() == OptionTab::TIME_MONITOR_BOARD;
 }
 
+bool MiscellaneousTab::GetMonitorTimeReference(int* pnReference) const
+{
+    wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(const_cast<MiscellaneousTab*>(this));
+    if (pFrame == nullptr)
+        return false;
+    *pnReference = pFrame->GetMonitorTimeReference();
+    return true;
+}
+
 bool MiscellaneousTab::HeldBacklight(uint8_t* pui8Value) const
 {
     const int nMode = m_pLCDBacklight->GetSelection();
     if (nMode == wxNOT_FOUND)
         return false;
     // A choice left as it showed a given value stands for that value (the
-    // choice shows 15 as "Off"): the connected clock's first (a verify may
-    // have read another clock), then the one the page was given.
+    // choice shows 15 as "Off").
     *pui8Value = Device::LCDBacklightModeToValue(nMode);
-    if (m_pDevice != nullptr && m_pDevice->m_bLCDBacklightValid &&
-        Device::LCDBacklightValueToMode(m_pDevice->m_ui8LCDBacklight) == nMode)
-        *pui8Value = m_pDevice->m_ui8LCDBacklight;
-    else if (m_bBacklightGiven && Device::LCDBacklightValueToMode(m_ui8GivenBacklight) == nMode)
+    if (m_bBacklightGiven && Device::LCDBacklightValueToMode(m_ui8GivenBacklight) == nMode)
         *pui8Value = m_ui8GivenBacklight;
     return true;
 }
@@ -695,17 +722,28 @@ bool MiscellaneousTab::HeldVoltage(AntennaVoltageConfig* pVoltage) const
 {
     if (!m_bAntennaVoltageHeld)
         return false;
-    // The volts behind two decimals left as shown go back as given, with the
-    // parameter of the clock they go to; an entry is its hundredths, with
-    // the parameter the program gives any voltage it sets.
+    // The volts behind two decimals left as the given record shows them go
+    // back as given, parameter included; any other voltage is one the
+    // program sets, with the parameter it gives every such voltage.
     const wxString strShown = m_pAntennaVoltage->GetValue();
     *pVoltage = AntennaVoltageConfig{0, m_fAntennaVoltage};
-    if (m_pDevice != nullptr && m_pDevice->m_bAntennaVoltageValid &&
-        strShown == VoltsText(m_pDevice->m_AntennaVoltage.fVoltage))
-        *pVoltage = m_pDevice->m_AntennaVoltage;
-    else if (m_bVoltageGiven && strShown == VoltsText(m_GivenVoltage.fVoltage))
+    if (m_bVoltageGiven && strShown == VoltsText(m_GivenVoltage.fVoltage))
         *pVoltage = m_GivenVoltage;
     return true;
+}
+
+uint8_t MiscellaneousTab::TickedSources() const
+{
+    uint8_t ui8Ticked = 0;
+    if (BoxTicked(m_pGPS))
+        ui8Ticked |= eGNSS_GPS;
+    if (BoxTicked(m_pGLONASS))
+        ui8Ticked |= eGNSS_GLONASS;
+    if (BoxTicked(m_pBeiDou))
+        ui8Ticked |= eGNSS_BEIDOU;
+    if (m_pGalileo->IsShown() && BoxTicked(m_pGalileo))
+        ui8Ticked |= eGNSS_GALILEO;
+    return ui8Ticked;
 }
 
 bool MiscellaneousTab::HeldGnssSource(GNSSSourceConfig* pSource) const
@@ -717,15 +755,7 @@ bool MiscellaneousTab::HeldGnssSource(GNSSSourceConfig* pSource) const
     const GNSSSourceConfig& base = m_GivenGnssSource;
     const uint8_t ui8Boxes = static_cast<uint8_t>(eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU |
                                                   (m_pGalileo->IsShown() ? eGNSS_GALILEO : 0));
-    uint8_t ui8Ticked = 0;
-    if (BoxTicked(m_pGPS))
-        ui8Ticked |= eGNSS_GPS;
-    if (BoxTicked(m_pGLONASS))
-        ui8Ticked |= eGNSS_GLONASS;
-    if (BoxTicked(m_pBeiDou))
-        ui8Ticked |= eGNSS_BEIDOU;
-    if (m_pGalileo->IsShown() && BoxTicked(m_pGalileo))
-        ui8Ticked |= eGNSS_GALILEO;
+    const uint8_t ui8Ticked = TickedSources();
     uint8_t ui8Mask = static_cast<uint8_t>((base.ui8Mask & ~(ui8Boxes | eGNSS_GPS_COMPANION)) | ui8Ticked);
     // 0x40 goes with GPS; a GPS box left as the record had it leaves 0x40
     // as the record had it too.
@@ -784,7 +814,6 @@ bool MiscellaneousTab::GetDialogValues()
     // the seconds behind whole minutes (Held...).  The setters still check
     // the value, and an edited control goes through them alone.
     Device& device = *m_pDevice;
-    // Taken before the setters below change the Device.
     uint8_t ui8Backlight = 0;
     const bool bBacklight = HeldBacklight(&ui8Backlight);
     AntennaVoltageConfig voltage{0, 0.0f};
@@ -833,8 +862,8 @@ bool MiscellaneousTab::GetDialogValues()
         ShowInvalidValue("System Delay");
         return false;
     }
-    // The record's parameter goes to a clock as that clock gave it, never
-    // as another clock's.
+    // The record's parameter goes to a clock as that clock reported it,
+    // never as another clock's; while it is not known, as 0.
     if (bDelay)
         device.m_CableDelay.ui8Parameter = m_ui8GivenDelayParameter;
     device.m_bCableDelayValid = bDelay;
@@ -853,18 +882,21 @@ bool MiscellaneousTab::GetDialogValues()
         ShowInvalidValue("Event Input Time Reference");
         return false;
     }
-    // Its third field, the monitor's time reference, is the Options page's
-    // and shows only with the monitor board, whose page then hands it over.
-    // Hidden, it goes back as the clock or the file gave it, and without
-    // that the record is not written from the fields alone.
-    if (bEventInput && !ShowsMonitorTimeReference())
+    // Its third field, the monitor's time reference, is the Options page's,
+    // which hands it over itself while the monitor board shows it.  Hidden
+    // under another board, it goes as that page holds it (as the clock or a
+    // file gave it, or as the technician entered it); while that page holds
+    // none, the record is not written from these fields alone.  A page on
+    // its own leaves the Device's as it is.
+    int nMonitorReference = wxNOT_FOUND;
+    if (bEventInput && !ShowsMonitorTimeReference() && GetMonitorTimeReference(&nMonitorReference))
     {
-        if (!m_bEventInputGiven)
+        if (nMonitorReference == wxNOT_FOUND)
         {
             ShowPageMessage(NeedsReadText("Event Input"));
             return false;
         }
-        device.m_EventInput.ui8AuxBoardTimeReference = m_ui8GivenMonitorTimeReference;
+        device.m_EventInput.ui8AuxBoardTimeReference = static_cast<uint8_t>(nMonitorReference);
     }
     device.m_bEventInputValid = bEventInput;
 
@@ -1019,7 +1051,7 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     // one is saved so that it opens.
     AntennaVoltageConfig voltage{0, 0.0f};
     const bool bVoltage = HeldVoltage(&voltage);
-    if (bVoltage && !Device().SetAntennaVoltage(voltage.fVoltage))
+    if (bVoltage && !Device::IsAntennaVoltageAccepted(voltage.fVoltage))
     {
         ShowInvalidValue("Antenna Voltage");
         return false;
@@ -1075,11 +1107,13 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.WriteChoice("TimeReference",
                        Device::GetTimeReferenceText(m_pEventInputTimeReference->GetSelection()),
                        "Event Input Time Reference");
-    // A file without the key gives the monitor's time reference as UTC
-    // unless the monitor board's own group gives it.
-    if (m_pEventInputMode->GetSelection() != wxNOT_FOUND && m_bEventInputGiven &&
-        m_ui8GivenMonitorTimeReference != 0 && !ShowsMonitorTimeReference())
-        writer.WriteChoice(MONITOR_REFERENCE_KEY, Device::GetTimeReferenceText(m_ui8GivenMonitorTimeReference),
+    // The monitor's time reference beside another board, as the Options
+    // page holds it.  A file without the key gives it as UTC unless the
+    // monitor board's own group gives it.
+    int nMonitorReference = wxNOT_FOUND;
+    if (m_pEventInputMode->GetSelection() != wxNOT_FOUND && !ShowsMonitorTimeReference() &&
+        GetMonitorTimeReference(&nMonitorReference) && nMonitorReference > 0)
+        writer.WriteChoice(MONITOR_REFERENCE_KEY, Device::GetTimeReferenceText(nMonitorReference),
                            "Time & Frequency Monitor Time Reference");
     else
         writer.DeleteEntry(MONITOR_REFERENCE_KEY);
@@ -1116,33 +1150,22 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     writeBox("GPS", m_pGPS, "GPS");
     writeBox("GLONASS", m_pGLONASS, "GLONASS");
     writeBox("BeiDou", m_pBeiDou, "BeiDou");
-    // Without a value every key of the record is empty, a hidden Galileo
-    // included: a choice an earlier save left there must not stand beside it.
+    // A record saved without a value has every key empty, a hidden
+    // Galileo's included.  Hidden beside a value, Galileo has no key: its
+    // bit is one no box shows, which the word below keeps.
     if (m_pGalileo->IsShown() || !bGnssSource)
         writeBox("Galileo", m_pGalileo, "Galileo");
+    else
+        writer.DeleteEntry("Galileo");
+    // The word a Write sends, unless the named keys just written read back
+    // as that word: the sources the shown boxes tick, 0x40 beside GPS and
+    // parameter 0.
     GNSSSourceConfig source{0, 0};
-    if (writer.IsOk() && HeldGnssSource(&source))
-    {
-        // The word a Write sends, unless the named keys alone give it.  A
-        // hidden Galileo's key an earlier save left there goes when it says
-        // otherwise than the word: the word could not be read beside it.
-        PageMessageHold hold;
-        ConfigGroupReader reader(pConfig);
-        uint8_t ui8Mask = 0;
-        uint8_t ui8Named = 0;
-        if (!m_pGalileo->IsShown() && pConfig->HasEntry("Galileo") &&
-            (!ReadNamedSources(reader, pConfig, &ui8Mask, &ui8Named) ||
-             ((ui8Mask ^ source.ui8Mask) & eGNSS_GALILEO) != 0))
-            writer.DeleteEntry("Galileo");
-        if (ReadNamedSources(reader, pConfig, &ui8Mask, &ui8Named) &&
-            SameSource(source, NamedSourcesWord(ui8Mask)))
-            writer.DeleteEntry(SOURCE_WORD_KEY);
-        else
-            writer.WriteString(SOURCE_WORD_KEY,
-                               wxString::Format("%u 0x%02X", static_cast<unsigned>(source.ui8Parameter),
-                                                static_cast<unsigned>(source.ui8Mask)),
-                               "GNSS Source");
-    }
+    if (HeldGnssSource(&source) && !SameSource(source, NamedSourcesWord(TickedSources())))
+        writer.WriteString(SOURCE_WORD_KEY,
+                           wxString::Format("%u 0x%02X", static_cast<unsigned>(source.ui8Parameter),
+                                            static_cast<unsigned>(source.ui8Mask)),
+                           "GNSS Source");
     else
         writer.DeleteEntry(SOURCE_WORD_KEY);
     return writer.IsOk();

@@ -25,24 +25,24 @@ public:
 
     void ClearDialogValues();
     void SetDialogValues();
-    // After a Verify: the parts of the records that no field shows belong to
-    // the clock just verified.  Where that clock reported a record, they are
-    // taken from it, and the settings under edit stay as they are; where it
-    // did not, they are known only when this operation's write has just
-    // given that clock the record (bWritten).
+    // After a Verify: the records the clock just verified reported are that
+    // clock's, and the settings under edit stay as they are.  The parts no
+    // field shows of a record it did not report are known only when this
+    // operation's write has just given that clock the record the page holds
+    // (bWritten).
     void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     // The model ReadConfiguration reads into; a file is first read into one
-    // of its own, so that a file refused part-way changes nothing.
-    void SetDevice(Device* pDevice) { m_pDevice = pDevice; }
-    // Whether the last file read named Galileo and is not shown yet; a trial
-    // read puts it back.
-    bool FileNamesGalileo() const { return m_bFileNamesGalileo; }
-    void SetFileNamesGalileo(bool bNames) { m_bFileNamesGalileo = bNames; }
+    // of its own, so that a file refused part-way changes nothing.  What a
+    // file read told of the model it read into goes with that model.
+    void SetDevice(Device* pDevice);
     bool WriteConfiguration(wxConfigBase* pConfig);
+    // Whether the page holds the event input's mode and time reference; the
+    // record's third field is the Options page's.
+    bool HoldsEventInput() const;
 
     // The minutes the Delay control shows for a Device out-of-lock time: a
     // time of 1 second stands for "detection on without delay".
@@ -99,9 +99,15 @@ private:
     // The box of the first record that is entered only in part; false after
     // showing it.
     bool RecordsComplete() const;
-    // Whether the Options page shows the event input's third field, the
-    // time and frequency monitor's time reference (only with that board).
+    // The event input's third field, the time and frequency monitor's time
+    // reference, is the Options page's: whether that page shows it (only
+    // with that board), and what it holds, shown or hidden (wxNOT_FOUND for
+    // none).  A page on its own, outside the frame, has no Options page:
+    // false.
     bool ShowsMonitorTimeReference() const;
+    bool GetMonitorTimeReference(int* pnReference) const;
+    // The sources the shown boxes tick.
+    uint8_t TickedSources() const;
     // The records the page holds as a Write would send them, parts no field
     // shows included; false when the page holds no value for the record.
     bool HeldBacklight(uint8_t* pui8Value) const;
@@ -124,22 +130,26 @@ private:
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;
 
-    // The records as the clock or a file gave them: what the controls show
-    // of them goes back as given while the controls are left as they showed
-    // it, also after a verify that could not read them again.  The parts no
-    // control shows (the source word's bits without a box and its
-    // parameter, the parameters of the voltage and the delay, the monitor's
-    // time reference while the Options page hides it) belong to the clock
-    // last read or verified, or to the file opened (SetStatusValues).
+    // The records as the clock (read or verified) or a file gave them; the
+    // page reads what was given from these alone, as the Device also holds
+    // what a Write put there.  What the controls show of a record goes back
+    // as given while the controls are left as they showed it, also after a
+    // verify that could not read it again: the backlight value behind a
+    // choice, the volts behind two decimals, the seconds behind whole
+    // minutes.  The parts no control shows (the source word's bits without a
+    // box and its parameter, the parameters of the voltage and the delay)
+    // belong to the clock last read or verified, or to the file opened
+    // (SetStatusValues).
     bool m_bBacklightGiven;
     uint8_t m_ui8GivenBacklight;
     bool m_bVoltageGiven;
-    // Its parameter is 0, as for an entry, while the clock's is not known.
+    // The parameter is the one the clock reported, or the program's own, 0,
+    // the one it gives any voltage it sets, while the clock's is not known.
     AntennaVoltageConfig m_GivenVoltage;
-    // 0, as in a reset Device, while the clock's is not known.
+    // The parameter the clock reported the delay with, or, while it is not
+    // known, 0: the parameter the program asks for the delay with, which a
+    // delay it sets then goes with.
     uint8_t m_ui8GivenDelayParameter;
-    bool m_bEventInputGiven;
-    uint8_t m_ui8GivenMonitorTimeReference;
     bool m_bOutOfLockGiven;
     uint16_t m_ui16GivenOutOfLock;
     bool m_bGnssSourceGiven;
@@ -149,7 +159,8 @@ private:
 
     // What the last configuration file read told about the records it put
     // into the Device; taken up by the next SetDialogValues, dropped by
-    // ClearDialogValues (a file read on trial and refused is never shown).
+    // ClearDialogValues and SetDevice (a file read on trial, into a model of
+    // its own, is never shown).
     bool m_bFileGnssSource;
     bool m_bFileNamesGalileo;
 

@@ -102,7 +102,8 @@ OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
       m_bBoardGiven(false),
       m_ui8BoardFlagsGiven(0),
       m_bDeviationGiven(false),
-      m_i32DeviationGiven(0)
+      m_i32DeviationGiven(0),
+      m_bTimeReferenceEntered(false)
 {
     wxASSERT_MSG(pParent != nullptr, "OptionTab needs its notebook");
     wxASSERT_MSG(pDevice != nullptr, "OptionTab needs the Device");
@@ -182,6 +183,7 @@ OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
     m_pTopSizer->SetSizeHints(this);
 
     Bind(wxEVT_CHOICE, &OptionTab::OnBoardTypeChoice, this, ID_CHOICE_OPTIONBOARD);
+    Bind(wxEVT_CHOICE, &OptionTab::OnTimeReferenceChoice, this, ID_CHOICE2);
     Bind(wxEVT_SPIN, &OptionTab::OnTimeDeviationSpin, this, ID_SPIN_TIMEDEVIATION);
     m_pTimeDeviation->Bind(wxEVT_KILL_FOCUS, &OptionTab::OnTimeDeviationKillFocus, this);
 
@@ -195,6 +197,16 @@ int OptionTab::GetSelectedBoardType(uint8_t WXUNUSED(ui8Unused))
     if (m_pBoardType == nullptr)
         return 8;
     return m_pBoardType->GetSelection();
+}
+
+int OptionTab::GetMonitorTimeReference() const
+{
+    return m_pTimeReference->GetSelection();
+}
+
+void OptionTab::OnTimeReferenceChoice(wxCommandEvent& WXUNUSED(event))
+{
+    m_bTimeReferenceEntered = true;
 }
 
 bool OptionTab::IsTimeMonitorSelected() const
@@ -327,6 +339,7 @@ void OptionTab::ClearDialogValues()
     m_pTimeDeviation->ChangeValue(wxEmptyString);
     m_bBoardGiven = false;
     m_bDeviationGiven = false;
+    m_bTimeReferenceEntered = false;
 }
 
 void OptionTab::SetDialogValues()
@@ -348,7 +361,10 @@ void OptionTab::SetDialogValues()
     if (device.m_bAuxBoardTimeDeviationValid)
         ShowGivenTimeDeviation(device.m_i32AuxBoardTimeDeviation);
     if (device.m_bEventInputValid)
+    {
         SelectChoiceItem(m_pTimeReference, device.m_EventInput.ui8AuxBoardTimeReference);
+        m_bTimeReferenceEntered = false;
+    }
     if (device.m_bAuxBoardValid)
         SelectChoiceItem(m_pInputFrequency, InputFrequencyIndex(device.m_AuxBoard));
     EnableControls(true);
@@ -367,13 +383,19 @@ void OptionTab::SetStatusValues(bool bWritten)
         m_ui8BoardFlagsGiven = m_pDevice->m_AuxBoard.ui8Flags;
     m_bBoardGiven = m_pDevice->m_bAuxBoardValid ||
                     (bWritten && m_bBoardGiven && m_pBoardType->GetSelection() != wxNOT_FOUND);
-    // Hidden with another board, the monitor's time reference is a part of
-    // the event-input record that no field shows: the verified clock's, or
-    // none when that clock did not report it.
-    if (!IsTimeMonitorSelected() && (m_pDevice->m_bEventInputValid || !bWritten))
-        SelectChoiceItem(m_pTimeReference, m_pDevice->m_bEventInputValid
-                                               ? m_pDevice->m_EventInput.ui8AuxBoardTimeReference
-                                               : wxNOT_FOUND);
+    // Hidden with another board and not entered, the monitor's time
+    // reference is a part of the event-input record that no field shows:
+    // the verified clock's; the one this operation's write has just given
+    // that clock beside the Misc page's fields; else none.  Shown or
+    // entered, it stays as it is.
+    if (!IsTimeMonitorSelected() && !m_bTimeReferenceEntered)
+    {
+        wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(this);
+        if (m_pDevice->m_bEventInputValid)
+            SelectChoiceItem(m_pTimeReference, m_pDevice->m_EventInput.ui8AuxBoardTimeReference);
+        else if (!bWritten || pFrame == nullptr || !pFrame->MiscHoldsEventInput())
+            SelectChoiceItem(m_pTimeReference, wxNOT_FOUND);
+    }
 }
 
 bool OptionTab::GetDialogValues()

@@ -23,11 +23,11 @@ public:
     void ClearDialogValues();
     void SetDialogValues();
     // After a Verify: takes the flags of the board's record that no field
-    // shows, and the monitor's time reference while another board hides it,
-    // from the clock just verified, leaving the settings under edit as they
-    // are.  Where that clock did not report the record, they are
-    // known only when this operation's write has just given it the record
-    // (bWritten), and are otherwise unknown.
+    // shows, and the monitor's time reference while another board hides it
+    // and the technician has not entered it, from the clock just verified,
+    // leaving the settings under edit as they are.  Where that clock did not
+    // report the record, they are known only when this operation's write has
+    // just given it the record (bWritten), and are otherwise unknown.
     void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
@@ -41,6 +41,10 @@ public:
     // The selected auxiliary-board type: -1 none, 0..7, 8 when the page has
     // no board-type choice.  The argument is not used.
     int GetSelectedBoardType(uint8_t ui8Unused = 0);
+    // The time and frequency monitor's time reference, the event-input
+    // record's third field, which this page holds also while another board
+    // hides it: -1 when it holds none.
+    int GetMonitorTimeReference() const;
 
     // The board type of the time and frequency monitor, the only board with
     // settings of its own.
@@ -62,6 +66,7 @@ public:
 
 private:
     void OnBoardTypeChoice(wxCommandEvent& event);
+    void OnTimeReferenceChoice(wxCommandEvent& event);
     void OnTimeDeviationSpin(wxSpinEvent& event);
     void OnTimeDeviationKillFocus(wxFocusEvent& event);
     // Runs the board-type handler as a selection by the user would.
@@ -96,6 +101,10 @@ private:
     // beyond what the spin button and a typed entry take.
     bool m_bDeviationGiven;
     int32_t m_i32DeviationGiven;
+    // Whether the monitor's time reference is the technician's entry, which
+    // stays as entered while another board hides it, rather than a value
+    // the clock or a file gave.
+    bool m_bTimeReferenceEntered;
 
     wxChoice* m_pPowerSupply;
     wxChoice* m_pBoardType;

@@ -3,10 +3,11 @@
 // it, and then with the bits no box shows and its parameter as given; the
 // Galileo bit of a clock's word survives a receiver that was not read or
 // that lacks Galileo, and Write then Verify settles; values behind a choice
-// or a rounded field go back as given after a Verify that missed them, but
-// no part that nothing shows goes from one clock to another; and a file the
-// page saves opens again and gives the clock what a Write after a Read
-// gives it.
+// or a rounded field go back as given after a Verify that missed them, and
+// stand for the verified clock's after a Verify that reported them, but no
+// part that nothing shows goes from one clock to another; the monitor's
+// time reference is the Options page's alone; and a file the page saves
+// opens again and gives the clock what a Write after a Read gives it.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ public:
     wxCheckBox* Box(const char* pszName) { return Misc<wxCheckBox>(pszName); }
     // The Options page's time reference of the time and frequency monitor.
     wxChoice* MonitorTimeReference() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE2"); }
+    wxChoice* BoardType() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE_OPTIONBOARD"); }
 };
 
 const char* const GPS = "ID_CHECKBOX_GPSENABLE";
@@ -297,6 +299,45 @@ TEST_F(MiscGivenValuesTest, GivenValuesGoBackAfterAVerifyThatMissedThem)
     }
 }
 
+// Read clock A, then Verify clock B, which reports other records: from then
+// on the controls stand for B's.  Left as they show B's values, they give
+// B's records back whole; still showing A's, they send what they show, never
+// A's finer value (the backlight byte behind "Off", volts behind two
+// decimals, seconds behind whole minutes) or A's parameter.
+TEST_F(MiscGivenValuesTest, RecordsAVerifyReportedAreTheOnesTheControlsStandFor)
+{
+    const char* const fields[] = {"LCDBacklight", "AntennaVoltage.Parameter", "AntennaVoltage.Volts",
+                                  "OutOfLockTime"};
+    const double a[] = {15, 7, 3.257, 1250};   // shown as "Off", "3.26", 20 minutes
+    struct Case
+    {
+        const char* name;
+        double b[4];      // clock B
+        double sent[4];   // B after the Write
+    };
+    const Case cases[] = {
+        {"B's values shown", {5, 2, 3.259, 1230}, {5, 2, 3.259, 1230}},
+        {"A's values shown", {30, 2, 4.0, 1290}, {0, 0, 3.26, 1200}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (size_t i = 0; i < std::size(fields); ++i)
+            ASSERT_TRUE(m_pSim->SetField(fields[i], a[i])) << fields[i];
+        MiscFrame* pFrame = StartQuiet();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        for (size_t i = 0; i < std::size(fields); ++i)
+            ASSERT_TRUE(m_pSim->SetField(fields[i], c.b[i])) << fields[i];
+        VerifyRows(pFrame);
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        for (size_t i = 0; i < std::size(fields); ++i)
+            EXPECT_FLOAT_EQ(static_cast<float>(c.sent[i]), static_cast<float>(m_pSim->GetField(fields[i])))
+                << fields[i];
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+}
+
 // A file the page saves opens again without a box and gives the clock what
 // it held: a voltage typed below what the clock takes is held at 1.00 V, and
 // an out-of-lock delay that is not whole minutes keeps its seconds.
@@ -429,6 +470,131 @@ TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
     EXPECT_EQ(std::vector<std::string>{}, Shown());
     EXPECT_EQ(atRead.Bytes("GNSSSource"), Sent(517));
     EXPECT_EQ(atRead.Bytes("EventInput"), Sent(527));
+}
+
+// A Read misses a record; a Verify of clock B brings it while the page holds
+// none of it; a Write to clock C leaves it out (the page holds none), and
+// its Verify misses it.  C's parts of the record that no field shows are
+// then unknown: B's never reach C with an entry.  A source word or an event
+// input (its monitor time reference hidden by another board) is asked to be
+// read; a delay or a voltage goes with the parameter the program gives what
+// it sets.
+TEST_F(MiscGivenValuesTest, ARecordAWriteLeftOutIsNotTheVerifiedClocksAfterItsVerifyMissedIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t request;                            // the record's read request
+        struct Field
+        {
+            const char* name;
+            double b;
+            double c;
+        };
+        std::vector<Field> fields;                   // clocks B and C
+        std::function<void(MiscFrame*)> entry;
+        const char* refusal;                         // the Write's box; null: written
+        uint16_t writeId;                            // written, its first byte is 0
+    };
+    const Case cases[] = {
+        {"source word", 6, {{"GNSSSource.Parameter", 5, 0}, {"GNSSSource.Mask", 0x20 | 0x41, 0x80 | 0x41}},
+         [](MiscFrame* pFrame) {
+             PageTest::Click(pFrame->Box(GPS), true);
+             for (const char* pszBox : {GLONASS, BEIDOU, GALILEO})
+                 PageTest::Click(pFrame->Box(pszBox), false);
+         },
+         "GNSS Source", 517},
+        {"event input", 18, {{"EventInput.MonitorTimeReference", 1, 0}},
+         [](MiscFrame* pFrame) {
+             PageTest::Choose(pFrame->Misc<wxChoice>("ID_CHOICE1"), 1);
+             PageTest::Choose(pFrame->Misc<wxChoice>("ID_CHOICE2"), 0);
+         },
+         "Event Input", 527},
+        {"delay", 17, {{"CableDelay.Parameter", 9, 0}},
+         [](MiscFrame* pFrame) { pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL1")->SetValue(400); }, nullptr, 526},
+        // Typed as B reported it.
+        {"voltage", 34, {{"AntennaVoltage.Parameter", 7, 0}, {"AntennaVoltage.Volts", 3.25, 4.5}},
+         [](MiscFrame* pFrame) { PageTest::Type(pFrame->Misc<wxTextCtrl>("ID_TEXT_ANTENNA_VOLTAGE"), "3.25"); },
+         nullptr, 537},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+        for (const auto& field : c.fields)
+            ASSERT_TRUE(m_pSim->SetField(field.name, field.b)) << field.name;
+        MiscFrame* pFrame = StartQuiet();
+        m_pSim->AddFault(c.request, 0, SimFault::NakCode(5));
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        m_pSim->ClearFaults();
+        VerifyRows(pFrame);
+
+        for (const auto& field : c.fields)
+            ASSERT_TRUE(m_pSim->SetField(field.name, field.c)) << field.name;
+        m_pSim->AddFault(c.request, 0, SimFault::NakCode(5));
+        WriteAndVerify(pFrame);
+        m_pSim->ClearFaults();
+        EXPECT_EQ(0u, m_pSim->FramesWithId(c.writeId).size());
+
+        c.entry(pFrame);
+        if (c.refusal != nullptr)
+            RefusedWrite(pFrame, NeedsReadText(c.refusal));
+        else
+        {
+            ClearDialogs();
+            m_pSim->ClearLog();
+            ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+            EXPECT_EQ(std::vector<std::string>{}, Shown());
+            ASSERT_EQ(5u, Sent(c.writeId).size());
+            EXPECT_EQ(0, Sent(c.writeId)[0]);
+        }
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+}
+
+// The monitor's time reference is the Options page's alone: one the
+// technician picks under the monitor board and then hides by picking
+// another board goes to the clock as picked, by a Write, after a Verify of a
+// clock that holds another one, and through a file.
+TEST_F(MiscGivenValuesTest, AMonitorTimeReferencePickedThenHiddenGoesAsPicked)
+{
+    ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+    ASSERT_TRUE(m_pSim->SetField("EventInput.MonitorTimeReference", 0));
+    MiscFrame* pFrame = StartQuiet();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    PageTest::Choose(pFrame->BoardType(), OptionTab::TIME_MONITOR_BOARD);
+    ASSERT_TRUE(pFrame->MonitorTimeReference()->IsShown());
+    EXPECT_EQ(0, pFrame->MonitorTimeReference()->GetSelection());
+    PageTest::Choose(pFrame->MonitorTimeReference(), 1);
+    PageTest::Choose(pFrame->BoardType(), 1);
+    ASSERT_FALSE(pFrame->MonitorTimeReference()->IsShown());
+
+    auto writtenReference = [this, &pFrame]() {
+        ClearDialogs();
+        m_pSim->ClearLog();
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        const std::vector<uint8_t> eventInput = Sent(527);
+        return eventInput.size() == 4 ? eventInput[2] : -1;
+    };
+    EXPECT_EQ(1, writtenReference());
+    ASSERT_TRUE(m_pSim->SetField("EventInput.MonitorTimeReference", 0));
+    VerifyRows(pFrame);
+    EXPECT_EQ(1, pFrame->MonitorTimeReference()->GetSelection());
+    EXPECT_EQ(1, writtenReference());
+
+    const wxString strPath = m_strDir + "/picked.5293";
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    ASSERT_TRUE(wxFileExists(strPath));
+    ASSERT_TRUE(CloseWindow(pFrame));
+    ASSERT_TRUE(m_pSim->SetField("EventInput.MonitorTimeReference", 0));
+    pFrame = StartQuiet();
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(strPath));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+    EXPECT_EQ(1, writtenReference());
 }
 
 // Read, Save, Open in a fresh window, Write: the clock gets what a Write

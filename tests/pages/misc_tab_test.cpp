@@ -275,8 +275,10 @@ TEST_F(MiscTabTest, EnableBoxDrivesTheDelay)
     Click(OutOfLock(), false);
     EXPECT_FALSE(Delay()->IsEnabled());
 
+    // A verify brings a delay: the box switched on shows it.
     m_pDevice->m_ui16OutOfLockTime = 1200;
     m_pDevice->m_bOutOfLockTimeValid = true;
+    m_pPage->SetStatusValues(false);
     Click(OutOfLock(), true);
     EXPECT_EQ(20, Delay()->GetValue());
     m_pPage->EnableControls(false);
@@ -780,13 +782,9 @@ TEST_F(MiscTabTest, WriterDropsKeysThatDoNotApply)
     EXPECT_EQ("Disable", pConfig->Read("/Miscellaneous/OutOfLockDetection", ""));
     // Other pages' keys of the shared group stay.
     EXPECT_EQ("60", pConfig->Read("/Miscellaneous/LocalOffset", ""));
-    // Without Galileo support the key is not written; one an earlier save
-    // left there goes when it says otherwise than the word the page holds,
-    // which it would contradict when the file is opened.
+    // Without Galileo support the key is not written: the word keeps the
+    // bit no box shows.
     EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/Galileo"));
-    pConfig = ConfigFromText("[GNSSSource]\nGalileo=Disable\n");
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("Disable", pConfig->Read("/GNSSSource/Galileo", ""));
 }
 
 TEST_F(MiscTabTest, FailedWriteReportsThatKeyAndEveryLaterOne)
@@ -1080,7 +1078,9 @@ TEST_F(MiscTabTest, SaveRefusesWhatWouldNotOpenAgain)
 // What the page keeps of a record beyond what the older keys say goes into a
 // key of its own, and a file without such keys is written and read as
 // before: each case saves the page and reads the file into a reset Device,
-// which must then hold the record the page's Write would send.
+// which must then hold the record the page's Write would send.  (The
+// monitor's time reference beside another board is the Options page's; the
+// window tests take it through a file.)
 TEST_F(MiscTabTest, KeptPartsGoThroughAFileBesideTheOlderKeys)
 {
     struct Case
@@ -1105,9 +1105,6 @@ TEST_F(MiscTabTest, KeptPartsGoThroughAFileBesideTheOlderKeys)
          "/Antenna/VoltageAsReported", "0 6.007"},
         {"a delay parameter", [](Device& d) { d.m_CableDelay.ui8Parameter = 9; }, "/Antenna/SystemDelayParameter",
          "9"},
-        // Without the frame no Options page shows the monitor's reference.
-        {"the monitor's time reference", [](Device& d) { d.m_EventInput.ui8AuxBoardTimeReference = 1; },
-         "/EventInput/MonitorTimeReference", "Local"},
         {"a source word with a parameter and bits without a box",
          [](Device& d) { d.m_GNSSSource = GNSSSourceConfig{5, 0xA0 | eGNSS_GPS_COMPANION | eGNSS_GPS}; },
          "/GNSSSource/SourceWord", "5 0xE1"},
