@@ -368,9 +368,7 @@ TEST_F(ComPagesWriteTest, AFileGivingPartOfTheBroadcastRecordIsRefused)
             wxFileOutputStream out(strPath);
             ASSERT_TRUE(config.Save(out));
         }
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
         std::vector<std::string> boxes = Shown();
         boxes.erase(boxes.begin());   // the file dialog
         EXPECT_EQ(std::vector<std::string>{std::string("Message: Invalid 'BroadcastMode' value () in '") +
@@ -586,9 +584,7 @@ TEST_F(ComPagesWriteTest, AFileGivesTheClockWhatTheReadGaveIt)
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
     ASSERT_TRUE(CloseWindow(pFrame));
     pFrame = StartQuiet();
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
     EXPECT_EQ(fromRead, Sent({528, 531, 532}));
@@ -619,9 +615,7 @@ TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedReachesTheClockNeith
 
     ASSERT_TRUE(CloseWindow(pFrame));
     pFrame = StartQuiet();
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(left, Write(pFrame));
     EXPECT_EQ(0u, Count(531));

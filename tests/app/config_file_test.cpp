@@ -546,9 +546,7 @@ TEST_F(ConfigFileTest, RefusedFilesChangeNothing)
     const wxString strLarge = m_strDir + "/large.5293";
     WriteText(strLarge, good);
     ASSERT_EQ(0, ::truncate(strLarge.fn_str(), 8 * 1024 * 1024));
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strLarge));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strLarge);
     EXPECT_EQ(std::vector<std::string>{"Message: The configuration file '" +
                                        std::string(strLarge.utf8_str()) +
                                        "' cannot be read: Larger than 1024 KB"},

@@ -351,9 +351,7 @@ TEST_F(MiscGivenValuesTest, ASavedFileOpensAndGivesTheClockWhatThePageHeld)
     EXPECT_EQ("1.00", pVoltage->GetValue());
 
     const wxString strPath = m_strDir + "/misc.5293";
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
     ASSERT_TRUE(wxFileExists(strPath));
     {
         wxFileInputStream in(strPath);
@@ -366,9 +364,7 @@ TEST_F(MiscGivenValuesTest, ASavedFileOpensAndGivesTheClockWhatThePageHeld)
 
     ASSERT_TRUE(m_pSim->SetField("OutOfLockTime", 600));
     pFrame = StartQuiet();
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     m_pSim->ClearLog();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
@@ -583,16 +579,12 @@ TEST_F(MiscGivenValuesTest, AMonitorTimeReferencePickedThenHiddenGoesAsPicked)
     EXPECT_EQ(1, writtenReference());
 
     const wxString strPath = m_strDir + "/picked.5293";
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
     ASSERT_TRUE(wxFileExists(strPath));
     ASSERT_TRUE(CloseWindow(pFrame));
     ASSERT_TRUE(m_pSim->SetField("EventInput.MonitorTimeReference", 0));
     pFrame = StartQuiet();
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(1, writtenReference());
 }
@@ -623,9 +615,7 @@ TEST_F(MiscGivenValuesTest, WhatThePageKeepsGoesThroughAFileAsAfterARead)
     EXPECT_EQ(15, afterRead[1].at(0));
 
     const wxString strPath = m_strDir + "/kept.5293";
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
     ASSERT_TRUE(wxFileExists(strPath));
     ASSERT_TRUE(CloseWindow(pFrame));
 
@@ -635,9 +625,7 @@ TEST_F(MiscGivenValuesTest, WhatThePageKeepsGoesThroughAFileAsAfterARead)
         ASSERT_TRUE(m_pSim->SetField(field.first, 0)) << field.first;
     ASSERT_TRUE(m_pSim->SetField("AntennaVoltage.Volts", 4.5));
     pFrame = StartQuiet();
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     m_pSim->ClearLog();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));

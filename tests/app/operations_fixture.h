@@ -132,6 +132,16 @@ protected:
         return answer;
     }
 
+    // File > Open or File > Save (nMenuId) of strPath, with the dialogs shown
+    // so far cleared first: Dialogs() then holds the file dialog and what the
+    // command showed after it.
+    static void UseFileMenu(wxWindow* pFrame, int nMenuId, const wxString& strPath)
+    {
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        SendCommand(pFrame, nMenuId);
+    }
+
     wxString MakeZip(const wxString& strName, const std::vector<wxString>& aEntries)
     {
         const wxString strZip = m_strDir + "/" + strName;

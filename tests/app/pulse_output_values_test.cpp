@@ -142,9 +142,7 @@ TEST_F(PulseOutputValuesTest, SavedAndOpenedInAFreshStartThePulseGoesBackAsRead)
 
         pFrame = Start<PulseFrame>();
         pFrame->m_nAfterWriteDeviceOperation = 0;
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
         EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
         EXPECT_EQ(c.shownTime, pFrame->Field("ID_TEXTCTRL_PULSETIME")->GetValue());
         EXPECT_EQ(c.shownWidth, pFrame->Field("ID_TEXTCTRL_PULSEWIDTH")->GetValue());
@@ -220,9 +218,7 @@ TEST_F(PulseOutputValuesTest, WhatNoFieldShowsGoesBackThroughAFileAsAfterARead)
 
         pFrame = Start<PulseFrame>();
         pFrame->m_nAfterWriteDeviceOperation = 0;
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
         EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
         m_pSim->ClearLog();
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));

@@ -198,16 +198,12 @@ TEST_P(RoundTripTest, WriteWithoutEditSendsWhatWasReadAndWhatTheFileHolds)
     EXPECT_EQ(std::vector<std::string>{}, Differences(served, AFTER_READ)) << "seed " << seed;
 
     const wxString strPath = m_strDir + "/roundtrip.5293";
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
     ASSERT_TRUE(wxFileExists(strPath));
     ASSERT_TRUE(CloseWindow(pFrame));
 
     pFrame = Start();
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(OpenedWriteBoxes(served), WriteAndVerify(pFrame)) << "seed " << seed;
     EXPECT_EQ(std::vector<std::string>{}, Differences(served, AFTER_OPEN)) << "seed " << seed;

@@ -181,9 +181,7 @@ TEST_F(SecurityValuesTest, ASpoofValueAFileGivesBadlyEndsTheOpenAndReachesNoCloc
             wxFFile file(strPath, "w");
             ASSERT_TRUE(file.Write(PageTest::ReplaceLine(strGoodText, variant.from, variant.to)));
         }
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
         ASSERT_EQ(2u, Dialogs().size());   // the file dialog and the box
         EXPECT_EQ(std::string("Message: ") + variant.box, Shown()[1]);
 

@@ -722,9 +722,7 @@ TEST_F(StatusValuesTest, ASaveThatWouldNotOpenAgainIsRefusedAndWritesNoFile)
 
     const wxString strPath = m_strDir + "/partial.5293";
     auto save = [&]() {
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
         std::vector<std::string> boxes = Shown();
         if (!boxes.empty())
             boxes.erase(boxes.begin());   // the file dialog
@@ -747,9 +745,7 @@ TEST_F(StatusValuesTest, ASaveThatWouldNotOpenAgainIsRefusedAndWritesNoFile)
 
     EXPECT_EQ(std::vector<std::string>{}, save());
     ASSERT_TRUE(wxFileExists(strPath));
-    ClearDialogs();
-    ScriptAnswer(ChooseFile(strPath));
-    SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(std::vector<bool>(FAULT_ROWS, true), pFrame->Ticks(MASK));
     EXPECT_EQ(4, pBoard->GetSelection());

@@ -125,17 +125,13 @@ TEST_F(UnreadValuesFileTest, SettingsAForgivenReadMissedStayOutOfTheNextClockThr
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
         m_pSim->ClearFaults();
         const wxString strPath = m_strDir + wxString::Format("/forgiven%d.5293", nRead);
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
         ASSERT_TRUE(wxFileExists(strPath));
         ASSERT_TRUE(CloseWindow(pFrame));
 
         pFrame = Start();
         pFrame->m_nAfterWriteDeviceOperation = 0;
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_OPEN);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
         EXPECT_EQ(1u, Dialogs().size()) << "read " << nRead << ": " << Shown().back();   // the file dialog
 
         ClearDialogs();

@@ -321,9 +321,7 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
         ASSERT_TRUE(wxFileExists(strPath));
         PagesFrame* pOpened = Start<PagesFrame>();
         pOpened->m_nAfterWriteDeviceOperation = 0;
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pOpened, wxUtilityFrame::ID_MENU_OPEN);
+        UseFileMenu(pOpened, wxUtilityFrame::ID_MENU_OPEN, strPath);
         ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
         m_pSim->ClearLog();
         ASSERT_TRUE(Run(pOpened, wxUtilityFrame::ID_MENU_WRITE));
@@ -426,9 +424,7 @@ TEST_F(UnreadValuesTest, AModePickedAfterAVerifyShowsTheVerifiedClocksHiddenSett
 
         // Nor does a file carry A's settings to B.
         const wxString strPath = m_strDir + wxString::Format("/asked%u.5293", c.ui16Refused);
-        ClearDialogs();
-        ScriptAnswer(ChooseFile(strPath));
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
         ASSERT_FALSE(Shown().empty());
         EXPECT_EQ(c.strSave, Shown().back());
         EXPECT_FALSE(wxFileExists(strPath));
