@@ -518,16 +518,15 @@ wxString PulseTimeLabel(unsigned nMode, bool bUnits, bool bBlanks, bool bNewLine
     return strLabel;
 }
 
-uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime)
+uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool WXUNUSED(bTime))
 {
     if (pControl == nullptr)
         return 0;
 
-    const uint8_t nFractionDigits = (bTime && (nMode == 1 || nMode == 2)) ? 0 : 2;
     const wxString strText = pControl->GetValue();
     uint32_t ui32Seconds = 0;
     uint16_t ui16Fraction = 0;
-    switch (ParseTimeTextChecked(strText, nullptr, &ui32Seconds, &ui16Fraction, nFractionDigits))
+    switch (ParseTimeTextChecked(strText, nullptr, &ui32Seconds, &ui16Fraction, 2))
     {
     case TimeParseResult::eNOTHING_READ:
     case TimeParseResult::eNEGATIVE:
@@ -577,10 +576,17 @@ void SetTimeText(wxTextCtrl* pControl, uint32_t ui32Hundredths, int nMode)
         break;
     }
     default:
-        strText = wxString::Format("%u", ui32Hundredths / 100);
+        strText = SecondsText(ui32Hundredths);
         break;
     }
     pControl->SetValue(strText);
+}
+
+wxString SecondsText(uint32_t ui32Hundredths)
+{
+    if (ui32Hundredths % 100 == 0)
+        return wxString::Format("%u", ui32Hundredths / 100);
+    return wxString::Format("%u.%02u", ui32Hundredths / 100, ui32Hundredths % 100);
 }
 
 // ---------------------------------------------------------------------------

@@ -132,14 +132,21 @@ wxString PulseTimeLabel(unsigned nMode, bool bUnits, bool bBlanks, bool bNewLine
 constexpr uint32_t TIME_TEXT_OUT_OF_RANGE = 0xFFFFFFFFu;
 
 // The pulse time (bTime) or width of the control's text in hundredths of a
-// second.  An unreadable text, a negative one or a null control gives 0; a
-// value that does not fit gives TIME_TEXT_OUT_OF_RANGE.  In mode 4 a text with ':' counts days
-// from 1, and one without a day (or with day 0) is unreadable: 0.
+// second.  Both read alike, with up to two digits of hundredths in every
+// mode, so that the value is what the field shows.  An unreadable text, a
+// negative one or a null control gives 0; a value that does not fit gives
+// TIME_TEXT_OUT_OF_RANGE.  In mode 4 a text with ':' counts days from 1, and
+// one without a day (or with day 0) is unreadable: 0.
 uint32_t GetTimeFromText(wxTextCtrl* pControl, unsigned nMode, bool bTime);
 
 // Shows hundredths of a second in the control as the mode wants it; mode -1
 // is the width field.  Does nothing for a null control.
 void SetTimeText(wxTextCtrl* pControl, uint32_t ui32Hundredths, int nMode);
+
+// A pulse time of the whole-second modes (1 and 2): the seconds, followed by
+// a point and two digits of hundredths only when there are any.  The field,
+// the verify rows and the configuration file all show it so.
+wxString SecondsText(uint32_t ui32Hundredths);
 
 // ---------------------------------------------------------------------------
 // Choices

@@ -169,15 +169,6 @@ wxString PulseTimeKey(int nMode)
     return PulseTimeLabel(static_cast<unsigned>(nMode), false, false, false, false);
 }
 
-// Whole seconds as modes 1 and 2 show them, followed by the hundredths only
-// when there are any.
-wxString SecondsText(uint32_t ui32Hundredths)
-{
-    if (ui32Hundredths % 100 == 0)
-        return wxString::Format("%u", ui32Hundredths / 100);
-    return wxString::Format("%u.%02u", ui32Hundredths / 100, ui32Hundredths % 100);
-}
-
 // hh:mm:ss.ff (mode 3) or ddd:hh:mm:ss.ff with the day counted from 1
 // (mode 4) of a count of hundredths.
 wxString ColonTimeText(uint64_t ui64Hundredths, bool bTrigger)
@@ -451,24 +442,8 @@ void OutputsTab::GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32M
     // is the period a write sends: a width the clock gave for a period with
     // hundredths stays within its limit.
     *pui32Min = UINT32_MAX;
-    *pui32Max = PulseTimeToSend();
+    *pui32Max = m_ui32PulseTime;
     m_pDevice->GetPulseOutputWidthRange(pui32Min, pui32Max, PULSE, uMode);
-}
-
-uint32_t OutputsTab::PulseTimeToSend() const
-{
-    // Modes 1 and 2 show whole seconds: while the mode and the seconds are
-    // those the page was given, the given hundredths go back with them.
-    const int nMode = m_pChoiceMode->GetSelection();
-    const uint32_t ui32Given =
-        Hundredths(m_aGiven[PULSE].ui32TimeSeconds, m_aGiven[PULSE].ui8TimeHundredths);
-    if ((nMode != 1 && nMode != 2) || nMode != GivenPulseMode() ||
-        m_ui32PulseTime != ui32Given / 100 * 100)
-        return m_ui32PulseTime;
-    uint32_t ui32Min = 0;
-    uint32_t ui32Max = 0;
-    m_pDevice->GetPulseOutputTimeRange(&ui32Min, &ui32Max, PULSE, static_cast<unsigned>(nMode));
-    return ui32Given <= ui32Max ? ui32Given : m_ui32PulseTime;
 }
 
 int OutputsTab::GivenPulseMode() const
@@ -838,7 +813,7 @@ bool OutputsTab::GetDialogValues()
             return Refused("Programmable Pulse Width");
         const bool bGivenMode = (nMode == GivenPulseMode());
         if ((PulseModeHasTime(uMode) || !bGivenMode) &&
-            !m_pDevice->SetPulseOutputTime(PULSE, PulseTimeToSend()))
+            !m_pDevice->SetPulseOutputTime(PULSE, m_ui32PulseTime))
             return Refused(strTimeItem);
         if ((PulseModeHasWidth(uMode) || !bGivenMode) &&
             !m_pDevice->SetPulseOutputWidth(PULSE, m_ui32PulseWidth))
@@ -946,10 +921,9 @@ void OutputsTab::CompareControlValues(wxArrayString& aRows)
                 }
                 else
                 {
-                    // What a write would send against what the clock holds:
-                    // the page keeps hundredths it was given, which its
-                    // whole-second field does not show.
-                    strProgram = SecondsText(PulseTimeToSend());
+                    // As the field shows it, hundredths included, so that a
+                    // clock that holds others differs.
+                    strProgram = SecondsText(m_ui32PulseTime);
                     strDevice =
                         SecondsText(Hundredths(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths));
                 }
@@ -1038,7 +1012,7 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.DeleteEntry("Polarity");
 
     // Modes 1 and 2 keep whole seconds, as every file has them.  Hundredths
-    // the page was given follow a point, a form the readers of those files
+    // the field shows follow a point, a form the readers of those files
     // already take and that such a file never holds; without hundredths the
     // key is written as it always was.  A time nobody filled is saved empty.
     if (PulseModeHasTime(uMode))
@@ -1051,11 +1025,11 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
                      : wxString("Programmable Pulse Time");
         if (!m_bPulseTimeHeld)
             writer.WriteString(strKey, wxString(), strItem);
-        else if (bSeconds && PulseTimeToSend() % 100 == 0)
-            writer.WriteLong(strKey, static_cast<long>(PulseTimeToSend() / 100), strItem);
+        else if (bSeconds && m_ui32PulseTime % 100 == 0)
+            writer.WriteLong(strKey, static_cast<long>(m_ui32PulseTime / 100), strItem);
         else
             writer.WriteString(strKey,
-                               bSeconds ? SecondsText(PulseTimeToSend())
+                               bSeconds ? SecondsText(m_ui32PulseTime)
                                         : ColonTimeText(m_ui32PulseTime, uMode == 4),
                                strItem);
     }

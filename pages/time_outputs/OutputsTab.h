@@ -110,10 +110,6 @@ private:
     void ValidatePulseText(long nId);
     // The pulse time's or width's limits for the selected mode.
     void GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32Max) const;
-    // The pulse time in hundredths that a write sends: the shown time, or,
-    // where the mode shows whole seconds and they are still those the page
-    // was given, the given time with its hundredths.
-    uint32_t PulseTimeToSend() const;
     // The mode of the programmable pulse record given, or -1.
     int GivenPulseMode() const;
     // The first part of a record the page holds that has no value yet, named

@@ -76,30 +76,6 @@ protected:
         return words;
     }
 
-    // A Verify; the rows of its results dialog, none when it found none.
-    std::vector<std::string> VerifyRows(OpsFrame* pFrame)
-    {
-        std::vector<std::string> rows;
-        DialogAnswer results;
-        results.configure = [&rows](wxDialog* pDialog) {
-            const VerifyResults* pResults = dynamic_cast<VerifyResults*>(pDialog);
-            if (pResults == nullptr)
-                return;
-            const wxGrid* pGrid = pResults->GetGrid();
-            for (int nRow = 0; nRow < pGrid->GetNumberRows(); ++nRow)
-                rows.push_back(std::string(
-                    (pGrid->GetCellValue(nRow, 0) + " | " + pGrid->GetCellValue(nRow, 1) + " | " +
-                     pGrid->GetCellValue(nRow, 2))
-                        .utf8_str()));
-        };
-        ClearDialogs();
-        ScriptAnswer(results);
-        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
-        // A Verify without differences may show no box at all.
-        ClearDialogs();
-        return rows;
-    }
-
     // A Write the page refuses: the box it shows, and nothing reaches the
     // clock.
     void RefusedWrite(OpsFrame* pFrame, const wxString& strBox)

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -16,6 +17,7 @@
 
 #include "ClockSimulator.h"
 #include "GuiTestSupport.h"
+#include "VerifyResults.h"
 #include "serial_interface.h"
 #include "wx5293UtilityFrame.h"
 
@@ -140,6 +142,31 @@ protected:
         ClearDialogs();
         ScriptAnswer(ChooseFile(strPath));
         SendCommand(pFrame, nMenuId);
+    }
+
+    // A Verify; the rows of its results dialog as "item | program | device",
+    // none when it found none.
+    static std::vector<std::string> VerifyRows(OpsFrame* pFrame)
+    {
+        std::vector<std::string> rows;
+        DialogAnswer results;
+        results.configure = [&rows](wxDialog* pDialog) {
+            const VerifyResults* pResults = dynamic_cast<VerifyResults*>(pDialog);
+            if (pResults == nullptr)
+                return;
+            const wxGrid* pGrid = pResults->GetGrid();
+            for (int nRow = 0; nRow < pGrid->GetNumberRows(); ++nRow)
+                rows.push_back(std::string(
+                    (pGrid->GetCellValue(nRow, 0) + " | " + pGrid->GetCellValue(nRow, 1) + " | " +
+                     pGrid->GetCellValue(nRow, 2))
+                        .utf8_str()));
+        };
+        ClearDialogs();
+        ScriptAnswer(results);
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+        // A Verify without differences may show no box at all.
+        ClearDialogs();
+        return rows;
     }
 
     wxString MakeZip(const wxString& strName, const std::vector<wxString>& aEntries)

@@ -343,7 +343,9 @@ TEST_F(ControlsTest, TimeTextRoundTrips)
         {4, 3162239999u, "366:23:59:59.99", 3162239999u},
         {3, 8639999, "23:59:59.99", 8639999},
         {3, 372345, "01:02:03.45", 372345},
-        {1, 150, "1", 100},   // whole seconds only
+        // Modes 1 and 2: whole seconds, with hundredths only where there are any.
+        {1, 150, "1.50", 150},
+        {1, 1005, "10.05", 1005},
         {2, 359900, "3599", 359900},
         {-1, 150, "1.50", 150},
         {-1, 6000000, "60000.00", 6000000},
@@ -385,8 +387,9 @@ TEST_F(ControlsTest, TimeTextThatDoesNotFitIsRefused)
         {"000:00:00:05.00", 4, true, 0},
         {"1:00:00:05", 4, true, 500},
         {"5", 4, true, 500},           // no ':' so no day offset
-        {"5.7", 1, true, 500},         // whole seconds in modes 1 and 2
-        {"5.7", 1, false, 570},        // a width keeps its hundredths
+        {"5.7", 1, true, 570},         // a time keeps its hundredths in modes 1 and 2
+        {"5.7", 2, true, 570},
+        {"5.7", 1, false, 570},        // and so does a width
     };
     for (const Case& c : cases)
     {

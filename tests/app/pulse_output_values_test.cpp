@@ -2,8 +2,9 @@
 // the real window against the clock simulator: what the clock reported goes
 // back unchanged when nobody edits it, also through a configuration file
 // saved and opened in a fresh start (with the IRIG-B output and the
-// daylight-saving rules that no field shows), and a width typed below its
-// range reaches the clock as the shortest width.
+// daylight-saving rules that no field shows); a pulse time is one value in
+// the field, the verify rows, the write and the file; and a width typed below
+// its range reaches the clock as the shortest width.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "OutputsTab.h"
 #include "operations_fixture.h"
+#include "../pages/PageTestSupport.h"
 
 namespace
 {
@@ -75,11 +77,11 @@ TEST_F(PulseOutputValuesTest, ReadThenWriteSendsThePulseOutputBackByteForByte)
     };
     const Case aCases[] = {
         // Seconds Per Pulse: the width may be half of a period with
-        // hundredths, which the page shows in whole seconds.
-        {{0xA1, 1, 50, 0, 75}, "1", "0.75"},
-        {{0x21, 10, 50, 5, 25}, "10", "5.25"},
+        // hundredths.
+        {{0xA1, 1, 50, 0, 75}, "1.50", "0.75"},
+        {{0x21, 10, 50, 5, 25}, "10.50", "5.25"},
         // The other modes with a width.
-        {{0x82, 60, 25, 2, 50}, "60", "2.50"},
+        {{0x82, 60, 25, 2, 50}, "60.25", "2.50"},
         {{0x03, 3600, 50, 600, 0}, "01:00:00.50", "600.00"},
     };
     PulseFrame* pFrame = Start<PulseFrame>();
@@ -104,9 +106,9 @@ TEST_F(PulseOutputValuesTest, ReadThenWriteSendsThePulseOutputBackByteForByte)
     }
 }
 
-// Periods with hundredths, which the whole-second modes do not show: the file
-// keeps them, opens without a box in a fresh window, and the clock written
-// from it gets what a Write after the Read gives it.
+// Periods with hundredths in the whole-second modes: the file keeps them,
+// opens without a box in a fresh window, and the clock written from it gets
+// what a Write after the Read gives it.
 TEST_F(PulseOutputValuesTest, SavedAndOpenedInAFreshStartThePulseGoesBackAsRead)
 {
     struct Case
@@ -118,9 +120,9 @@ TEST_F(PulseOutputValuesTest, SavedAndOpenedInAFreshStartThePulseGoesBackAsRead)
         const char* shownWidth;
     };
     const Case aCases[] = {
-        {{0xA1, 1, 50, 0, 75}, "SecondsPerPulse", "1.50", "1", "0.75"},
-        {{0x22, 30, 50, 2, 50}, "SecondsAfterHour", "30.50", "30", "2.50"},
-        {{0x82, 1799, 50, 0, 5}, "SecondsAfterHour", "1799.50", "1799", "0.05"},
+        {{0xA1, 1, 50, 0, 75}, "SecondsPerPulse", "1.50", "1.50", "0.75"},
+        {{0x22, 30, 50, 2, 50}, "SecondsAfterHour", "30.50", "30.50", "2.50"},
+        {{0x82, 1799, 50, 0, 5}, "SecondsAfterHour", "1799.50", "1799.50", "0.05"},
     };
     for (const Case& c : aCases)
     {
@@ -224,6 +226,85 @@ TEST_F(PulseOutputValuesTest, WhatNoFieldShowsGoesBackThroughAFileAsAfterARead)
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
         EXPECT_EQ(served, Sent());
         EXPECT_EQ(served, Records());
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+}
+
+// A pulse time of the whole-second modes is one value: the field shows its
+// hundredths where it has any, and what it shows is what a Verify compares,
+// a Write sends and a Save keeps.  A Verify of another clock never takes that
+// clock's hundredths into the settings under edit.
+TEST_F(PulseOutputValuesTest, APulseTimeIsOneValueInTheFieldTheVerifyTheWriteAndTheFile)
+{
+    struct Case
+    {
+        PulseState read;         // clock A, read
+        const char* shown;
+        const char* typed;       // nullptr: left as shown
+        PulseState verified;     // clock B, verified: one grid row
+        const char* rowB;
+        int sentSeconds;         // what the Write then gives clock B
+        int sentHundredths;
+        PulseState verifiedAfter;   // clock C, verified after the Write
+        const char* rowC;        // nullptr: no difference
+        const char* key;
+        const char* saved;
+    };
+    const Case aCases[] = {
+        {{0x81, 10, 0, 2, 0}, "10", nullptr, {0x81, 10, 50, 2, 0},
+         "Programmable Pulse Seconds Per Pulse | 10 | 10.50", 10, 0, {0x81, 10, 0, 2, 0}, nullptr,
+         "SecondsPerPulse", "10"},
+        {{0x81, 10, 50, 2, 0}, "10.50", nullptr, {0x81, 10, 0, 2, 0},
+         "Programmable Pulse Seconds Per Pulse | 10.50 | 10", 10, 50, {0x81, 10, 25, 2, 0},
+         "Programmable Pulse Seconds Per Pulse | 10.50 | 10.25", "SecondsPerPulse", "10.50"},
+        {{0x82, 30, 0, 2, 0}, "30", nullptr, {0x82, 30, 50, 2, 0},
+         "Programmable Pulse Seconds After Hour | 30 | 30.50", 30, 0, {0x82, 30, 0, 2, 0}, nullptr,
+         "SecondsAfterHour", "30"},
+        // Hundredths typed are kept, and so are those the clock held when
+        // only the seconds are typed over.
+        {{0x82, 30, 50, 2, 0}, "30.50", "45.07", {0x82, 30, 50, 2, 0},
+         "Programmable Pulse Seconds After Hour | 45.07 | 30.50", 45, 7, {0x82, 45, 0, 2, 0},
+         "Programmable Pulse Seconds After Hour | 45.07 | 45", "SecondsAfterHour", "45.07"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + c.shown);
+        PulseFrame* pFrame = Start<PulseFrame>();
+        pFrame->m_nAfterWriteDeviceOperation = 0;
+        pFrame->m_bDisplayOperationSuccessMessage = false;
+        Serve(c.read);
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        wxTextCtrl* pTime = pFrame->Field("ID_TEXTCTRL_PULSETIME");
+        auto TimeShown = [pTime]() { return std::string(pTime->GetValue().utf8_str()); };
+        EXPECT_EQ(c.shown, TimeShown());
+        const std::string strShown = c.typed != nullptr ? c.typed : c.shown;
+        if (c.typed != nullptr)
+            PageTest::Type(pTime, c.typed);
+
+        Serve(c.verified);
+        EXPECT_EQ(std::vector<std::string>{c.rowB}, VerifyRows(pFrame));
+        EXPECT_EQ(strShown, TimeShown());
+
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(1u, PulseWrites().size());
+        EXPECT_EQ(c.sentSeconds, m_pSim->GetField("PulseOutput[1].TimeSeconds"));
+        EXPECT_EQ(c.sentHundredths, m_pSim->GetField("PulseOutput[1].TimeHundredths"));
+
+        Serve(c.verifiedAfter);
+        EXPECT_EQ(c.rowC != nullptr ? std::vector<std::string>{c.rowC} : std::vector<std::string>{},
+                  VerifyRows(pFrame));
+        EXPECT_EQ(strShown, TimeShown());
+
+        const wxString strPath = m_strDir + "/pulse-time.5293";
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
+        EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+        {
+            wxFileInputStream in(strPath);
+            wxFileConfig file(in);
+            EXPECT_EQ(c.saved,
+                      std::string(file.Read(wxString("/ProgrammablePulse/") + c.key, "").utf8_str()));
+        }
         ASSERT_TRUE(CloseWindow(pFrame));
     }
 }

@@ -151,8 +151,8 @@ const TypedEntry ENTRIES[] = {
     {TIME, "ID_TEXT_DSTSTART", "3:7", "DST.StartMinute", 187, "03:07", "/DST/StartTime", "03:07"},
     // Beyond the day: the last good time comes back.
     {TIME, "ID_TEXT_DSTSTOP", "24:00", "DST.StopMinute", 180, "03:00", "/DST/StopTime", "03:00"},
-    {OUTPUTS, "ID_TEXTCTRL_PULSETIME", "61.7", "PulseOutput[1].Time", 61, "61",
-     "/ProgrammablePulse/SecondsAfterHour", "61"},
+    {OUTPUTS, "ID_TEXTCTRL_PULSETIME", "61.789", "PulseOutput[1].Time", 61.78, "61.78",
+     "/ProgrammablePulse/SecondsAfterHour", "61.78"},
     {OUTPUTS, "ID_TEXTCTRL_PULSEWIDTH", "3.456", "PulseOutput[1].Width", 3.45, "3.45",
      "/ProgrammablePulse/PulseWidth", "3.45"},
     {OPTIONS, "ID_TEXT_OP41_TIME_DEVIATION", "1.2345", "AuxBoardTimeDeviation", 1234, " +1.234",

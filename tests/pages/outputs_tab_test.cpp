@@ -217,8 +217,10 @@ TEST_F(OutputsTabTest, TimeAndWidthStayWithinTheModesLimits)
         {2, true, "4000", "3599", 2},
         {2, true, "3598", "3598", 1},
         {2, true, "0", "0", 0},
-        {1, true, "1.75", "1", 0},
-        {2, true, "1.75", "1", 1},
+        {1, true, "1.75", "1.75", 1},
+        {1, true, "0.99", "1", 0},
+        {2, true, "1.75", "1.75", 1},
+        {2, true, "3599.01", "3599", 2},
         {1, true, "90000", "60000", 2},
         {3, true, "3600.5", "01:00:00.50", 1},
         {3, true, "1:30", "00:01:30.00", 1},
@@ -286,6 +288,7 @@ TEST_F(OutputsTabTest, ArrowsStepWithinTheLimits)
     };
     const StepCase aCases[] = {
         {1, true, "10", true, "11", 1},
+        {2, true, "10.50", false, "9.50", 1},   // the hundredths stay
         {1, true, "2", false, "1", 0},
         {2, true, "3598", true, "3599", 2},
         {3, true, "0", true, "00:00:00.01", 1},
@@ -489,7 +492,7 @@ TEST_F(OutputsTabTest, ShowsTheDeviceInTheModesForm)
 TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
 {
     ShowDevice(1, 10, 50, 2, 0);
-    EXPECT_EQ("10", TimeText()->GetValue());
+    EXPECT_EQ("10.50", TimeText()->GetValue());
     Choice(OutputsTab::ID_CHOICE4)->SetSelection(0);
     Choice(OutputsTab::ID_CHOICE5)->SetSelection(1);
     Choice(OutputsTab::ID_CHOICE1)->SetSelection(0);
@@ -502,8 +505,7 @@ TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
     ASSERT_TRUE(m_pPage->GetDialogValues());
     const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
     EXPECT_EQ(1 | ePULSE_TIME_REFERENCE_BIT, pulse.ui8Mode);
-    // Mode 1 shows whole seconds; left as shown, they go back with the
-    // clock's hundredths.
+    // Mode 1 shows the clock's hundredths; left as shown, they go back.
     EXPECT_EQ(10u, ByValue(pulse.ui32TimeSeconds));
     EXPECT_EQ(50, pulse.ui8TimeHundredths);
     EXPECT_EQ(2u, ByValue(pulse.ui32WidthSeconds));
@@ -513,7 +515,9 @@ TEST_F(OutputsTabTest, HandsEverySettingToTheDevice)
     EXPECT_TRUE(Dialogs().empty());
 }
 
-TEST_F(OutputsTabTest, HundredthsTheWholeSecondModesCannotShowGoBackWithTheirSeconds)
+// The whole-second modes show a time's hundredths where it has any; the
+// time handed over is the one shown, also after a mode or the seconds changed.
+TEST_F(OutputsTabTest, ThePulseTimeHandedOverIsTheOneShown)
 {
     struct Case
     {
@@ -522,13 +526,16 @@ TEST_F(OutputsTabTest, HundredthsTheWholeSecondModesCannotShowGoBackWithTheirSec
         uint8_t hundredths;
         int newMode;          // -1: left as shown
         const char* typed;    // nullptr: left as shown
+        const char* shown;
         uint32_t sent;        // hundredths handed to the Device
     } const cases[] = {
-        {1, 10, 50, -1, nullptr, 1050},
-        {2, 60, 25, -1, nullptr, 6025},
-        {1, 10, 50, -1, "11", 1100},
-        {1, 10, 50, 2, nullptr, 1000},   // another mode takes whole seconds
-        {3, 10, 50, 1, nullptr, 1000},
+        {1, 10, 50, -1, nullptr, "10.50", 1050},
+        {2, 60, 25, -1, nullptr, "60.25", 6025},
+        {1, 10, 0, -1, nullptr, "10", 1000},
+        {1, 10, 50, -1, "11", "11", 1100},
+        {2, 60, 0, -1, "60.5", "60.50", 6050},
+        {1, 10, 50, 2, nullptr, "10.50", 1050},
+        {3, 10, 50, 1, nullptr, "10.50", 1050},
     };
     for (const Case& c : cases)
     {
@@ -537,6 +544,7 @@ TEST_F(OutputsTabTest, HundredthsTheWholeSecondModesCannotShowGoBackWithTheirSec
             ChooseMode(c.newMode);
         if (c.typed != nullptr)
             Type(TimeText(), c.typed);
+        EXPECT_EQ(c.shown, TimeText()->GetValue()) << int(c.clockMode) << " " << c.newMode;
         ASSERT_TRUE(m_pPage->GetDialogValues());
         const PulseOutputConfig& pulse = m_Device.m_aPulseOutputs[PULSE];
         EXPECT_EQ(c.sent, pulse.ui32TimeSeconds * 100 + pulse.ui8TimeHundredths)
@@ -698,8 +706,7 @@ TEST_F(OutputsTabTest, VerifyListsDifferingItems)
     };
     const VerifyCase aCases[] = {
         {"same", 3, 3600, 50, [](Device&, OutputsTabTest&) {}, {}},
-        // Modes 1 and 2 show whole seconds, but the hundredths given go
-        // back with them, so a clock that holds others differs.
+        // Modes 1 and 2 show and compare hundredths where there are any.
         {"mode 1 hundredths", 1, 10, 50, [](Device&, OutputsTabTest&) {}, {}},
         {"mode 1 other hundredths", 1, 10, 50,
          [](Device& d, OutputsTabTest&) { d.m_aPulseOutputs[PULSE].ui8TimeHundredths = 0; },
@@ -780,8 +787,8 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
         {2, 1800, 0,
          "Mode=PulsePerHour\nPolarity=Negative\nSecondsAfterHour=1800\nPulseWidth=0.50\n"
          "TimeReference=UTC\n"},
-        // Hundredths the whole-second field does not show are kept, in a
-        // form no file without them holds; the width fits half the period.
+        // Hundredths of the whole-second modes follow a point, a form no
+        // file without them holds; the width fits half the period.
         {1, 1, 50,
          "Mode=SecondsPerPulse\nPolarity=Negative\nSecondsPerPulse=1.50\nPulseWidth=0.50\n"
          "TimeReference=UTC\n"},
