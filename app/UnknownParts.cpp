@@ -55,11 +55,9 @@ bool LeaveOutUnknownParts(wxWindow* pPage, const wxString& strLabel, UnknownPart
 wxString UnknownPartsText(const std::vector<UnknownPartsRecord>& aRecords, UnknownPartsAction eAction, bool bAsk)
 {
     const bool bWrite = eAction == UnknownPartsAction::eWRITE;
-    wxString strText =
-        bWrite ? _("These settings also hold settings of the clock's own that no field shows, and the program "
-                   "does not know what this clock holds in them:")
-               : _("These settings also hold settings of the clock's own that no field shows, and the program "
-                   "does not know them, so a file cannot keep them:");
+    wxString strText = _("These settings include settings of the clock's own that no field shows.") + " ";
+    strText += bWrite ? _("The program does not know what this clock holds for them:")
+                      : _("The program does not know them, so the file cannot keep them:");
     strText += "\n";
     for (const UnknownPartsRecord& record : aRecords)
         strText += "\n" + wxString::Format(_("%s (%s)"), record.strLabel, CauseText(record.eCause));
