@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "ConfigGroups.h"
+#include "UnknownParts.h"
 #include "StatusTab.h"
 #include "PerformanceTab.h"
 #include "FaultsTab.h"
@@ -283,8 +284,12 @@ void wx5293UtilityFrame::ShowRefusingPage(wxWindow* pPage)
 bool wx5293UtilityFrame::GetDialogValues(TabMask eTabs)
 {
     // Only the first page that refuses a value reports it; later pages are
-    // not asked.
+    // not asked.  Records whose settings that no field shows are unknown do
+    // not stop the pages: they are left out, and asked about once, together,
+    // when every page has handed over the rest.
     const wxString strOp = "GetDialogValues";
+    m_Device.ClearLeftOut();
+    UnknownPartsCollector unknown;
     wxWindow* pRefused = nullptr;
     if (Calls(eTabs, eTAB_FAULTS, strOp) && !m_pFaultsTab->GetDialogValues())
         pRefused = m_pFaultsTab;
@@ -303,6 +308,8 @@ bool wx5293UtilityFrame::GetDialogValues(TabMask eTabs)
     else if (Calls(eTabs, eTAB_SECURITY, strOp) && !m_pSecurityTab->GetDialogValues())
         pRefused = m_pSecurityTab;
 
+    if (pRefused == nullptr && !unknown.AskToGoOnWithout(UnknownPartsAction::eWRITE))
+        pRefused = unknown.Records().front().pPage;
     if (pRefused == nullptr)
         return true;
     ShowRefusingPage(pRefused);
@@ -385,8 +392,11 @@ TabMask wx5293UtilityFrame::WriteConfiguration(wxConfigBase* pConfig)
         return eTAB_NONE;
 
     // A page that cannot save what it holds (a record entered in part) has
-    // said why; it is brought to the front, as a Write's refusal is.
+    // said why; it is brought to the front, as a Write's refusal is.  A
+    // record whose settings that no field shows are unknown is saved as
+    // holding no value, once the technician agrees, as for a Write.
     const wxString strOp = "WriteConfiguration";
+    UnknownPartsCollector unknown;
     wxWindow* pRefused = nullptr;
     if (Calls(eTAB_ALL, eTAB_FAULTS, strOp) && !m_pFaultsTab->WriteConfiguration(pConfig))
         pRefused = m_pFaultsTab;
@@ -407,6 +417,8 @@ TabMask wx5293UtilityFrame::WriteConfiguration(wxConfigBase* pConfig)
     else if (Calls(eTAB_ALL, eTAB_SECURITY, strOp) && !m_pSecurityTab->WriteConfiguration(pConfig))
         pRefused = m_pSecurityTab;
 
+    if (pRefused == nullptr && !unknown.AskToGoOnWithout(UnknownPartsAction::eSAVE))
+        pRefused = unknown.Records().front().pPage;
     if (pRefused == nullptr)
         return WRITTEN_TABS;
     ShowRefusingPage(pRefused);

@@ -524,6 +524,15 @@ public:
     std::vector<SkippedStep> GetSkippedWriteSteps();
     std::vector<SkippedStep> GetSkippedReadSteps();
 
+    // Leaves a record out of the next configuration write, since the
+    // clock's own settings in it that no field shows are not known: bValid,
+    // the record's valid flag (or one of its flags), is cleared, and the
+    // write names the record with that reason rather than as holding no
+    // value.  ClearLeftOut forgets every such record, before the pages hand
+    // over the values of the next write.
+    void LeaveOutOfWrite(bool& bValid);
+    void ClearLeftOut();
+
     // How far the last configuration write got: the settings it had to send
     // (entries due and holding a value), how many of them the clock
     // acknowledged, and whether the write went through to its end.  When the
@@ -687,6 +696,9 @@ private:
                          const wxString& strReason);
     std::vector<SkippedStep> m_aSkippedWriteSteps;
     std::vector<SkippedStep> m_aSkippedReadSteps;
+    // The valid flags of the records LeaveOutOfWrite left out.
+    std::vector<const bool*> m_apLeftOut;
+    bool IsLeftOut(const RequestTableEntry& entry) const;
     WriteOutcome m_WriteOutcome;
     // Bulk password change with a read or verify after the write: the
     // password the change was authorised with, put back once that read has

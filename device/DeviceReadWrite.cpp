@@ -334,6 +334,25 @@ bool Device::HasWriteValue(const RequestTableEntry& entry)
     return true;
 }
 
+void Device::LeaveOutOfWrite(bool& bValid)
+{
+    bValid = false;
+    m_apLeftOut.push_back(&bValid);
+}
+
+void Device::ClearLeftOut()
+{
+    m_apLeftOut.clear();
+}
+
+bool Device::IsLeftOut(const RequestTableEntry& entry) const
+{
+    for (uint8_t n = 0; n < entry.ui8ValidCount; ++n)
+        if (std::find(m_apLeftOut.begin(), m_apLeftOut.end(), &entry.pbValid[n]) != m_apLeftOut.end())
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Helpers shared by both bodies
 
@@ -577,7 +596,10 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                     // Whatever the record holds was never read from this
                     // clock, opened or entered: sending it would give the
                     // clock a value nobody gave it.
-                    NoteSkippedStep(m_aSkippedWriteSteps, entry, _("no value was read, opened or entered"));
+                    NoteSkippedStep(m_aSkippedWriteSteps, entry,
+                                    IsLeftOut(entry)
+                                        ? _("left out: the clock's own settings in it that no field shows are not known")
+                                        : _("no value was read, opened or entered"));
                     continue;
                 }
             }

@@ -9,6 +9,7 @@
 #include "ConfigGroups.h"
 #include "Device.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 
 const long FaultsTab::ID_STATICTEXT43 = wxNewId();
 const long FaultsTab::ID_STATICTEXT44 = wxNewId();
@@ -101,11 +102,7 @@ const char* const ROW_WINDOW_NAMES[FaultsTab::FAULT_ROWS][4] = {
 
 FaultsTab::FaultsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                      const wxSize& WXUNUSED(size), Device* pDevice)
-    : m_pDevice(nullptr),
-      m_bMaskGiven(false),
-      m_bLatchGiven(false),
-      m_ui16MaskGiven(0),
-      m_ui16LatchGiven(0)
+    : m_pDevice(nullptr)
 {
     wxASSERT(pDevice != nullptr);
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
@@ -257,10 +254,8 @@ void FaultsTab::SetDialogValues()
     ShowFaultStates();
     // A word the clock did not report (or the file did not hold) leaves its
     // boxes showing no value.
-    m_bMaskGiven = device.m_bFaultMaskValid;
-    m_ui16MaskGiven = device.m_ui16FaultMask;
-    m_bLatchGiven = device.m_bFaultLatchValid;
-    m_ui16LatchGiven = device.m_ui16FaultLatch;
+    m_MaskGiven = GivenWord{device.m_bFaultMaskValid, device.m_bFaultMaskValid, device.m_ui16FaultMask};
+    m_LatchGiven = GivenWord{device.m_bFaultLatchValid, device.m_bFaultLatchValid, device.m_ui16FaultLatch};
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const uint16_t ui16Bit = RowBit(nRow);
@@ -278,15 +273,10 @@ void FaultsTab::SetStatusValues(bool bWritten)
     wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
     const Device& device = *m_pDevice;
 
-    // The words of the clock the page was filled from are not this clock's.
-    // The write gave this clock a word only where the page held it: a word
-    // an earlier Verify brought while no row showed it went to no clock.
-    if (device.m_bFaultMaskValid)
-        m_ui16MaskGiven = device.m_ui16FaultMask;
-    m_bMaskGiven = device.m_bFaultMaskValid || (bWritten && m_bMaskGiven && HoldsAnyRow(m_apMaskCheckBox));
-    if (device.m_bFaultLatchValid)
-        m_ui16LatchGiven = device.m_ui16FaultLatch;
-    m_bLatchGiven = device.m_bFaultLatchValid || (bWritten && m_bLatchGiven && HoldsAnyRow(m_apLatchCheckBox));
+    TakeVerifiedWord(m_MaskGiven, device.m_bFaultMaskValid, device.m_ui16FaultMask, bWritten,
+                     HoldsAnyRow(m_apMaskCheckBox));
+    TakeVerifiedWord(m_LatchGiven, device.m_bFaultLatchValid, device.m_ui16FaultLatch, bWritten,
+                     HoldsAnyRow(m_apLatchCheckBox));
 
     Freeze();
     ShowFaultStates();
@@ -299,6 +289,22 @@ void FaultsTab::SetStatusValues(bool bWritten)
     }
     EnableControls(true);
     Thaw();
+}
+
+void FaultsTab::TakeVerifiedWord(GivenWord& given, bool bReported, uint16_t ui16Reported, bool bWritten,
+                                 bool bHeld)
+{
+    if (bReported)
+    {
+        given = GivenWord{true, true, ui16Reported};
+        return;
+    }
+    // The word of the clock the page was filled from is not this clock's.
+    // The write gave this clock a word only where the page held it: a word
+    // an earlier Verify brought while no row showed it went to no clock.
+    // The page still knows the word it held, which a Save keeps with the
+    // rows it belongs to.
+    given.bGiven = bWritten && given.bGiven && bHeld;
 }
 
 bool FaultsTab::HoldsAnyRow(wxCheckBox* const apBoxes[])
@@ -333,24 +339,28 @@ uint16_t FaultsTab::WordOfRows(wxCheckBox* const apBoxes[], uint16_t ui16OtherBi
     return ui16Word == 0xFFFF ? ALL_ROW_BITS : ui16Word;
 }
 
-bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], bool bGiven, uint16_t ui16Given,
-                        const wxString& strLabel, wxString (*pfnName)(int), uint16_t* pui16Word,
-                        bool* pbHeld)
+bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], const GivenWord& given, bool bSave, const wxString& strLabel,
+                        wxString (*pfnName)(int), uint16_t* pui16Word, bool* pbHeld)
 {
     *pbHeld = HoldsAnyRow(apBoxes);
     if (!*pbHeld)
         return true;
     // The word carries bits that no row shows.  They go to the clock as the
     // clock last read or verified reported them (or a file gave them),
-    // never as bits another clock had, or none at all.
-    if (!bGiven)
+    // never as bits another clock had, or none at all; a file keeps them as
+    // the page last held them.  Rows still without a value are not asked
+    // for then: given them, the word would still not be whole.
+    if (!(bSave ? given.bKnown : given.bGiven))
     {
-        ShowPageMessage(NeedsReadText(strLabel));
-        return false;
+        *pbHeld = false;
+        return LeaveOutUnknownParts(this, strLabel,
+                                    given.bKnown ? UnknownPartsCause::eVERIFY_MISSED
+                                                 : UnknownPartsCause::eNEVER_GIVEN,
+                                    bSave ? UnknownPartsAction::eSAVE : UnknownPartsAction::eWRITE);
     }
     if (RefuseEmptyRow(apBoxes, pfnName))
         return false;
-    *pui16Word = WordOfRows(apBoxes, ui16Given);
+    *pui16Word = WordOfRows(apBoxes, given.ui16Word);
     return true;
 }
 
@@ -364,10 +374,9 @@ bool FaultsTab::GetDialogValues()
     bool bLatch = false;
     uint16_t ui16Mask = 0;
     uint16_t ui16Latch = 0;
-    if (!BoxWord(m_apMaskCheckBox, m_bMaskGiven, m_ui16MaskGiven, _("Fault Mask"), &FaultsTab::MaskName,
-                 &ui16Mask, &bMask) ||
-        !BoxWord(m_apLatchCheckBox, m_bLatchGiven, m_ui16LatchGiven, _("Fault Latch"), &FaultsTab::LatchName,
-                 &ui16Latch, &bLatch))
+    if (!BoxWord(m_apMaskCheckBox, m_MaskGiven, false, _("Fault Mask"), &FaultsTab::MaskName, &ui16Mask, &bMask) ||
+        !BoxWord(m_apLatchCheckBox, m_LatchGiven, false, _("Fault Latch"), &FaultsTab::LatchName, &ui16Latch,
+                 &bLatch))
         return false;
 
     // The clear word asks for an action and starts empty every time.
@@ -379,12 +388,19 @@ bool FaultsTab::GetDialogValues()
     }
     device.SetFaultClearMask(ui16Clear);
 
-    if (bMask)
-        device.SetFaultMask(ui16Mask);
-    device.m_bFaultMaskValid = bMask;
-    if (bLatch)
-        device.SetFaultLatch(ui16Latch);
-    device.m_bFaultLatchValid = bLatch;
+    // A word whose boxes hold a value and that is still not handed over was
+    // left out for its unknown bits.
+    auto handOver = [&device](bool bHeld, bool bBoxes, uint16_t ui16Word, bool (Device::*pSetter)(long),
+                              bool& bValid) {
+        if (bHeld)
+            (device.*pSetter)(ui16Word);
+        if (!bHeld && bBoxes)
+            device.LeaveOutOfWrite(bValid);
+        else
+            bValid = bHeld;
+    };
+    handOver(bMask, HoldsAnyRow(m_apMaskCheckBox), ui16Mask, &Device::SetFaultMask, device.m_bFaultMaskValid);
+    handOver(bLatch, HoldsAnyRow(m_apLatchCheckBox), ui16Latch, &Device::SetFaultLatch, device.m_bFaultLatchValid);
     return true;
 }
 
@@ -431,8 +447,8 @@ void FaultsTab::ClearDialogValues()
         ShowBoxNoValue(m_apMaskCheckBox[nRow]);
         ShowBoxNoValue(m_apLatchCheckBox[nRow]);
     }
-    m_bMaskGiven = false;
-    m_bLatchGiven = false;
+    m_MaskGiven = GivenWord();
+    m_LatchGiven = GivenWord();
 }
 
 bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
@@ -442,13 +458,16 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
 
     // A word some of whose rows hold no value would not open again, and
     // saving it as holding none would drop what was entered: the rest is
-    // asked for, as the Write asks for it, and no file is written.  A word
-    // entered whole without a clock is saved: the file gives its other bits
-    // as a file without them does.
-    const bool bMask = HoldsAnyRow(m_apMaskCheckBox);
-    const bool bLatch = HoldsAnyRow(m_apLatchCheckBox);
-    if ((bMask && RefuseEmptyRow(m_apMaskCheckBox, &FaultsTab::MaskName)) ||
-        (bLatch && RefuseEmptyRow(m_apLatchCheckBox, &FaultsTab::LatchName)))
+    // asked for, as the Write asks for it, and no file is written.  Rows
+    // alone would open as a word without the bits no row shows: without the
+    // page's word they are saved as no value, once the Save agrees.
+    bool bMask = false;
+    bool bLatch = false;
+    uint16_t ui16Mask = 0;
+    uint16_t ui16Latch = 0;
+    if (!BoxWord(m_apMaskCheckBox, m_MaskGiven, true, _("Fault Mask"), &FaultsTab::MaskName, &ui16Mask, &bMask) ||
+        !BoxWord(m_apLatchCheckBox, m_LatchGiven, true, _("Fault Latch"), &FaultsTab::LatchName, &ui16Latch,
+                 &bLatch))
         return false;
 
     ConfigGroupWriter writer(pConfig);
@@ -466,18 +485,16 @@ bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)
                            strName);
     }
 
-    // The bits no row shows go beside the rows, as the Write would send
-    // them, under a key older files never hold.
-    auto writeWord = [&writer](const char* pszKey, bool bHeld, bool bGiven, uint16_t ui16Word,
-                               const wxString& strLabel) {
-        if (bHeld && bGiven && (ui16Word & ~ALL_ROW_BITS) != 0)
+    // The bits no row shows go beside the rows, under a key older files
+    // never hold.
+    auto writeWord = [&writer](const char* pszKey, bool bHeld, uint16_t ui16Word, const wxString& strLabel) {
+        if (bHeld && (ui16Word & ~ALL_ROW_BITS) != 0)
             writer.WriteLong(pszKey, ui16Word, strLabel);
         else
             writer.DeleteEntry(pszKey);
     };
-    writeWord(MASK_WORD_KEY, bMask, m_bMaskGiven, WordOfRows(m_apMaskCheckBox, m_ui16MaskGiven), _("Fault Mask"));
-    writeWord(LATCH_WORD_KEY, bLatch, m_bLatchGiven, WordOfRows(m_apLatchCheckBox, m_ui16LatchGiven),
-              _("Fault Latch"));
+    writeWord(MASK_WORD_KEY, bMask, ui16Mask, _("Fault Mask"));
+    writeWord(LATCH_WORD_KEY, bLatch, ui16Latch, _("Fault Latch"));
     return writer.IsOk();
 }
 

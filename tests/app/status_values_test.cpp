@@ -25,6 +25,7 @@
 #include "PerformanceTab.h"
 #include "SecurityTab.h"
 #include "StatusTab.h"
+#include "UnknownParts.h"
 #include "VersionTab.h"
 #include "operations_fixture.h"
 #include "../pages/PageTestSupport.h"
@@ -89,6 +90,17 @@ enum FaultBox
     LATCH
 };
 const int FAULT_ROWS = 9;
+
+// The box in which a Write (or Save) asks whether to go on without records
+// whose settings that no field shows it does not know.
+std::string AskedWithout(const std::vector<std::pair<const char*, UnknownPartsCause>>& aRecords,
+                         UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
+{
+    std::vector<UnknownPartsRecord> aNamed;
+    for (const auto& record : aRecords)
+        aNamed.push_back(UnknownPartsRecord{nullptr, record.first, record.second});
+    return std::string("Message: ") + UnknownPartsText(aNamed, eAction, true).utf8_str().data();
+}
 
 // Every text of the four status pages by page, window name and place among
 // the page's texts of that name, without the blanks around it.
@@ -423,16 +435,15 @@ TEST_F(StatusValuesTest, AFaultWordNobodyGaveIsNeitherWrittenNorCompared)
     EXPECT_EQ(0x0003, m_pSim->GetField("FaultMask"));
     EXPECT_EQ(0x0801, m_pSim->GetField("FaultLatch"));
 
-    // A mask box ticked on it: the Write is refused and nothing is sent.
+    // A mask box ticked on it: the Write asks whether to leave the mask
+    // out, and nothing is sent unless the technician agrees.
     Click(pFrame->Box(8, MASK));
     ASSERT_EQ((std::vector<bool>{false, false, false, false, false, false, false, false, true}),
               pFrame->Holds(MASK));
     m_pSim->ClearLog();
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{"Message: Fault Mask holds settings this page does not show. Read it from "
-                                       "the clock, or open a file that holds it, before writing it."},
-              Shown());
+    EXPECT_EQ(std::vector<std::string>{AskedWithout({{"Fault Mask", UnknownPartsCause::eNEVER_GIVEN}})}, Shown());
     EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
     EXPECT_EQ(0x0003, m_pSim->GetField("FaultMask"));
 
@@ -465,8 +476,8 @@ namespace
 // After a Read of A, a Verify of B and a Write: the fault words and the
 // board's record go to B with the rows and fields the pages show, and with
 // the bits no row or field shows as B reported them.  Where the Verify could
-// not get B's record, the page cannot say what those bits are, and the Write
-// is refused before anything is sent.
+// not get B's record, the page cannot say what those bits are: the Write asks
+// whether to leave the record out, and sends nothing unless told to.
 TEST_F(StatusValuesTest, AWriteAfterAVerifyGivesTheClockItsOwnBitsThatNoRowShows)
 {
     struct Word
@@ -479,17 +490,16 @@ TEST_F(StatusValuesTest, AWriteAfterAVerifyGivesTheClockItsOwnBitsThatNoRowShows
         {"FaultLatch", 0x1425, 0x8425},
         {"AuxBoard.Flags", 0x14, 0x05},   // bit 2: the monitor's input frequency
     };
-    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
-                                   "file that holds it, before writing it.";
+    const UnknownPartsCause eMissed = UnknownPartsCause::eVERIFY_MISSED;
     const struct
     {
         uint16_t ui16Silent;   // the request B leaves unanswered, 0: none
         std::string strBox;    // the Write's box
     } aCases[] = {
         {0, "Message: Successfully Wrote Device Configuration"},
-        {50, std::string("Message: Fault Mask") + NEEDS_READ},
-        {66, std::string("Message: Fault Latch") + NEEDS_READ},
-        {21, std::string("Message: Auxiliary Board") + NEEDS_READ},
+        {50, AskedWithout({{"Fault Mask", eMissed}})},
+        {66, AskedWithout({{"Fault Latch", eMissed}})},
+        {21, AskedWithout({{"Auxiliary Board", eMissed}})},
     };
     StatusFrame* pFrame = Start<StatusFrame>();
     for (const auto& c : aCases)
@@ -525,12 +535,11 @@ namespace
 // A Verify of B brings the fault words and the board's record while the
 // pages hold none of them; a Write to C then leaves them out, and the Verify
 // after it could not get C's.  The bits no row or field shows are then
-// known of neither clock: rows or a board entered afterwards are refused
-// rather than sent to C with B's bits.
+// not C's: rows or a board entered afterwards are not sent to C with B's
+// bits.
 TEST_F(StatusValuesTest, AWriteThatLeftARecordOutDoesNotMakeTheVerifiedClocksBitsTheNextOnes)
 {
-    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
-                                   "file that holds it, before writing it.";
+    const UnknownPartsCause eMissed = UnknownPartsCause::eVERIFY_MISSED;
     const struct
     {
         const char* pszField;
@@ -542,9 +551,9 @@ TEST_F(StatusValuesTest, AWriteThatLeftARecordOutDoesNotMakeTheVerifiedClocksBit
         int nEntered;   // 0: the mask rows, 1: the latch rows, 2: a board type
         std::string strBox;
     } aCases[] = {
-        {0, std::string("Message: Fault Mask") + NEEDS_READ},
-        {1, std::string("Message: Fault Latch") + NEEDS_READ},
-        {2, std::string("Message: Auxiliary Board") + NEEDS_READ},
+        {0, AskedWithout({{"Fault Mask", eMissed}})},
+        {1, AskedWithout({{"Fault Latch", eMissed}})},
+        {2, AskedWithout({{"Auxiliary Board", eMissed}})},
     };
     StatusFrame* pFrame = StartQuiet();
     pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
@@ -700,13 +709,13 @@ TEST_F(StatusValuesTest, AfterAVerifyTheWindowShowsNothingOfThePreviousClock)
 
 namespace
 {
-// A Save that would give a file the Open refuses is refused with the box
-// the Write shows, and no file is written: a fault word with rows still
-// without a value (a mask the clock did not report, one row ticked since),
-// and a monitor board picked on a board record the clock did not report,
-// without its input frequency.  Given the rest, the file is written, and
-// opens again without a box.
-TEST_F(StatusValuesTest, ASaveThatWouldNotOpenAgainIsRefusedAndWritesNoFile)
+// A Save never gives a file a record in a form that opens as values the
+// program did not hold.  Rows of a fault word the clock did not report
+// would open as a word without the bits no row shows, and a board picked on
+// a board record it did not report as one without the flags no field shows:
+// the Save asks, naming both, and writes no file unless told to go on; it
+// then saves both records as holding no value.
+TEST_F(StatusValuesTest, ASaveNeverGivesAFileRecordsThePagesDoNotHoldWhole)
 {
     StatusFrame* pFrame = StartQuiet();
     pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
@@ -721,34 +730,36 @@ TEST_F(StatusValuesTest, ASaveThatWouldNotOpenAgainIsRefusedAndWritesNoFile)
     ASSERT_EQ(wxNOT_FOUND, pBoard->GetSelection());
 
     const wxString strPath = m_strDir + "/partial.5293";
-    auto save = [&]() {
-        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
+    auto save = [&](int nAnswer) {
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        ScriptAnswer(nAnswer);
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
         std::vector<std::string> boxes = Shown();
         if (!boxes.empty())
             boxes.erase(boxes.begin());   // the file dialog
         return boxes;
     };
-    Click(pFrame->Box(8, MASK));
-    EXPECT_EQ(std::vector<std::string>{"Message: Invalid value for KVX Com Mask"}, save());
-    EXPECT_FALSE(wxFileExists(strPath));
-    // The page that refused comes to the front, as after a Write's refusal.
-    EXPECT_EQ(pFrame->FaultsPage(), pFrame->CurrentPage());
-    for (int nRow = 0; nRow < 8; ++nRow)
+    for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
         Click(pFrame->Box(nRow, MASK));
-
     PageTest::Choose(pBoard, 4);
-    EXPECT_EQ(std::vector<std::string>{"Message: Invalid value for Time & Frequency Monitor Input Frequency"},
-              save());
-    EXPECT_FALSE(wxFileExists(strPath));
-    EXPECT_EQ(pOptions, pFrame->CurrentPage());
     PageTest::Choose(pFrequency, 1);
+    const std::string strAsked = AskedWithout(
+        {{"Fault Mask", UnknownPartsCause::eNEVER_GIVEN}, {"Auxiliary Board", UnknownPartsCause::eNEVER_GIVEN}},
+        UnknownPartsAction::eSAVE);
+    EXPECT_EQ(std::vector<std::string>{strAsked}, save(wxID_NO));
+    EXPECT_FALSE(wxFileExists(strPath));
+    // The first page named comes to the front, as after a refusal.
+    EXPECT_EQ(pFrame->FaultsPage(), pFrame->CurrentPage());
 
-    EXPECT_EQ(std::vector<std::string>{}, save());
+    EXPECT_EQ(std::vector<std::string>{strAsked}, save(wxID_YES));
     ASSERT_TRUE(wxFileExists(strPath));
+    // The entries stay on the pages.
+    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, true), pFrame->Holds(MASK));
+    EXPECT_EQ(4, pBoard->GetSelection());
     UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
-    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, true), pFrame->Ticks(MASK));
-    EXPECT_EQ(4, pBoard->GetSelection());
-    EXPECT_EQ(1, pFrequency->GetSelection());
+    EXPECT_EQ(std::vector<bool>(FAULT_ROWS, false), pFrame->Holds(MASK));
+    EXPECT_EQ(wxNOT_FOUND, pBoard->GetSelection());
 }
 }

@@ -19,6 +19,7 @@
 #include "FaultsTab.h"
 #include "GuiTestSupport.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 #include "PageTestSupport.h"
 #include "status_pages_support.h"
 
@@ -514,27 +515,31 @@ TEST_F(FaultsTabTest, TheBitsNoRowShowsTravelThroughAFile)
 }
 
 // A word nobody gave shows no value.  The bits no row shows cannot be asked
-// for, so an entry alone is refused at the Write; once the clock or a file
-// gave the word, a row still without a value is asked for.  Compared, a box
-// without a value holds none.  Saved, a word without a value is saved empty,
-// and one with rows still empty asks for them as the Write does and writes
-// no key: saved empty it would lose the entry, saved in part it would not
-// open again.
+// for, so an entry alone is neither written nor saved: the page on its own
+// names the word in the box the window's Write and Save ask with.  Once the
+// clock or a file gave the word, a row still without a value is asked for,
+// by the Write and the Save alike.  Compared, a box without a value holds
+// none.  Saved, a word without a value is saved empty.
 TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
 {
+    const wxString strUnknown = UnknownPartsText(
+        {UnknownPartsRecord{nullptr, "Fault Mask", UnknownPartsCause::eNEVER_GIVEN}}, UnknownPartsAction::eWRITE,
+        false);
+    const wxString strUnknownSave = UnknownPartsText(
+        {UnknownPartsRecord{nullptr, "Fault Mask", UnknownPartsCause::eNEVER_GIVEN}}, UnknownPartsAction::eSAVE,
+        false);
     const struct
     {
         bool bGiven;        // the clock or a file gave the mask
         int nTicked;        // the row ticked afterwards, -1: none
-        const char* pszMessage;   // null: the Write goes ahead
-        bool bMaskFlag;           // afterwards: left out, or as it was when refused
+        wxString strMessage;       // empty: the Write goes ahead
+        wxString strSaveMessage;   // empty: the Save goes ahead
+        bool bMaskFlag;            // afterwards: left out, or as it was when refused
     } aCases[] = {
-        {false, -1, nullptr, false},
-        {false, 3, "Fault Mask holds settings this page does not show. Read it from the clock, or open a "
-                   "file that holds it, before writing it.",
-         false},
-        {true, -1, nullptr, false},
-        {true, 3, "Invalid value for KVX Com Mask", true},
+        {false, -1, "", "", false},
+        {false, 3, strUnknown, strUnknownSave, false},
+        {true, -1, "", "", false},
+        {true, 3, "Invalid value for KVX Com Mask", "Invalid value for KVX Com Mask", true},
     };
     for (const auto& c : aCases)
     {
@@ -549,14 +554,14 @@ TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
         if (c.nTicked >= 0)
             PageTest::Click(Mask(c.nTicked), true);
         GuiTest::ClearDialogs();
-        EXPECT_EQ(c.pszMessage == nullptr, m_pPage->GetDialogValues());
-        EXPECT_EQ(c.pszMessage == nullptr ? std::vector<wxString>{} : std::vector<wxString>{c.pszMessage},
+        EXPECT_EQ(c.strMessage.empty(), m_pPage->GetDialogValues());
+        EXPECT_EQ(c.strMessage.empty() ? std::vector<wxString>{} : std::vector<wxString>{c.strMessage},
                   PageTest::Messages());
         EXPECT_EQ(0x0185, m_Device.m_ui16FaultMask);
         EXPECT_EQ(c.bMaskFlag, m_Device.m_bFaultMaskValid);
         // A refused Write changes nothing of the Device; one that goes ahead
         // writes the latch as read and no clear.
-        EXPECT_EQ(c.pszMessage == nullptr ? 0x0000 : 0x0001, m_Device.m_ui16FaultClear);
+        EXPECT_EQ(c.strMessage.empty() ? 0x0000 : 0x0001, m_Device.m_ui16FaultClear);
         EXPECT_TRUE(m_Device.m_bFaultLatchValid);
 
         m_Device.m_bFaultMaskValid = true;
@@ -568,10 +573,10 @@ TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
 
         wxRemoveFile(m_strPath);
         GuiTest::ClearDialogs();
-        const bool bSaved = c.nTicked < 0;
+        const bool bSaved = c.strSaveMessage.empty();
         std::unique_ptr<wxFileConfig> pConfig = OpenConfig();
         EXPECT_EQ(bSaved, m_pPage->WriteConfiguration(pConfig.get()));
-        EXPECT_EQ(bSaved ? std::vector<wxString>{} : std::vector<wxString>{"Invalid value for KVX Com Mask"},
+        EXPECT_EQ(bSaved ? std::vector<wxString>{} : std::vector<wxString>{c.strSaveMessage},
                   PageTest::Messages());
         pConfig->SetPath("/Faults");
         for (int nRow = 0; nRow < ROWS; ++nRow)
