@@ -16,6 +16,7 @@
 #include "ConfigGroups.h"
 #include "Device.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 
 const long OutputsTab::ID_STATICTEXT1 = wxNewId();
 const long OutputsTab::ID_CHOICE_PROGRAMMABLEPULSE_MODE = wxNewId();
@@ -244,6 +245,8 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_bPulseHeld(false),
       m_bIrigHeld(false),
       m_bRelayHeld(false),
+      m_bPulseKnown(false),
+      m_bIrigKnown(false),
       m_bPulseGiven(false),
       m_bIrigGiven(false),
       m_bPulseTimeHeld(false),
@@ -451,14 +454,14 @@ int OutputsTab::GivenPulseMode() const
     return m_bPulseGiven ? ModeBits(m_aGiven[PULSE]) : wxNOT_FOUND;
 }
 
-wxString OutputsTab::MissingPart() const
+wxString OutputsTab::MissingPart(bool bPulse, bool bIrig) const
 {
     // In the order in which the Write hands the parts over.  A mode the
     // page cannot show (one outside its list) is no part left empty: such a
     // record is saved as one without a value.
     const int nMode = m_pChoiceMode->GetSelection();
     const unsigned uMode = static_cast<unsigned>(nMode);
-    if (m_bPulseHeld && nMode != wxNOT_FOUND)
+    if (bPulse && nMode != wxNOT_FOUND)
     {
         if (PulseModeHasPolarity(uMode) && m_pChoicePolarity->GetSelection() == wxNOT_FOUND)
             return "Programmable Pulse Polarity";
@@ -473,9 +476,9 @@ wxString OutputsTab::MissingPart() const
         if (PulseModeHasWidth(uMode) && !m_bPulseWidthHeld)
             return "Programmable Pulse Width";
     }
-    if (m_bIrigHeld && m_pChoiceIrigTimeReference->GetSelection() == wxNOT_FOUND)
+    if (bIrig && m_pChoiceIrigTimeReference->GetSelection() == wxNOT_FOUND)
         return "IRIG-B Time Reference";
-    if (m_bIrigHeld && m_pChoiceIrigC37->GetSelection() == wxNOT_FOUND)
+    if (bIrig && m_pChoiceIrigC37->GetSelection() == wxNOT_FOUND)
         return "IRIG-B C37.118.1";
     if (m_bRelayHeld)
     {
@@ -486,6 +489,23 @@ wxString OutputsTab::MissingPart() const
                 return RELAY_KEYS[n].pszItem;
     }
     return wxString();
+}
+
+bool OutputsTab::TakeRecord(long nOutput, bool bSave, bool* pbTaken)
+{
+    const bool bIrig = nOutput == IRIGB;
+    const bool bKnown = bIrig ? m_bIrigKnown : m_bPulseKnown;
+    *pbTaken = bIrig ? m_bIrigHeld : m_bPulseHeld;
+    if (!*pbTaken || (bSave ? bKnown : (bIrig ? m_bIrigGiven : m_bPulseGiven)))
+        return true;
+    // Bits, a time or a width of another clock, or none at all, would give
+    // the clock or the file values nobody gave it.  Parts of the record
+    // still without a value are not asked for then: given them, the record
+    // would still not be whole.
+    *pbTaken = false;
+    return LeaveOutUnknownParts(this, bIrig ? _("IRIG-B") : _("Programmable Pulse"),
+                                bKnown ? UnknownPartsCause::eVERIFY_MISSED : UnknownPartsCause::eNEVER_GIVEN,
+                                bSave ? UnknownPartsAction::eSAVE : UnknownPartsAction::eWRITE);
 }
 
 void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
@@ -611,6 +631,7 @@ void OutputsTab::EnableControls(bool bEnable)
 void OutputsTab::ClearDialogValues()
 {
     m_bPulseHeld = m_bIrigHeld = m_bRelayHeld = false;
+    m_bPulseKnown = m_bIrigKnown = false;
     m_bPulseGiven = m_bIrigGiven = false;
     m_bPulseTimeHeld = m_bPulseWidthHeld = false;
     std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
@@ -638,7 +659,7 @@ void OutputsTab::SetDialogValues()
     {
         const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
         m_aGiven[PULSE] = pulse;
-        m_bPulseHeld = m_bPulseGiven = true;
+        m_bPulseHeld = m_bPulseKnown = m_bPulseGiven = true;
         m_bPulseTimeHeld = m_bPulseWidthHeld = true;
         std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
         SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
@@ -657,7 +678,7 @@ void OutputsTab::SetDialogValues()
     {
         const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
         m_aGiven[IRIGB] = irig;
-        m_bIrigHeld = m_bIrigGiven = true;
+        m_bIrigHeld = m_bIrigKnown = m_bIrigGiven = true;
         SelectChoiceItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
         SelectChoiceItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
     }
@@ -683,14 +704,22 @@ void OutputsTab::SetStatusValues(bool bWritten)
     {
         long nOutput;
         bool bHeld;
+        bool* pbKnown;
         bool* pbGiven;
-    } aRecords[] = {{PULSE, m_bPulseHeld, &m_bPulseGiven}, {IRIGB, m_bIrigHeld, &m_bIrigGiven}};
+    } aRecords[] = {{PULSE, m_bPulseHeld, &m_bPulseKnown, &m_bPulseGiven},
+                    {IRIGB, m_bIrigHeld, &m_bIrigKnown, &m_bIrigGiven}};
     for (const auto& record : aRecords)
     {
+        // Where the Verify did not bring the record, the one of the clock the
+        // page was filled from is not this clock's, unless the write just
+        // gave it this clock; the page still knows it, and a Save keeps it
+        // with the fields it belongs to.
         *record.pbGiven = m_pDevice->m_abPulseOutputValid[record.nOutput] ||
                           (bWritten && record.bHeld && *record.pbGiven);
-        if (*record.pbGiven)
-            m_aGiven[record.nOutput] = m_pDevice->m_aPulseOutputs[record.nOutput];
+        if (!*record.pbGiven)
+            continue;
+        m_aGiven[record.nOutput] = m_pDevice->m_aPulseOutputs[record.nOutput];
+        *record.pbKnown = true;
     }
     // The IRIG-B output shows all its fields.  Those of the programmable
     // pulse that the mode hides take this clock's parts, so that a mode
@@ -759,16 +788,29 @@ bool OutputsTab::GetDialogValues()
         return false;
     };
 
-    // A record the page holds no value for is left out of the write.
-    m_pDevice->m_abPulseOutputValid[PULSE] = m_bPulseHeld;
-    m_pDevice->m_abPulseOutputValid[IRIGB] = m_bIrigHeld;
-    m_pDevice->m_bRelayConfigValid = m_bRelayHeld;
-
     // Brings the time and width within the very limits the setters check.
     auto ValidateTexts = [this]() {
         ValidatePulseText(ID_TEXTCTRL_PULSETIME);
         ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
     };
+
+    // A record the page holds no value for is left out of the write, and so
+    // is a pulse record whose parts that no field shows are not this
+    // clock's, before any of its parts is asked for.
+    bool bPulse = false;
+    bool bIrig = false;
+    if (!TakeRecord(PULSE, false, &bPulse) || !TakeRecord(IRIGB, false, &bIrig))
+    {
+        ValidateTexts();
+        return false;
+    }
+    m_pDevice->m_abPulseOutputValid[PULSE] = bPulse;
+    m_pDevice->m_abPulseOutputValid[IRIGB] = bIrig;
+    m_pDevice->m_bRelayConfigValid = m_bRelayHeld;
+    if (m_bPulseHeld && !bPulse)
+        m_pDevice->LeaveOutOfWrite(m_pDevice->m_abPulseOutputValid[PULSE]);
+    if (m_bIrigHeld && !bIrig)
+        m_pDevice->LeaveOutOfWrite(m_pDevice->m_abPulseOutputValid[IRIGB]);
 
     // Only the choices the mode shows are taken from the page; the bits the
     // mode hides go as given, and so the time and width of a mode that hides
@@ -776,14 +818,8 @@ bool OutputsTab::GetDialogValues()
     // own limits.
     const int nMode = m_pChoiceMode->GetSelection();
     const unsigned uMode = static_cast<unsigned>(nMode);
-    if (m_bPulseHeld && !m_bPulseGiven)
-    {
-        ValidateTexts();
-        ShowPageMessage(NeedsReadText(_("Programmable Pulse")));
-        return false;
-    }
     bool bChoicesTaken = true;
-    if (m_bPulseHeld)
+    if (bPulse)
     {
         if (!m_pDevice->SetPulseOutputMode(PULSE, nMode))
             bChoicesTaken = Refused("Programmable Pulse Mode");
@@ -802,7 +838,7 @@ bool OutputsTab::GetDialogValues()
     if (!bChoicesTaken)
         return false;
 
-    if (m_bPulseHeld)
+    if (bPulse)
     {
         // A time or width the mode shows and nobody filled is asked for.
         const wxString strTimeItem =
@@ -838,12 +874,7 @@ bool OutputsTab::GetDialogValues()
             pulse.ui8WidthHundredths = given.ui8WidthHundredths;
         }
     }
-    if (m_bIrigHeld && !m_bIrigGiven)
-    {
-        ShowPageMessage(NeedsReadText(_("IRIG-B")));
-        return false;
-    }
-    if (m_bIrigHeld)
+    if (bIrig)
     {
         if (!m_pDevice->SetPulseOutputTimeReference(IRIGB,
                                                     m_pChoiceIrigTimeReference->GetSelection()))
@@ -986,11 +1017,16 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     ValidatePulseText(ID_TEXTCTRL_PULSETIME);
     ValidatePulseText(ID_TEXTCTRL_PULSEWIDTH);
 
-    // A record entered in part is refused as the Write refuses it: the file
-    // would not open again, and saved as no value the entry would be lost.
-    // An entry alone into a record nobody gave is saved: its file gives the
-    // parts no field shows as a file without them does.
-    const wxString strMissing = MissingPart();
+    // A pulse record whose parts that no field shows the page does not know
+    // would open as a record with the built-in parts, which nobody gave: it
+    // is saved as holding no value, once the Save agrees.  A record entered
+    // in part is refused as the Write refuses it: the file would not open
+    // again, and saved as no value the entry would be lost.
+    bool bPulse = false;
+    bool bIrig = false;
+    if (!TakeRecord(PULSE, true, &bPulse) || !TakeRecord(IRIGB, true, &bIrig))
+        return false;
+    const wxString strMissing = MissingPart(bPulse, bIrig);
     if (!strMissing.empty())
     {
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), strMissing));
@@ -1001,7 +1037,7 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     // pulse output as an empty mode (a mode-less output has no other key).
     ConfigGroupWriter writer(pConfig);
     writer.SelectGroup(PULSE_GROUP);
-    const int nMode = m_bPulseHeld ? m_pChoiceMode->GetSelection() : wxNOT_FOUND;
+    const int nMode = bPulse ? m_pChoiceMode->GetSelection() : wxNOT_FOUND;
     const unsigned uMode = static_cast<unsigned>(nMode);
     writer.WriteChoice("Mode", Device::GetPulseModeText(nMode), "Programmable Pulse Mode");
 
@@ -1060,13 +1096,15 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     else
         writer.DeleteEntry("C37.118.1");
 
-    // What no key above holds, of a record given by the clock or a file: the
-    // bits no choice of the mode shows and, while the mode is the given one,
-    // a time and width it hides.  The Write sends them as given.  Each key is
-    // written only where a file without it reads back something else (hidden
-    // bits clear, the mode's shortest time and width), so that a file with
-    // nothing more is written as files always were.
-    const bool bPulseKept = m_bPulseHeld && m_bPulseGiven && nMode != wxNOT_FOUND;
+    // What no key above holds, of the record the page last held: the bits
+    // no choice of the mode shows and, while the mode is that record's, a
+    // time and width it hides; also after a Verify that did not bring the
+    // record, and while those fields show no value.  The Write sends them as
+    // the clock it goes to holds them.  Each key is written only where a
+    // file without it reads back something else (hidden bits clear, the
+    // mode's shortest time and width), so that a file with nothing more is
+    // written as files always were.
+    const bool bPulseKept = bPulse && nMode != wxNOT_FOUND;
     const PulseOutputConfig& pulse = m_aGiven[PULSE];
     const uint8_t ui8Hidden = HiddenPulseBits(uMode);
     if (bPulseKept && (pulse.ui8Mode & ui8Hidden) != 0)
@@ -1083,11 +1121,11 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     else
         writer.DeleteEntry(MODE_BYTE_KEY);
 
-    const bool bGivenMode = bPulseKept && nMode == GivenPulseMode();
+    const bool bKnownMode = bPulseKept && nMode == ModeBits(pulse);
     uint32_t ui32Min = 0;
     uint32_t ui32Max = 0;
     m_pDevice->GetPulseOutputTimeRange(&ui32Min, &ui32Max, PULSE, uMode);
-    if (bGivenMode && !PulseModeHasTime(uMode) &&
+    if (bKnownMode && !PulseModeHasTime(uMode) &&
         static_cast<uint64_t>(pulse.ui32TimeSeconds) * 100 + pulse.ui8TimeHundredths != ui32Min)
         writer.WriteString(UNUSED_TIME_KEY,
                            UnusedTimeText(pulse.ui32TimeSeconds, pulse.ui8TimeHundredths),
@@ -1096,7 +1134,7 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.DeleteEntry(UNUSED_TIME_KEY);
     ui32Min = 0;   // not the page's period: a width hidden by the mode has no such limit
     m_pDevice->GetPulseOutputWidthRange(&ui32Min, &ui32Max, PULSE, uMode);
-    if (bGivenMode && !PulseModeHasWidth(uMode) &&
+    if (bKnownMode && !PulseModeHasWidth(uMode) &&
         static_cast<uint64_t>(pulse.ui32WidthSeconds) * 100 + pulse.ui8WidthHundredths != ui32Min)
         writer.WriteString(UNUSED_WIDTH_KEY,
                            UnusedTimeText(pulse.ui32WidthSeconds, pulse.ui8WidthHundredths),
@@ -1107,18 +1145,18 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     writer.SelectGroup(IRIGB_GROUP);
     writer.WriteChoice("TimeReference",
                        Device::GetTimeReferenceText(
-                           m_bIrigHeld ? m_pChoiceIrigTimeReference->GetSelection() : wxNOT_FOUND),
+                           bIrig ? m_pChoiceIrigTimeReference->GetSelection() : wxNOT_FOUND),
                        "IRIG-B Time Reference");
     writer.WriteChoice("C37.118.1",
-                       Device::GetOffOnText(m_bIrigHeld ? m_pChoiceIrigC37->GetSelection() : wxNOT_FOUND),
+                       Device::GetOffOnText(bIrig ? m_pChoiceIrigC37->GetSelection() : wxNOT_FOUND),
                        "IRIG-B C37.118.1");
 
     // A file without the keys below reads the IRIG-B output back in the
-    // IRIG-B mode, with no other bit than those shown and no time or width.
-    const bool bIrigKept = m_bIrigHeld && m_bIrigGiven;
+    // IRIG-B mode, with no other bit than those shown and no time or width;
+    // they keep the record the page last held.
     const PulseOutputConfig& irig = m_aGiven[IRIGB];
     const uint8_t ui8IrigHidden = static_cast<uint8_t>(irig.ui8Mode & ~IRIGB_SHOWN_BITS);
-    if (bIrigKept && ui8IrigHidden != IRIGB_MODE)
+    if (bIrig && ui8IrigHidden != IRIGB_MODE)
     {
         uint8_t ui8Byte = ui8IrigHidden;
         if (m_pChoiceIrigTimeReference->GetSelection() == 1)
@@ -1129,12 +1167,12 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     }
     else
         writer.DeleteEntry(MODE_BYTE_KEY);
-    if (bIrigKept && (irig.ui32TimeSeconds != 0 || irig.ui8TimeHundredths != 0))
+    if (bIrig && (irig.ui32TimeSeconds != 0 || irig.ui8TimeHundredths != 0))
         writer.WriteString(UNUSED_TIME_KEY, UnusedTimeText(irig.ui32TimeSeconds, irig.ui8TimeHundredths),
                            "IRIG-B Unused Time");
     else
         writer.DeleteEntry(UNUSED_TIME_KEY);
-    if (bIrigKept && (irig.ui32WidthSeconds != 0 || irig.ui8WidthHundredths != 0))
+    if (bIrig && (irig.ui32WidthSeconds != 0 || irig.ui8WidthHundredths != 0))
         writer.WriteString(UNUSED_WIDTH_KEY,
                            UnusedTimeText(irig.ui32WidthSeconds, irig.ui8WidthHundredths),
                            "IRIG-B Unused Width");

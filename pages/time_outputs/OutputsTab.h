@@ -16,10 +16,13 @@
 // Both pulse records hold parts that show in no field: mode-byte bits
 // without a choice, and the choices, time and width the selected mode hides.
 // They go back as the clock or the file gave them (after a Verify, as the
-// clock just verified reported them), so an entry into a pulse record nobody
-// gave is not written until the record is read or opened.  A file keeps
-// them in keys of their own wherever a file without those keys would read
-// back something else.
+// clock just verified reported them).  A pulse record whose such parts the
+// page does not have for the clock a Write goes to (an entry into a record
+// nobody gave, or a record the last Verify did not bring) is left out of the
+// Write once the technician agrees, and goes again once it is read, opened
+// or verified.  A file keeps those parts as the page last held them, in keys
+// of their own wherever a file without those keys would read back something
+// else; a record without them is saved as holding no value.
 #pragma once
 
 #include <wx/panel.h>
@@ -61,11 +64,12 @@ public:
     bool WriteConfiguration(wxConfigBase* pConfig);
     // After a Verify, also one that stopped part-way: the parts of the two
     // pulse records that no field shows become those of the clock just
-    // verified.  Where the Verify did not bring a record, the page no longer
-    // knows them, unless the write of the same operation (bWritten) just
-    // gave the clock the record the page holds.  Fields the selected mode
-    // hides and that hold no entry of the technician's show the parts so
-    // known, or no value.
+    // verified.  Where the Verify did not bring a record, they are no
+    // longer this clock's, unless the write of the same operation (bWritten)
+    // just gave the clock the record the page holds; the page still keeps
+    // them for a Save.  Fields the selected mode hides and that hold no
+    // entry of the technician's show the verified clock's parts, or no
+    // value.
     void SetStatusValues(bool bWritten);
 
     // Window ids; each control's window name is its id's name.
@@ -112,9 +116,17 @@ private:
     void GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32Max) const;
     // The mode of the programmable pulse record given, or -1.
     int GivenPulseMode() const;
-    // The first part of a record the page holds that has no value yet, named
-    // as the Write names it; empty when every record held is whole.
-    wxString MissingPart() const;
+    // The first part of the records taken (bPulse, bIrig, and the relay the
+    // page holds) that has no value yet, named as the Write names it; empty
+    // when every record taken is whole.
+    wxString MissingPart(bool bPulse, bool bIrig) const;
+    // Whether the pulse record of nOutput goes into this Write (bSave: this
+    // Save), in *pbTaken: the page holds it, and the parts no field shows
+    // are those of the clock the Write goes to (for a Save, parts the page
+    // knows).  A record held without them is not taken once the window's
+    // Write or Save agrees to go on without it.  False, after one message
+    // box, when it can be neither taken nor left out.
+    bool TakeRecord(long nOutput, bool bSave, bool* pbTaken);
     // Shows in the fields the selected mode hides, where the technician
     // entered nothing, the programmable pulse record given, or no value.
     void ShowHiddenPulseParts();
@@ -159,7 +171,7 @@ private:
 
     // The two pulse records (by output) as the clock or a file gave them, or
     // as the last Verify or this page's last write left them in the clock;
-    // each holds while its m_b...Given is set.
+    // each holds while its m_b...Known is set.
     PulseOutputConfig m_aGiven[ePULSE_OUTPUT_END_LIST];
 
     // Whether the page holds a value for the programmable pulse output, the
@@ -167,8 +179,12 @@ private:
     bool m_bPulseHeld;
     bool m_bIrigHeld;
     bool m_bRelayHeld;
-    // Whether the clock or a file gave the two pulse records (and the Device
-    // therefore holds their unshown parts as given).
+    // What the page knows of the two pulse records' parts that no field
+    // shows.  Known: m_aGiven holds the record, which a Save keeps.  Given:
+    // it is also the record of the clock a Write now goes to (a Verify that
+    // did not bring the record leaves it known, but not given).
+    bool m_bPulseKnown;
+    bool m_bIrigKnown;
     bool m_bPulseGiven;
     bool m_bIrigGiven;
     // Whether the pulse time and width fields hold a value.

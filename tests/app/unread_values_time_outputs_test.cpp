@@ -15,6 +15,7 @@
 
 #include "OutputsTab.h"
 #include "TimeTab.h"
+#include "UnknownParts.h"
 #include "operations_fixture.h"
 
 namespace
@@ -245,12 +246,26 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
 
 namespace
 {
+// The question of a Write after a Verify that did not bring the two pulse
+// records.
+std::string PulseRecordsQuestion()
+{
+    const UnknownPartsRecord aRecords[] = {
+        {nullptr, "Programmable Pulse", UnknownPartsCause::eVERIFY_MISSED},
+        {nullptr, "IRIG-B", UnknownPartsCause::eVERIFY_MISSED}};
+    return "Message: " +
+           std::string(UnknownPartsText({std::begin(aRecords), std::end(aRecords)}, UnknownPartsAction::eWRITE,
+                                        true)
+                           .utf8_str());
+}
+
 // Read A, then Verify B.  B shows what A shows, and differs in what no field
 // shows: the daylight-saving rules beside Off, and the pulse outputs' bits,
 // times and widths.  A Write then gives B its own parts, and so does a file
 // saved after that Verify and opened in a fresh window.  Where the Verify
-// could not get B's record, the page cannot say what those parts are, and
-// the Write is refused before anything is sent.
+// could not get B's record, the page cannot say what those parts are: the
+// Write is refused, or asks whether to go on without the records, before
+// anything is sent.
 TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
 {
     struct Field
@@ -278,7 +293,7 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
     } aCases[] = {
         {0, "Message: Successfully Wrote Device Configuration"},
         {14, std::string("Message: Daylight Saving Time") + NEEDS_READ},
-        {20, std::string("Message: Programmable Pulse") + NEEDS_READ},
+        {20, PulseRecordsQuestion()},
     };
     PagesFrame* pFrame = Start<PagesFrame>();
     pFrame->m_nAfterWriteDeviceOperation = 0;
@@ -311,6 +326,26 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
         EXPECT_EQ(aB[0], m_pSim->RecordBytes("DST"));
         EXPECT_EQ(aB[1], m_pSim->RecordBytes("PulseOutput[0]"));
         EXPECT_EQ(aB[2], m_pSim->RecordBytes("PulseOutput[1]"));
+        if (c.ui16Refused == 20)
+        {
+            // Agreed to, the Write gives B the rest and names the pulse
+            // outputs, which stay as B holds them.
+            m_pSim->ClearLog();
+            ClearDialogs();
+            ScriptAnswer(wxID_YES);
+            ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+            const std::string strLeftOut =
+                " (left out: the clock's own settings in it that no field shows are not known)";
+            EXPECT_EQ((std::vector<std::string>{c.strBox,
+                                                "Message: Device Configuration was written, except for these "
+                                                "settings:\nOutputs: IRIG-B" +
+                                                    strLeftOut + "\nOutputs: Programmable Pulse" + strLeftOut}),
+                      Shown());
+            EXPECT_EQ(1u, Count(524));
+            EXPECT_EQ(0u, Count(534));
+            EXPECT_EQ(aB[1], m_pSim->RecordBytes("PulseOutput[0]"));
+            EXPECT_EQ(aB[2], m_pSim->RecordBytes("PulseOutput[1]"));
+        }
         if (c.ui16Refused != 0)
             continue;
 
@@ -356,8 +391,6 @@ TEST_F(UnreadValuesTest, AModePickedAfterAVerifyShowsTheVerifiedClocksHiddenSett
         // Off, with polarity Negative and time reference Local on A alone.
         {"PulseOutput[1].ModeByte", 0xF0, 0x10},
     };
-    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
-                                   "file that holds it, before writing it.";
     const struct
     {
         uint16_t ui16Refused;    // the request B refuses at the Verify, 0: none
@@ -366,8 +399,7 @@ TEST_F(UnreadValuesTest, AModePickedAfterAVerifyShowsTheVerifiedClocksHiddenSett
     } aCases[] = {
         {0, "Message: Successfully Wrote Device Configuration", ""},
         {14, "Message: Invalid value for DST Start Time", "Message: Invalid value for DST Start Time"},
-        {20, std::string("Message: Programmable Pulse") + NEEDS_READ,
-         "Message: Invalid value for Programmable Pulse Polarity"},
+        {20, PulseRecordsQuestion(), "Message: Invalid value for Programmable Pulse Polarity"},
     };
     PagesFrame* pFrame = Start<PagesFrame>();
     pFrame->m_nAfterWriteDeviceOperation = 0;

@@ -28,6 +28,7 @@
 #include "PageHelpers.h"
 #include "PageTestSupport.h"
 #include "OutputsTab.h"
+#include "UnknownParts.h"
 
 using namespace GuiTest;
 
@@ -122,6 +123,21 @@ public:
         m_Device.m_abPulseOutputValid[IRIGB] = true;
         m_Device.m_bRelayConfigValid = true;
         m_pPage->SetDialogValues();
+    }
+
+    // A Write of the whole window: both pulse records are left out, named
+    // for eCause, and the rest of the page is handed over.
+    void ExpectPulseRecordsLeftOut(UnknownPartsCause eCause)
+    {
+        UnknownPartsCollector unknown;
+        EXPECT_TRUE(m_pPage->GetDialogValues());
+        ASSERT_EQ(2u, unknown.Records().size());
+        EXPECT_EQ("Programmable Pulse", unknown.Records()[0].strLabel);
+        EXPECT_EQ("IRIG-B", unknown.Records()[1].strLabel);
+        for (const UnknownPartsRecord& record : unknown.Records())
+            EXPECT_EQ(eCause, record.eCause);
+        EXPECT_FALSE(m_Device.m_abPulseOutputValid[PULSE]);
+        EXPECT_FALSE(m_Device.m_abPulseOutputValid[IRIGB]);
     }
 
     std::vector<wxString> VerifyRows()
@@ -363,18 +379,25 @@ TEST_F(OutputsTabTest, ClearEmptiesThePage)
     EXPECT_EQ("", WidthText()->GetValue());
 }
 
+// The box of a page on its own for a record whose parts that no field
+// shows it does not have.
+std::vector<wxString> UnknownPartsBox(wxWindow* pPage, const char* pszLabel, UnknownPartsCause eCause,
+                                      UnknownPartsAction eAction)
+{
+    return {UnknownPartsText({UnknownPartsRecord{pPage, pszLabel, eCause}}, eAction, false)};
+}
+
 // What the technician enters into a record nobody gave: the relay has a box
 // for every condition and asks for the ones left without a value; the two
 // pulse records hold parts no field shows (mode-byte bits, and the choices,
-// time and width the mode hides), so an entry alone is not written at all.
+// time and width the mode hides), so an entry alone is not written at all,
+// and the box names the record, not a part of it nobody touched.
 TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults)
 {
-    const std::vector<wxString> NEEDS_READ_IRIGB = {
-        "IRIG-B holds settings this page does not show. Read it from the clock, or open a file "
-        "that holds it, before writing it."};
-    const std::vector<wxString> NEEDS_READ_PULSE = {
-        "Programmable Pulse holds settings this page does not show. Read it from the clock, or "
-        "open a file that holds it, before writing it."};
+    const std::vector<wxString> NEEDS_READ_IRIGB =
+        UnknownPartsBox(m_pPage, "IRIG-B", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eWRITE);
+    const std::vector<wxString> NEEDS_READ_PULSE = UnknownPartsBox(
+        m_pPage, "Programmable Pulse", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eWRITE);
     struct Case
     {
         const char* pszName;
@@ -405,6 +428,8 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
              PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE2), 0);
          },
          NEEDS_READ_IRIGB},
+        {"one IRIG-B choice", [](OutputsTabTest& t) { PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE2), 0); },
+         NEEDS_READ_IRIGB},
         {"every shown pulse field",
          [](OutputsTabTest& t) {
              t.ChooseMode(1);
@@ -415,6 +440,12 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
          },
          NEEDS_READ_PULSE},
         {"a pulse mode alone", [](OutputsTabTest& t) { t.ChooseMode(0); }, NEEDS_READ_PULSE},
+        {"a pulse mode and its polarity",
+         [](OutputsTabTest& t) {
+             t.ChooseMode(3);
+             PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE4), 0);
+         },
+         NEEDS_READ_PULSE},
     };
     for (const Case& c : aCases)
     {
@@ -433,9 +464,9 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
         EXPECT_EQ(c.astrMessages.empty() ? eRELAY_FAULT : 0x0F, m_Device.m_ui8RelayConfig);
     }
 
-    // A Save asks for what such an entry leaves empty, as the Write asks
-    // for it once the record is given: saved empty, it would make a file
-    // that does not open again.
+    // A Save names such a record as the Write does, rather than the time
+    // the entry leaves empty: given it, the record would still have no
+    // parts for what no field shows.
     m_pPage->ClearDialogValues();
     ClearDialogs();
     ChooseMode(3);
@@ -443,8 +474,22 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
     PageTest::Choose(Choice(OutputsTab::ID_CHOICE5), 0);
     auto pConfig = PageTest::ConfigFromText("");
     EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ(std::vector<wxString>{"Invalid value for Programmable Pulse Pulse Time\n(hh:mm:ss.ss)"},
+    EXPECT_EQ(UnknownPartsBox(m_pPage, "Programmable Pulse", UnknownPartsCause::eNEVER_GIVEN,
+                              UnknownPartsAction::eSAVE),
               Messages());
+
+    // The window's Write leaves such records out, names them, and writes
+    // the rest of the page.
+    ClearDialogs();
+    PageTest::Choose(Choice(OutputsTab::ID_CHOICE1), 1);
+    for (long nId : {OutputsTab::ID_CHECKBOX1, OutputsTab::ID_CHECKBOX2, OutputsTab::ID_CHECKBOX3,
+                     OutputsTab::ID_CHECKBOX4})
+        PageTest::Click(Box(nId), nId == OutputsTab::ID_CHECKBOX4);
+    m_Device.m_ui8RelayConfig = 0;
+    ExpectPulseRecordsLeftOut(UnknownPartsCause::eNEVER_GIVEN);
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_TRUE(m_Device.m_bRelayConfigValid);
+    EXPECT_EQ(eRELAY_STABILIZED, m_Device.m_ui8RelayConfig);
 }
 
 // ---------------------------------------------------------------------------
@@ -614,8 +659,10 @@ TEST_F(OutputsTabTest, PartsTheModeHidesGoBackAsGiven)
 
 // After a Verify the parts no field shows are the verified clock's: as it
 // reported them, or, where it did not report the records, as the write just
-// before the Verify gave them to it; otherwise the page does not know them
-// and writes neither record.  A Save keeps what a Write sends.
+// before the Verify gave them to it.  Otherwise the page does not have them
+// for this clock and writes neither record: the window's Write leaves both
+// out and goes on.  A Save keeps the records the page last held, with what
+// the fields show, also where the Verify emptied the fields the mode hides.
 TEST_F(OutputsTabTest, AfterAVerifyThePartsNoFieldShowsAreTheVerifiedClocks)
 {
     // By output: the IRIG-B output, then the programmable pulse in Off.  The
@@ -630,11 +677,12 @@ TEST_F(OutputsTabTest, AfterAVerifyThePartsNoFieldShowsAreTheVerifiedClocks)
         const char* pszName;
         bool bReported;   // the Verify brought both records
         bool bWritten;    // the same operation's write gave them before it
-        const PulseOutputConfig* pSent;   // null: not written
+        const PulseOutputConfig* pSent;    // null: not written
+        const PulseOutputConfig* pSaved;
     } aCases[] = {
-        {"reported", true, false, aVerified},
-        {"written before the Verify", false, true, aRead},
-        {"neither", false, false, nullptr},
+        {"reported", true, false, aVerified, aVerified},
+        {"written before the Verify", false, true, aRead, aRead},
+        {"neither", false, false, nullptr, aRead},
     };
     for (const auto& c : aCases)
     {
@@ -652,17 +700,24 @@ TEST_F(OutputsTabTest, AfterAVerifyThePartsNoFieldShowsAreTheVerifiedClocks)
         m_Device.m_abPulseOutputValid[PULSE] = m_Device.m_abPulseOutputValid[IRIGB] = c.bReported;
         m_pPage->SetStatusValues(c.bWritten);
 
-        EXPECT_EQ(c.pSent != nullptr, m_pPage->GetDialogValues());
         if (c.pSent == nullptr)
         {
-            EXPECT_EQ(std::vector<wxString>{"Programmable Pulse holds settings this page does not "
-                                            "show. Read it from the clock, or open a file that "
-                                            "holds it, before writing it."},
+            // The polarity Off hides shows no value, so that a mode that
+            // shows it asks for it.
+            EXPECT_EQ(wxNOT_FOUND, Choice(OutputsTab::ID_CHOICE4)->GetSelection());
+            EXPECT_FALSE(m_pPage->GetDialogValues());
+            EXPECT_EQ(UnknownPartsBox(m_pPage, "Programmable Pulse", UnknownPartsCause::eVERIFY_MISSED,
+                                      UnknownPartsAction::eWRITE),
                       Messages());
-            continue;
+            ClearDialogs();
+            ExpectPulseRecordsLeftOut(UnknownPartsCause::eVERIFY_MISSED);
+        }
+        else
+        {
+            EXPECT_TRUE(m_pPage->GetDialogValues());
+            EXPECT_EQ(0, memcmp(c.pSent, m_Device.m_aPulseOutputs, sizeof(aRead)));
         }
         EXPECT_TRUE(Dialogs().empty());
-        EXPECT_EQ(0, memcmp(c.pSent, m_Device.m_aPulseOutputs, sizeof(aRead)));
 
         auto pConfig = PageTest::ConfigFromText("");
         ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
@@ -670,7 +725,7 @@ TEST_F(OutputsTabTest, AfterAVerifyThePartsNoFieldShowsAreTheVerifiedClocks)
         m_pPage->SetDevice(&opened);
         EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
         m_pPage->SetDevice(&m_Device);
-        EXPECT_EQ(0, memcmp(c.pSent, opened.m_aPulseOutputs, sizeof(aRead)));
+        EXPECT_EQ(0, memcmp(c.pSaved, opened.m_aPulseOutputs, sizeof(aRead)));
         EXPECT_TRUE(Dialogs().empty());
     }
 }
@@ -852,20 +907,23 @@ TEST_F(OutputsTabTest, ConfigurationRoundTripThroughAFile)
     wxRemoveFile(strPath);
 }
 
-// A Save refuses a record entered in part, with the box the Write shows for
-// the part, since the file would not open again.  An entry alone into a
-// record nobody gave is saved: it opens without a box, and its file gives
-// the parts no field shows as a file without them does.
-TEST_F(OutputsTabTest, SaveRefusesARecordEnteredInPartAndKeepsAnEntryAlone)
+// A Save of entries into records nobody gave.  The relay, whose every part
+// shows, is saved once whole and asked for in part, with the box the Write
+// shows for the part, since the file would not open again.  A pulse record
+// would open with the built-in parts of what no field shows, which nobody
+// gave: however much of it was entered, the box names the record, and once
+// the window's Save agrees it is saved as holding no value.
+TEST_F(OutputsTabTest, SaveNamesARecordWithoutItsUnshownPartsAndAsksForOneEnteredInPart)
 {
     struct Case
     {
         const char* pszName;
         std::function<void(OutputsTabTest&)> enter;
-        const char* pszRefused;   // null: saved
+        const char* pszUnknown;   // the record left out, or null
+        const char* pszRefused;   // a part asked for, or null
     };
     const Case aCases[] = {
-        {"a pulse mode alone", [](OutputsTabTest& t) { t.ChooseMode(0); }, nullptr},
+        {"a pulse mode alone", [](OutputsTabTest& t) { t.ChooseMode(0); }, "Programmable Pulse", nullptr},
         {"every shown pulse field",
          [](OutputsTabTest& t) {
              t.ChooseMode(1);
@@ -874,7 +932,7 @@ TEST_F(OutputsTabTest, SaveRefusesARecordEnteredInPartAndKeepsAnEntryAlone)
              t.Type(t.TimeText(), "10");
              t.Type(t.WidthText(), "1");
          },
-         nullptr},
+         "Programmable Pulse", nullptr},
         {"no pulse width",
          [](OutputsTabTest& t) {
              t.ChooseMode(2);
@@ -882,29 +940,35 @@ TEST_F(OutputsTabTest, SaveRefusesARecordEnteredInPartAndKeepsAnEntryAlone)
              PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE5), 0);
              t.Type(t.TimeText(), "10");
          },
-         "Invalid value for Programmable Pulse Width"},
+         "Programmable Pulse", nullptr},
         {"no C37.118.1",
          [](OutputsTabTest& t) {
              t.ChooseMode(5);
              PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE5), 1);
          },
-         "Invalid value for Programmable Pulse C37.118.1"},
+         "Programmable Pulse", nullptr},
         {"both IRIG-B choices",
          [](OutputsTabTest& t) {
              PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE1), 1);
              PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE2), 0);
          },
-         nullptr},
-        {"one IRIG-B choice",
-         [](OutputsTabTest& t) { PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE1), 1); },
-         "Invalid value for IRIG-B C37.118.1"},
+         "IRIG-B", nullptr},
+        {"one IRIG-B choice", [](OutputsTabTest& t) { PageTest::Choose(t.Choice(OutputsTab::ID_CHOICE1), 1); },
+         "IRIG-B", nullptr},
         {"three relay boxes",
          [](OutputsTabTest& t) {
              for (long nId : {OutputsTab::ID_CHECKBOX1, OutputsTab::ID_CHECKBOX2,
                               OutputsTab::ID_CHECKBOX4})
                  PageTest::Click(t.Box(nId), true);
          },
-         "Invalid value for Relay on Alarm"},
+         nullptr, "Invalid value for Relay on Alarm"},
+        {"every relay box",
+         [](OutputsTabTest& t) {
+             for (long nId : {OutputsTab::ID_CHECKBOX1, OutputsTab::ID_CHECKBOX2,
+                              OutputsTab::ID_CHECKBOX3, OutputsTab::ID_CHECKBOX4})
+                 PageTest::Click(t.Box(nId), nId == OutputsTab::ID_CHECKBOX3);
+         },
+         nullptr, nullptr},
     };
     for (const Case& c : aCases)
     {
@@ -913,6 +977,17 @@ TEST_F(OutputsTabTest, SaveRefusesARecordEnteredInPartAndKeepsAnEntryAlone)
         m_pPage->ClearDialogValues();
         ClearDialogs();
         c.enter(*this);
+        if (c.pszUnknown != nullptr)
+        {
+            // On its own, the page shows the box and writes no file.
+            auto pRefused = PageTest::ConfigFromText("");
+            EXPECT_FALSE(m_pPage->WriteConfiguration(pRefused.get()));
+            EXPECT_EQ(UnknownPartsBox(m_pPage, c.pszUnknown, UnknownPartsCause::eNEVER_GIVEN,
+                                      UnknownPartsAction::eSAVE),
+                      Messages());
+            ClearDialogs();
+        }
+        UnknownPartsCollector unknown;
         auto pConfig = PageTest::ConfigFromText("");
         EXPECT_EQ(c.pszRefused == nullptr, m_pPage->WriteConfiguration(pConfig.get()));
         if (c.pszRefused != nullptr)
@@ -921,14 +996,28 @@ TEST_F(OutputsTabTest, SaveRefusesARecordEnteredInPartAndKeepsAnEntryAlone)
             continue;
         }
         EXPECT_TRUE(Dialogs().empty());
+        ASSERT_EQ(c.pszUnknown != nullptr ? 1u : 0u, unknown.Records().size());
+        if (c.pszUnknown != nullptr)
+        {
+            EXPECT_EQ(c.pszUnknown, unknown.Records()[0].strLabel);
+        }
         for (const char* pszGroup : {"/ProgrammablePulse", "/IRIG-B"})
             for (const char* pszKey : {"ModeByte", "UnusedPulseTime", "UnusedPulseWidth"})
                 EXPECT_FALSE(pConfig->HasEntry(wxString(pszGroup) + "/" + pszKey)) << pszKey;
+        // The file opens without a box, and holds no value for the pulse
+        // records.
         Device opened;
         m_pPage->SetDevice(&opened);
         EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
         m_pPage->SetDevice(&m_Device);
         EXPECT_TRUE(Dialogs().empty());
+        EXPECT_FALSE(opened.m_abPulseOutputValid[PULSE]);
+        EXPECT_FALSE(opened.m_abPulseOutputValid[IRIGB]);
+        EXPECT_EQ(c.pszUnknown == nullptr, opened.m_bRelayConfigValid);
+        if (c.pszUnknown == nullptr)
+        {
+            EXPECT_EQ(eRELAY_ALARM, opened.m_ui8RelayConfig);
+        }
     }
 
     // A record a Verify brought to a page that held none: a mode picked asks
