@@ -17,6 +17,7 @@
 #include "ConfigGroups.h"
 #include "Device.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 
 const long TimeTab::ID_STATICTEXT1 = wxNewId();
 const long TimeTab::ID_TEXT_LOCALOFFSET = wxNewId();
@@ -174,9 +175,7 @@ TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxS
       m_bStartHeld(false),
       m_bStopHeld(false),
       m_bDSTHeld(false),
-      m_bDSTGiven(false),
-      m_bRulesEntered(false),
-      m_aGivenRules{}
+      m_bRulesEntered(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -348,20 +347,26 @@ wxString TimeTab::MissingRulePart() const
     return wxString();
 }
 
-TimeTab::RulesKnown TimeTab::RulesToSend(int nMode, DSTRule* pStart, DSTRule* pStop) const
+TimeTab::RulesKnown TimeTab::RulesToSend(int nMode, bool bSave, DSTRule* pStart, DSTRule* pStop) const
 {
     // Beside Off and On, until the technician enters a rule, they are the
-    // rules given with the record.  Rules he entered are his, once whole.
+    // rules given with the record: for a Write those of the clock it goes
+    // to, for a Save those the page last held.  Rules he entered are his,
+    // once whole.
+    const bool bHeld = bSave ? m_GivenRules.bKnown : m_GivenRules.bGiven;
     if (nMode != DST_MODE_AUTO && !m_bRulesEntered)
     {
-        if (!m_bDSTGiven)
+        if (!bHeld)
             return eRULES_UNKNOWN;
-        *pStart = m_aGivenRules[0];
-        *pStop = m_aGivenRules[1];
+        *pStart = m_GivenRules.aRules[0];
+        *pStop = m_GivenRules.aRules[1];
         return eRULES_KNOWN;
     }
+    // Rules entered in part beside Off or On, where the page holds none of
+    // the clock's: the rest is what nobody gave, not a field the technician
+    // emptied.
     if (!MissingRulePart().empty())
-        return eRULES_INCOMPLETE;
+        return (nMode != DST_MODE_AUTO && !bHeld) ? eRULES_UNKNOWN : eRULES_INCOMPLETE;
     *pStart = ShownRule(true);
     *pStop = ShownRule(false);
     return eRULES_KNOWN;
@@ -488,7 +493,8 @@ void TimeTab::ClearDialogValues()
     // The spin buttons go back to 0 as well: an arrow on an emptied field
     // must not start from the last clock's value.
     m_bOffsetHeld = m_bDSTHeld = false;
-    m_bDSTGiven = m_bRulesEntered = false;
+    m_bRulesEntered = false;
+    m_GivenRules = GivenRules();
     m_pSpinLocalOffset->SetValue(0);
     m_pTextLocalOffset->ChangeValue(wxEmptyString);
     m_pChoiceDSTMode->SetSelection(wxNOT_FOUND);
@@ -509,14 +515,13 @@ void TimeTab::SetDialogValues()
     }
     if (m_pDevice->m_bDSTValid)
     {
-        m_bDSTHeld = m_bDSTGiven = true;
+        m_bDSTHeld = true;
         m_bRulesEntered = false;
         const DSTConfig& dst = m_pDevice->m_DST;
-        m_aGivenRules[0] = dst.Start;
-        m_aGivenRules[1] = dst.Stop;
+        m_GivenRules = GivenRules{true, true, {dst.Start, dst.Stop}};
         SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
-        ShowRules(m_aGivenRules);
+        ShowRules(m_GivenRules.aRules);
     }
     EnableControls(true);
     Thaw();
@@ -558,12 +563,13 @@ void TimeTab::SetStatusValues(bool bWritten)
     if (m_pDevice == nullptr)
         return;
     // The clock holds the rules it reported, or those the write just gave it.
-    m_bDSTGiven = m_pDevice->m_bDSTValid || (bWritten && m_bDSTHeld && m_bDSTGiven);
-    if (m_bDSTGiven)
-    {
-        m_aGivenRules[0] = m_pDevice->m_DST.Start;
-        m_aGivenRules[1] = m_pDevice->m_DST.Stop;
-    }
+    // Otherwise the page's rules are not this clock's; the page still knows
+    // them, and a Save keeps them with the mode they go with.
+    const bool bGiven = m_pDevice->m_bDSTValid || (bWritten && m_bDSTHeld && m_GivenRules.bGiven);
+    if (bGiven)
+        m_GivenRules = GivenRules{true, true, {m_pDevice->m_DST.Start, m_pDevice->m_DST.Stop}};
+    else
+        m_GivenRules.bGiven = false;
 
     // Rule fields that the mode hides (Off, On, or none chosen) and that hold
     // no entry of the technician's show the clock's rules, so that Auto
@@ -572,8 +578,8 @@ void TimeTab::SetStatusValues(bool bWritten)
     // the settings under edit and stay.
     if (m_bRulesEntered || m_pChoiceDSTMode->GetSelection() == DST_MODE_AUTO)
         return;
-    if (m_bDSTGiven)
-        ShowRules(m_aGivenRules);
+    if (m_GivenRules.bGiven)
+        ShowRules(m_GivenRules.aRules);
     else
         ShowNoRules();
 }
@@ -597,25 +603,31 @@ bool TimeTab::GetDialogValues()
     if (!m_bDSTHeld)
         return true;
     const int nMode = m_pChoiceDSTMode->GetSelection();
-    if (!m_pDevice->SetDSTMode(nMode))
-        return Refused("DST Mode");
     if (nMode != DST_MODE_AUTO)
     {
         // Off and On show no rules, yet the record carries them: those the
         // clock or the file gave (or the last Verify brought), or those the
         // technician entered in full.  Any other would be made up, or be an
-        // earlier clock's.
+        // earlier clock's: without them the record is left out, before any
+        // of it is asked for or handed over, once the window's Write agrees.
         NormaliseTimeText(ID_TEXT_DSTSTART);
         NormaliseTimeText(ID_TEXT_DSTSTOP);
         DSTRule aRules[2];
-        const RulesKnown eRules = RulesToSend(nMode, &aRules[0], &aRules[1]);
-        if (eRules == eRULES_INCOMPLETE && m_bDSTGiven)
-            return Refused(MissingRulePart());
-        if (eRules != eRULES_KNOWN)
+        const RulesKnown eRules = RulesToSend(nMode, false, &aRules[0], &aRules[1]);
+        if (eRules == eRULES_UNKNOWN)
         {
-            ShowPageMessage(NeedsReadText(_("Daylight Saving Time")));
-            return false;
+            if (!LeaveOutUnknownParts(this, _("Daylight Saving Time"),
+                                      m_GivenRules.bKnown ? UnknownPartsCause::eVERIFY_MISSED
+                                                          : UnknownPartsCause::eNEVER_GIVEN,
+                                      UnknownPartsAction::eWRITE))
+                return false;
+            m_pDevice->LeaveOutOfWrite(m_pDevice->m_bDSTValid);
+            return true;
         }
+        if (!m_pDevice->SetDSTMode(nMode))
+            return Refused("DST Mode");
+        if (eRules == eRULES_INCOMPLETE)
+            return Refused(MissingRulePart());
         for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
         {
             const DSTRule& rule = aRules[n / RULE_FIELDS];
@@ -626,6 +638,8 @@ bool TimeTab::GetDialogValues()
         }
         return true;
     }
+    if (!m_pDevice->SetDSTMode(nMode))
+        return Refused("DST Mode");
 
     // Each rule is normalised just before its values are handed over.
     wxSpinButton* const apSpins[] = {m_pSpinDSTStart, m_pSpinDSTStop};
@@ -717,15 +731,24 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     NormaliseTimeText(ID_TEXT_DSTSTOP);
 
     // Which rules go into the file.  Beside Auto the rules shown, all of
-    // them.  Beside Off and On the rules a Write would send; where nobody
-    // gave or entered any, none: the file then gives what a file without
-    // rules gives.  A rule entered in part is refused as the Write refuses
-    // it, since the file would not open again; saved as no rule, the entry
-    // would be lost.
-    const int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
+    // them.  Beside Off and On the rules the page last held, also after a
+    // Verify that did not bring them, or those entered in full.  Where nobody
+    // gave or entered any, Off or On alone would open as a reset Device's
+    // rules, which the page never held: the record is saved as holding no
+    // value, once the window's Save agrees.  A rule entered in part is
+    // refused as the Write refuses it, since the file would not open again;
+    // saved as no rule, the entry would be lost.
+    int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
     DSTRule aRules[2] = {};
     const RulesKnown eRules =
-        nMode == wxNOT_FOUND ? eRULES_UNKNOWN : RulesToSend(nMode, &aRules[0], &aRules[1]);
+        nMode == wxNOT_FOUND ? eRULES_UNKNOWN : RulesToSend(nMode, true, &aRules[0], &aRules[1]);
+    if (eRules == eRULES_UNKNOWN && nMode != wxNOT_FOUND)
+    {
+        if (!LeaveOutUnknownParts(this, _("Daylight Saving Time"), UnknownPartsCause::eNEVER_GIVEN,
+                                  UnknownPartsAction::eSAVE))
+            return false;
+        nMode = wxNOT_FOUND;
+    }
     if (eRules == eRULES_INCOMPLETE)
     {
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), MissingRulePart()));

@@ -16,12 +16,14 @@
 // them: they go back as the clock or the file gave them, or as the
 // technician entered them under Auto.  A mode picked for a rule nobody gave
 // is not written until the rules are known (read, opened, or entered in
-// full), and a file keeps rules beside Off or On whenever a file without
-// them would read back other rules.  After a Verify the rules Off and On
-// hide are those of the clock just verified (the rule fields show them,
-// unless the technician entered rules), or unknown where that Verify did not
-// bring them (the rule fields are emptied); a Write and a Save give the same
-// rules.
+// full): the window's Write leaves the record out, once the technician
+// agrees, and writes the rest.  A file keeps rules beside Off or On whenever
+// a file without them would read back other rules, and a record without any
+// is saved as holding no value.  After a Verify the rules Off and On hide
+// are those of the clock just verified (the rule fields show them, unless
+// the technician entered rules); where that Verify did not bring them the
+// rule fields are emptied, a Write leaves the record out, and a Save keeps
+// the rules the page last held.
 #pragma once
 
 #include <wx/panel.h>
@@ -59,9 +61,10 @@ public:
     bool WriteConfiguration(wxConfigBase* pConfig);
     // After a Verify, also one that stopped part-way: the rules Off and On
     // hide become those of the clock just verified.  Where the Verify did not
-    // bring them, the page no longer knows them, unless the write of the same
-    // operation (bWritten) just gave the clock the record the page holds.
-    // Hidden rule fields without an entry show the rules so known, or none.
+    // bring them, the page's rules are not that clock's, unless the write of
+    // the same operation (bWritten) just gave the clock the record the page
+    // holds; a Save still keeps them.  Hidden rule fields without an entry
+    // show the verified clock's rules, or none.
     void SetStatusValues(bool bWritten);
 
     // Window ids; each control's window name is its id's name.
@@ -113,14 +116,14 @@ private:
     enum RulesKnown
     {
         eRULES_KNOWN,        // shown in full, or given beside Off or On
-        eRULES_UNKNOWN,      // beside Off or On, neither given nor entered
+        eRULES_UNKNOWN,      // beside Off or On, neither given nor entered in full
         eRULES_INCOMPLETE    // a rule field without a value where the rules are the fields'
     };
-    // The rules a Write sends with nMode, and a Save saves with it: beside
-    // Auto those shown; beside Off and On those given with the record until
-    // the technician enters a rule, then his.  Set only when the result is
-    // eRULES_KNOWN.
-    RulesKnown RulesToSend(int nMode, DSTRule* pStart, DSTRule* pStop) const;
+    // The rules a Write sends with nMode, or (bSave) a Save saves with it:
+    // beside Auto those shown; beside Off and On those given with the record
+    // until the technician enters a rule, then his.  Set only when the result
+    // is eRULES_KNOWN.
+    RulesKnown RulesToSend(int nMode, bool bSave, DSTRule* pStart, DSTRule* pStop) const;
 
     Device* m_pDevice;
 
@@ -131,14 +134,22 @@ private:
     bool m_bStartHeld;
     bool m_bStopHeld;
     bool m_bDSTHeld;
-    // Whether the daylight-saving rule was given by the clock or a file (and
-    // the Device therefore holds its rules as given), and whether the
-    // technician has entered anything into the rule fields since.
-    bool m_bDSTGiven;
+    // Whether the technician has entered anything into the rule fields since
+    // the clock or a file filled the page.
     bool m_bRulesEntered;
-    // The rules given with the record (start, stop), while m_bDSTGiven.  The
+    // What the page knows of the rules Off and On hide: the rules (start,
+    // stop) as the clock (read or verified) or a file gave them with the
+    // record.  bKnown: the page holds such rules, which a Save keeps; bGiven:
+    // they are also the rules of the clock a Write now goes to (a Verify
+    // that did not bring the record leaves them known, but not given).  The
     // fields may show others: those of the clock read before a Verify.
-    DSTRule m_aGivenRules[2];
+    struct GivenRules
+    {
+        bool bKnown = false;
+        bool bGiven = false;
+        DSTRule aRules[2] = {};
+    };
+    GivenRules m_GivenRules;
 
     wxStaticText* m_pLabelLocalOffset;
     wxTextCtrl* m_pTextLocalOffset;

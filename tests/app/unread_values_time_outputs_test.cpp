@@ -53,6 +53,17 @@ void Choose(wxChoice* pChoice, int n)
     pChoice->GetEventHandler()->ProcessEvent(event);
 }
 
+// The Write's question for a daylight-saving record whose rules the window
+// does not know.
+std::string UnknownRulesQuestion(UnknownPartsCause eCause)
+{
+    return std::string("Message: ") +
+           UnknownPartsText({UnknownPartsRecord{nullptr, "Daylight Saving Time", eCause}},
+                            UnknownPartsAction::eWRITE, true)
+               .utf8_str()
+               .data();
+}
+
 // A record of the two pages: the request that reads it, the message that
 // writes it (for the pulse outputs, the output the message names), its name
 // in the write's box, and a field with the value the second clock holds.
@@ -174,7 +185,9 @@ TEST_F(UnreadValuesTest, WhatAForgivenReadMissedIsNeitherWrittenNorCompared)
 
 // The daylight-saving record of a clock that did not report it: the page
 // shows no mode and no rule, and a mode picked alone (Off and On show no
-// rules) is not written with rules nobody chose.  Once the clock reported
+// rules) is not written with rules nobody chose.  The Write asks whether to
+// go on without the record; cancelled, it sends nothing, and agreed to, it
+// sends the rest and the clock keeps its record.  Once the clock reported
 // the record, its rules go back with the mode picked.
 TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
 {
@@ -206,11 +219,10 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
         int mode;
         const char* box;
     };
+    const std::string strQuestion = UnknownRulesQuestion(UnknownPartsCause::eNEVER_GIVEN);
     const Pick aPicks[] = {
-        {0, "Message: Daylight Saving Time holds settings this page does not show. Read it from "
-            "the clock, or open a file that holds it, before writing it."},
-        {1, "Message: Daylight Saving Time holds settings this page does not show. Read it from "
-            "the clock, or open a file that holds it, before writing it."},
+        {0, strQuestion.c_str()},
+        {1, strQuestion.c_str()},
         // Auto shows the rules, empty, and asks for them.
         {2, "Message: Invalid value for DST Start Time"},
     };
@@ -227,6 +239,21 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
         EXPECT_TRUE(m_pSim->Writes().empty());
         EXPECT_EQ(served, m_pSim->RecordBytes("DST"));
     }
+
+    Choose(pMode, 1);
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ScriptAnswer(wxID_YES);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ((std::vector<std::string>{strQuestion,
+                                        "Message: Device Configuration was written, except for these settings:\n"
+                                        "Time: Daylight Saving Time (left out: the clock's own settings in it "
+                                        "that no field shows are not known)"}),
+              Shown());
+    EXPECT_EQ(0u, Count(524));
+    EXPECT_EQ(1u, Count(523));
+    EXPECT_EQ(served, m_pSim->RecordBytes("DST"));
+    EXPECT_EQ(1, pMode->GetSelection());
 
     // Reported by the clock, the rules go back as it holds them.
     m_pSim->ClearFaults();
@@ -263,9 +290,9 @@ std::string PulseRecordsQuestion()
 // shows: the daylight-saving rules beside Off, and the pulse outputs' bits,
 // times and widths.  A Write then gives B its own parts, and so does a file
 // saved after that Verify and opened in a fresh window.  Where the Verify
-// could not get B's record, the page cannot say what those parts are: the
-// Write is refused, or asks whether to go on without the records, before
-// anything is sent.
+// could not get B's record, the page cannot say what those parts are, and
+// the Write asks whether to go on without the records before anything is
+// sent.
 TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
 {
     struct Field
@@ -284,15 +311,13 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
         {"PulseOutput[0].ModeByte", 0xB5, 0x35},   // IRIG-B, time reference Local
         {"PulseOutput[0].TimeSeconds", 0, 12},
     };
-    const char* const NEEDS_READ = " holds settings this page does not show. Read it from the clock, or open a "
-                                   "file that holds it, before writing it.";
     const struct
     {
         uint16_t ui16Refused;   // the request B refuses, 0: none
         std::string strBox;     // the Write's box
     } aCases[] = {
         {0, "Message: Successfully Wrote Device Configuration"},
-        {14, std::string("Message: Daylight Saving Time") + NEEDS_READ},
+        {14, UnknownRulesQuestion(UnknownPartsCause::eVERIFY_MISSED)},
         {20, PulseRecordsQuestion()},
     };
     PagesFrame* pFrame = Start<PagesFrame>();

@@ -25,6 +25,7 @@
 #include "GuiTestSupport.h"
 #include "PageTestSupport.h"
 #include "TimeTab.h"
+#include "UnknownParts.h"
 
 using namespace GuiTest;
 
@@ -53,6 +54,14 @@ std::vector<wxString> Messages()
     for (size_t n = 0; n < astrMessages.size(); ++n)
         astrShown.push_back(astrCaptions[n] + ": " + astrMessages[n]);
     return astrShown;
+}
+
+// The box a page on its own shows for a daylight-saving record whose rules
+// it does not know, and which it therefore cannot write or save whole.
+wxString UnknownRulesBox(UnknownPartsCause eCause, UnknownPartsAction eAction)
+{
+    return "Message: " +
+           UnknownPartsText({UnknownPartsRecord{nullptr, "Daylight Saving Time", eCause}}, eAction, false);
 }
 
 wxString ConfigText(wxFileConfig& config)
@@ -217,7 +226,9 @@ TEST_F(TimeTabTest, ClearEmptiesTheFieldsAndHidesTheRules)
 
 // Off and On show no rules, yet a write sends the clock a whole record: the
 // rules the clock or the file gave, or those the technician entered in full.
-// A mode picked for a rule nobody gave would send rules nobody chose.
+// A mode picked for a rule nobody gave would send rules nobody chose: on its
+// own the page names the record and refuses; in the window's Write the
+// record is left out and the rest of the page goes.
 TEST_F(TimeTabTest, OffOrOnGoesWithRulesSomebodyGave)
 {
     const DSTConfig european{2, {0, 120, 2, 1}, {0, 180, 9, 3}};
@@ -278,26 +289,47 @@ TEST_F(TimeTabTest, OffOrOnGoesWithRulesSomebodyGave)
         if (c.bWritten)
             EXPECT_TRUE(Dialogs().empty());
         else
-            EXPECT_EQ(std::vector<wxString>{"Message: Daylight Saving Time holds settings this page "
-                                            "does not show. Read it from the clock, or open a file "
-                                            "that holds it, before writing it."},
+            EXPECT_EQ(std::vector<wxString>{UnknownRulesBox(UnknownPartsCause::eNEVER_GIVEN,
+                                                            UnknownPartsAction::eWRITE)},
                       Messages());
         if (c.bWritten)
+        {
             EXPECT_EQ(0, memcmp(&c.expected, &m_Device.m_DST, sizeof(DSTConfig)));
-        else
-            EXPECT_EQ(0, memcmp(&earlier.Start, &m_Device.m_DST.Start, 2 * sizeof(DSTRule)));
+            continue;
+        }
+        EXPECT_EQ(0, memcmp(&earlier, &m_Device.m_DST, sizeof(DSTConfig)));
+
+        // Left out of the window's Write: nothing of the record goes, the
+        // offset typed beside it does, and the mode picked stays.
+        Type(TimeTab::ID_TEXT_LOCALOFFSET, "-3:00");
+        UnknownPartsCollector unknown;
+        ClearDialogs();
+        EXPECT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_TRUE(Dialogs().empty());
+        ASSERT_EQ(1u, unknown.Records().size());
+        EXPECT_EQ("Daylight Saving Time", unknown.Records()[0].strLabel);
+        EXPECT_EQ(UnknownPartsCause::eNEVER_GIVEN, unknown.Records()[0].eCause);
+        EXPECT_FALSE(m_Device.m_bDSTValid);
+        EXPECT_EQ(0, memcmp(&earlier, &m_Device.m_DST, sizeof(DSTConfig)));
+        EXPECT_TRUE(m_Device.m_bLocalOffsetValid);
+        EXPECT_EQ(-180, m_Device.m_i16LocalOffset);
+        EXPECT_EQ(c.nMode, Choice(TimeTab::ID_CHOICE_DSTMODE)->GetSelection());
     }
 }
 
 // After a Verify the rules Off and On hide are the verified clock's: as it
 // reported them, or, where it did not report the record, as the write just
-// before the Verify gave them to it; otherwise the page does not know them,
-// a Write asks for a Read and a Save keeps none.  A Save keeps the rules a
-// Write sends.  Rules the page shows under Auto are settings under edit.
+// before the Verify gave them to it; otherwise the page does not know this
+// clock's, and a Write names the record as one the Verify missed.  A Save
+// keeps the rules the page last held, never a file that opens as other
+// rules.  Rules the page shows under Auto are settings under edit.
 TEST_F(TimeTabTest, AfterAVerifyTheRulesOffAndOnHideAreTheVerifiedClocks)
 {
     const DSTConfig read{0, {1, 90, 3, 4}, {6, 1439, 8, 5}};
     const DSTConfig verified{0, {2, 60, 4, 0}, {3, 60, 7, 1}};
+    const wxString strReadKeys =
+        "StartTime=01:30\nStartWeekOfMonth=SecondToLast\nStartDayOfWeek=Monday\nStartMonth=April\n"
+        "StopTime=23:59\nStopWeekOfMonth=ThirdToLast\nStopDayOfWeek=Saturday\nStopMonth=September\n";
     const wxString strVerifiedKeys =
         "StartTime=01:00\nStartWeekOfMonth=First\nStartDayOfWeek=Tuesday\nStartMonth=May\n"
         "StopTime=01:00\nStopWeekOfMonth=Second\nStopDayOfWeek=Wednesday\nStopMonth=August\n";
@@ -312,7 +344,7 @@ TEST_F(TimeTabTest, AfterAVerifyTheRulesOffAndOnHideAreTheVerifiedClocks)
     } aCases[] = {
         {"reported", 0, true, false, &verified, "Mode=Off\n" + strVerifiedKeys},
         {"written before the Verify", 0, false, true, &read, ""},
-        {"neither", 0, false, false, nullptr, "Mode=Off\n"},
+        {"neither", 0, false, false, nullptr, "Mode=Off\n" + strReadKeys},
         {"reported, Auto shown", 2, true, false, nullptr, ""},
     };
     for (const auto& c : aCases)
@@ -354,9 +386,8 @@ TEST_F(TimeTabTest, AfterAVerifyTheRulesOffAndOnHideAreTheVerifiedClocks)
         if (c.pSent != nullptr)
             EXPECT_EQ(0, memcmp(c.pSent, &m_Device.m_DST, sizeof(DSTConfig)));
         else
-            EXPECT_EQ(std::vector<wxString>{"Message: Daylight Saving Time holds settings this page "
-                                            "does not show. Read it from the clock, or open a file "
-                                            "that holds it, before writing it."},
+            EXPECT_EQ(std::vector<wxString>{UnknownRulesBox(UnknownPartsCause::eVERIFY_MISSED,
+                                                            UnknownPartsAction::eWRITE)},
                       Messages());
     }
 
@@ -370,9 +401,11 @@ TEST_F(TimeTabTest, AfterAVerifyTheRulesOffAndOnHideAreTheVerifiedClocks)
     EXPECT_EQ(7, Choice(TimeTab::ID_CHOICE7)->GetSelection());
 }
 
-// A Save refuses rules entered in part, with the box the Write shows for the
-// first part left empty, since the file would not open again; rules entered
-// in full go with Off or On as the Write sends them.
+// A Save refuses rules entered in part with the box the Write shows, since
+// the file would not open again: under Auto the first part left empty is
+// asked for; beside On, with no rules given, the rest is what nobody gave,
+// and the record is named as such.  Rules entered in full go with Off or On
+// as the Write sends them.
 TEST_F(TimeTabTest, SaveRefusesRulesEnteredInPart)
 {
     const std::pair<long, int> aStart[] = {
@@ -384,16 +417,19 @@ TEST_F(TimeTabTest, SaveRefusesRulesEnteredInPart)
         const char* pszName;
         bool bStartTime, bStartChoices, bStopTime, bStopChoices;
         int nMode;
-        const char* pszRefused;   // null: saved
+        wxString strSave;    // the Save's box, empty: saved
+        wxString strWrite;   // the Write's box
     };
     const Case aCases[] = {
         {"Auto without the start time", false, true, true, true, 2,
-         "Invalid value for DST Start Time"},
+         "Message: Invalid value for DST Start Time", "Message: Invalid value for DST Start Time"},
         {"Auto without the stop choices", true, true, true, false, 2,
-         "Invalid value for DST Stop Week of Month"},
+         "Message: Invalid value for DST Stop Week of Month",
+         "Message: Invalid value for DST Stop Week of Month"},
         {"On after the start rule alone", true, true, false, false, 1,
-         "Invalid value for DST Stop Time"},
-        {"On after both rules", true, true, true, true, 1, nullptr},
+         UnknownRulesBox(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE),
+         UnknownRulesBox(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eWRITE)},
+        {"On after both rules", true, true, true, true, 1, "", ""},
     };
     for (const Case& c : aCases)
     {
@@ -414,17 +450,11 @@ TEST_F(TimeTabTest, SaveRefusesRulesEnteredInPart)
         Choose(TimeTab::ID_CHOICE_DSTMODE, c.nMode);
 
         std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
-        EXPECT_EQ(c.pszRefused == nullptr, m_pPage->WriteConfiguration(pConfig.get()));
-        if (c.pszRefused != nullptr)
+        EXPECT_EQ(c.strSave.empty(), m_pPage->WriteConfiguration(pConfig.get()));
+        if (!c.strSave.empty())
         {
-            EXPECT_EQ(std::vector<wxString>{wxString("Message: ") + c.pszRefused}, Messages());
-            if (c.nMode == 2)
-            {
-                // The Write shows the same box.
-                EXPECT_FALSE(m_pPage->GetDialogValues());
-                EXPECT_EQ(2u, Messages().size());
-                EXPECT_EQ(Messages()[0], Messages().back());
-            }
+            EXPECT_FALSE(m_pPage->GetDialogValues());
+            EXPECT_EQ((std::vector<wxString>{c.strSave, c.strWrite}), Messages());
             continue;
         }
         Device opened;
@@ -758,16 +788,30 @@ TEST_F(TimeTabTest, RulesBesideOffOrOnAreKeptWhereAFileWithoutThemWouldLoseThem)
     EXPECT_FALSE(m_Device.m_bLocalOffsetValid);
     EXPECT_FALSE(m_Device.m_bDSTValid);
 
-    // Off picked for a rule nobody gave is saved as a file written before
-    // rules were kept beside it: opened, it gives what such a file gives.
+    // Off picked for a rule nobody gave would open as a reset Device's rules,
+    // which nobody gave either.  On its own the page names the record and
+    // saves nothing; in the window's Save the record is saved as holding no
+    // value, and the mode picked stays on the page.
     Choose(TimeTab::ID_CHOICE_DSTMODE, 0);
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=Off\n", ConfigText(*pConfig));
-    m_Device.ResetConfiguration();
+    std::unique_ptr<wxFileConfig> pRefused = PageTest::ConfigFromText("");
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pRefused.get()));
+    EXPECT_EQ(std::vector<wxString>{UnknownRulesBox(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE)},
+              Messages());
+    EXPECT_FALSE(pRefused->HasEntry("/DST/Mode"));
+    ClearDialogs();
+    pConfig = PageTest::ConfigFromText("[Miscellaneous]\nLocalOffset=-05:30\n[DST]\nMode=On\n" + strEuropean);
+    {
+        UnknownPartsCollector unknown;
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        ASSERT_EQ(1u, unknown.Records().size());
+        EXPECT_EQ("Daylight Saving Time", unknown.Records()[0].strLabel);
+    }
+    EXPECT_EQ("[Miscellaneous]\nLocalOffset=\n[DST]\nMode=\n", ConfigText(*pConfig));
+    EXPECT_EQ(0, Choice(TimeTab::ID_CHOICE_DSTMODE)->GetSelection());
+    m_Device.m_bDSTValid = true;
     EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(m_Device.m_bDSTValid);
-    EXPECT_EQ(0, memcmp(&reset.m_DST, &m_Device.m_DST, sizeof(DSTConfig)));
+    EXPECT_FALSE(m_Device.m_bDSTValid);
 }
 
 // An empty key is a setting saved without a value: it is read as none, with
