@@ -16,6 +16,7 @@
 #include "Cp1252.h"
 #include "Device.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 #include "serial_interface.h"
 #include "wx5293UtilityFrame.h"
 
@@ -228,8 +229,10 @@ wxString CommunicationTab::GetDeviceFormatString() const
 void CommunicationTab::ClearDialogValues()
 {
     m_bHasPortSettings = m_bHasFormatString = false;
-    m_bBroadcastHeld = m_bBroadcastGiven = m_bFileGaveNoTimeReference = false;
+    m_bBroadcastHeld = m_bBroadcastKnown = m_bBroadcastGiven = m_bFileGaveNoTimeReference = false;
     m_bTimeReferenceEntered = m_bFormatStringEntered = false;
+    m_bFormatStringKept = false;
+    m_strFormatStringKept.clear();
     m_bSevenBitsConfirmed = false;
     m_nDataBitsShown = wxNOT_FOUND;
     m_bFormatFilterPending = false;
@@ -547,9 +550,11 @@ void CommunicationTab::SetDialogValues()
     m_pFormatStringText->SetValue(bFormatString ? GetDeviceFormatString() : wxString());
 
     m_bHasPortSettings = bPortSettings;
-    m_bBroadcastHeld = m_bBroadcastGiven = bBroadcast;
+    m_bBroadcastHeld = m_bBroadcastKnown = m_bBroadcastGiven = bBroadcast;
     m_bFileGaveNoTimeReference = false;
     m_bHasFormatString = bFormatString;
+    m_bFormatStringKept = false;
+    m_strFormatStringKept.clear();
     m_bTimeReferenceEntered = m_bFormatStringEntered = false;
     m_bSevenBitsConfirmed = false;
     m_nDataBitsShown = m_pDataBitsChoice->GetSelection();
@@ -566,16 +571,21 @@ void CommunicationTab::SetStatusValues(bool bWritten)
     // verified clock when it reported them; otherwise they are an earlier
     // clock's, unless this operation's write had just given them (the page
     // held its half, and so did the other port's page, or the write would
-    // not have gone).
+    // not have gone).  The page still knows the parts it held, which a Save
+    // keeps with the shown values.
     const bool bBroadcast = device.m_abBroadcastValid[eUART_COM1] && device.m_abBroadcastValid[eUART_COM2];
     m_bBroadcastGiven = bBroadcast || (bWritten && m_bBroadcastGiven && m_bBroadcastHeld);
+    m_bBroadcastKnown = m_bBroadcastKnown || bBroadcast;
 
     // A field the mode hides and the technician did not enter shows the
     // verified clock's value, or none when that clock did not report it and
     // this operation did not just write it: picking a mode that shows it
-    // then asks for it, and no earlier clock's value is written or saved in
-    // its place.  Without a mode the page holds no broadcast record, and its
+    // then asks for it, and no earlier clock's value is written in its
+    // place.  Without a mode the page holds no broadcast record, and its
     // time reference shows none.  What the technician sees stays as it is.
+    // The Save keeps the value the page held, which the Device still holds
+    // with the record's other unshown parts, and a format string the page
+    // held is kept for it.
     if (TimeReferenceHiddenByMode() && !m_bTimeReferenceEntered && (bBroadcast || !bWritten))
         SelectChoiceItem(m_pTimeReferenceChoice,
                          bBroadcast ? device.m_aBroadcast[nComPort].ui8TimeReference : wxNOT_FOUND);
@@ -583,6 +593,16 @@ void CommunicationTab::SetStatusValues(bool bWritten)
     const bool bFormatString = device.m_abCustomBroadcastStringValid[nComPort];
     if (FormatStringHidden() && !m_bFormatStringEntered && (bFormatString || !bWritten))
     {
+        if (!bFormatString && m_bHasFormatString)
+        {
+            m_bFormatStringKept = true;
+            m_strFormatStringKept = m_pFormatStringText->GetValue();
+        }
+        else if (bFormatString)
+        {
+            m_bFormatStringKept = false;
+            m_strFormatStringKept.clear();
+        }
         // Set with its change event, so the counter follows.
         m_pFormatStringText->SetValue(bFormatString ? GetDeviceFormatString() : wxString());
         m_bHasFormatString = bFormatString;
@@ -619,14 +639,19 @@ bool CommunicationTab::GetDialogValues()
 
     // The broadcast record's reserved value shows in no field, and one
     // message carries both ports: an entry is written only into a record
-    // the clock or a file gave, whose unshown parts go back as given.
+    // this clock or a file gave, whose unshown parts go back as given.
+    // Without them the whole record is left out, once the window's Write
+    // agrees, and none of its fields is asked for: given them, the record
+    // would still not be whole.
     device.m_abBroadcastValid[nComPort] = false;
     if (m_bBroadcastHeld && !m_bBroadcastGiven)
     {
-        ShowPageMessage(NeedsReadText(_("COM 1 and COM 2: Broadcast")));
-        return false;
+        if (!LeaveOutBroadcast(false))
+            return false;
+        for (bool& bValid : device.m_abBroadcastValid)
+            device.LeaveOutOfWrite(bValid);
     }
-    if (!m_bBroadcastHeld)
+    else if (!m_bBroadcastHeld)
     {
         // The other port's half is not dropped for want of this one.
         const CommunicationTab* pOther = OtherPortPage();
@@ -754,6 +779,8 @@ wxString CommunicationTab::EmptyPartOfHeldRecord() const
     }
     if (m_bBroadcastHeld)
     {
+        if (!m_bBroadcastKnown)
+            return wxString();
         const int nMode = m_pBroadcastModeChoice->GetSelection();
         if (nMode == wxNOT_FOUND)
             return ItemName(_("%s Broadcast Mode"));
@@ -764,9 +791,23 @@ wxString CommunicationTab::EmptyPartOfHeldRecord() const
     // One message carries both ports' halves: a file with only the other
     // one gives part of the record.
     const CommunicationTab* pOther = OtherPortPage();
-    if (pOther != nullptr && pOther->m_bBroadcastHeld)
+    if (pOther != nullptr && pOther->m_bBroadcastHeld && pOther->m_bBroadcastKnown)
         return ItemName(_("%s Broadcast Mode"));
     return wxString();
+}
+
+bool CommunicationTab::LeaveOutBroadcast(bool bSave)
+{
+    // The other port's page, which the window asks first, has named the
+    // record when it holds its own half without those parts.
+    const CommunicationTab* pOther = OtherPortPage();
+    if (pOther != nullptr && pOther->nComPort < nComPort && pOther->m_bBroadcastHeld &&
+        !(bSave ? pOther->m_bBroadcastKnown : pOther->m_bBroadcastGiven))
+        return true;
+    return LeaveOutUnknownParts(this, _("COM 1 and COM 2: Broadcast"),
+                                m_bBroadcastKnown ? UnknownPartsCause::eVERIFY_MISSED
+                                                  : UnknownPartsCause::eNEVER_GIVEN,
+                                bSave ? UnknownPartsAction::eSAVE : UnknownPartsAction::eWRITE);
 }
 
 bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
@@ -776,16 +817,19 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
     FilterFormatString();
 
     // A record entered in part would be refused on Open, and the entry lost:
-    // it is asked for as the Write asks for it, and no file is written.  An
-    // entry into the broadcast record that no clock or file gave is saved as
-    // entered (files are made without a clock too); its unshown parts are
-    // then what a file reader leaves them.
+    // it is asked for as the Write asks for it, and no file is written.  The
+    // broadcast mode alone would open as a record with the unshown parts a
+    // file reader leaves it: an entry into a record whose parts the page
+    // does not know is saved as holding no value, once the window's Save
+    // agrees.
     const wxString strEmptyPart = EmptyPartOfHeldRecord();
     if (!strEmptyPart.empty())
     {
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), strEmptyPart));
         return false;
     }
+    if (m_bBroadcastHeld && !m_bBroadcastKnown && !LeaveOutBroadcast(true))
+        return false;
 
     // A record the page holds no value for is saved with its keys empty,
     // never as the defaults or the fallback mode the page shows for it.  A
@@ -817,19 +861,21 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.WriteString("Parity", wxString(), ItemName(_("%s Parity")));
         writer.WriteString("StopBits", wxString(), ItemName(_("%s Stop Bits")));
     }
-    const bool bBroadcast = m_bBroadcastHeld;
+    const bool bBroadcast = m_bBroadcastHeld && m_bBroadcastKnown;
     const long nMode = bBroadcast ? SelectionValue(m_pBroadcastModeChoice) : 255;
     writer.WriteChoice("BroadcastMode", Device::GetBroadcastModeText(nMode),
                        ItemName(_("%s Broadcast Mode")));
 
     // The parts of the broadcast record that no field shows are saved as a
-    // Write would send them, once a clock or a file gave them.
-    const BroadcastConfig* pGiven =
-        bBroadcast && m_bBroadcastGiven && m_pDevice != nullptr ? &m_pDevice->m_aBroadcast[nComPort] : nullptr;
+    // Write would send them, or as the page last held them when the last
+    // Verify did not report them: the Device keeps them until a clock or a
+    // file gives others.
+    const BroadcastConfig* pKnown =
+        bBroadcast && m_pDevice != nullptr ? &m_pDevice->m_aBroadcast[nComPort] : nullptr;
     if (nMode == BROADCAST_MODE_INTERROGATE)
     {
-        if (pGiven != nullptr && pGiven->ui8TimeReference != TIME_REFERENCE_WITHOUT_KEY)
-            writer.WriteString("BroadcastTimeReference", Device::GetTimeReferenceText(pGiven->ui8TimeReference),
+        if (pKnown != nullptr && pKnown->ui8TimeReference != TIME_REFERENCE_WITHOUT_KEY)
+            writer.WriteString("BroadcastTimeReference", Device::GetTimeReferenceText(pKnown->ui8TimeReference),
                                ItemName(_("%s Broadcast Time Reference")));
     }
     else
@@ -841,15 +887,21 @@ bool CommunicationTab::WriteConfiguration(wxConfigBase* pConfig)
 
     // The Write hands the format string over in every mode while the page
     // holds one, so the file keeps it in every mode too.  An empty key alone
-    // is a format string saved without a value: an empty one is marked.
-    const wxString strFormat = m_bHasFormatString ? m_pFormatStringText->GetValue() : wxString();
-    if (nMode == BROADCAST_MODE_CUSTOM || m_bHasFormatString)
+    // is a format string saved without a value: an empty one is marked.  One
+    // that a Verify emptied while the mode hid it is kept as the page held
+    // it; a mode that shows the field makes what it shows count.
+    const bool bKept = !m_bHasFormatString && m_bFormatStringKept && FormatStringHidden();
+    const bool bFormat = m_bHasFormatString || bKept;
+    const wxString strFormat = m_bHasFormatString ? m_pFormatStringText->GetValue()
+                               : bKept            ? m_strFormatStringKept
+                                                  : wxString();
+    if (nMode == BROADCAST_MODE_CUSTOM || bFormat)
         writer.WriteString("CustomMessageFormat", strFormat, ItemName(_("%s Custom Message Format")));
-    if (m_bHasFormatString && strFormat.empty())
+    if (bFormat && strFormat.empty())
         writer.WriteString(EMPTY_FORMAT_KEY, "Yes", ItemName(_("%s Custom Message Format")));
 
-    if (pGiven != nullptr && pGiven->ui16Reserved != RESERVED_WITHOUT_KEY)
-        writer.WriteLong(RESERVED_KEY, pGiven->ui16Reserved, ItemName(_("%s Broadcast Reserved Value")));
+    if (pKnown != nullptr && pKnown->ui16Reserved != RESERVED_WITHOUT_KEY)
+        writer.WriteLong(RESERVED_KEY, pKnown->ui16Reserved, ItemName(_("%s Broadcast Reserved Value")));
 
     return writer.IsOk();
 }

@@ -19,20 +19,24 @@
 // The broadcast record is one record for both ports (one message carries
 // both halves), and each half holds a reserved value that no field shows
 // (and, in the Interrogate mode, a time reference).  So an entry alone never
-// makes it whole: until the clock or a file gave it, the Write refuses an
-// entry into either half and says to read it first.  A half entered while
-// the other port's page holds none is refused where the empty half is, by
-// the Write and by the Save alike.  After a Verify those unshown parts are
-// the verified clock's: when it did not report them, a Write asks for a Read
-// first, unless the same operation's write had just given them.
+// makes it whole: until the clock or a file gave it, the Write leaves the
+// record out and the Save saves it as holding no value, once the window's
+// Write or Save agrees (a page on its own refuses and says how to get it),
+// and none of its fields is asked for.  A half entered while the other
+// port's page holds none is refused where the empty half is, by the Write
+// and by the Save alike.  After a Verify those unshown parts are the
+// verified clock's: when it did not report them, a Write leaves the record
+// out the same way, unless the same operation's write had just given them,
+// while a Save keeps the parts the page last held with the shown values.
 //
 // A field the selected mode hides (the time reference beside Interrogate,
 // the format string beside any mode but Custom) and that the technician did
 // not enter is, after a Verify, the verified clock's value, or empty when
 // that clock did not report it (unless the same operation's write had just
-// given it), so that picking a mode that shows it asks for it, and neither
-// the Write nor the Save passes on another clock's value.  What the
-// technician sees or entered is the setting under edit, and stays.
+// given it), so that picking a mode that shows it asks for it, and the
+// Write passes on no other clock's value.  The Save keeps the value the page
+// last held for it while the mode hides it.  What the technician sees or
+// entered is the setting under edit, and stays.
 //
 // Files keep what the page keeps beside its fields, under keys older files
 // do not hold and older readers do not look at: the reserved value and an
@@ -154,8 +158,16 @@ private:
     // The first part of the port settings or of the broadcast half that is
     // empty although the page holds the record (or, for the broadcast, the
     // other port's page holds its half), named as in the refusal; empty when
-    // the page holds whole records only.
+    // the page holds whole records only.  A broadcast half whose unshown
+    // parts the page does not know is not saved with values, and nothing of
+    // it is named here.
     wxString EmptyPartOfHeldRecord() const;
+    // For a Write (or, bSave, a Save) of a broadcast half whose unshown
+    // parts the page does not hold for it: names the record for the window
+    // to ask about, once for both ports (the page of COM 1 names it when it
+    // holds its half too).  False, after the page's own box, when the record
+    // can be neither written nor left out.
+    bool LeaveOutBroadcast(bool bSave);
     // Whether the format string is hidden by the mode selected (or by no
     // mode); whether the time reference is hidden by a mode selected.
     bool FormatStringHidden() const;
@@ -199,10 +211,19 @@ private:
     bool m_bHasPortSettings = false;
     bool m_bHasFormatString = false;
     bool m_bBroadcastHeld = false;
-    // The Device holds the broadcast record's unshown parts as the clock
-    // last read or verified reported them, a file gave them or this page's
-    // write gave them (both halves).
+    // What the page knows of the broadcast record's unshown parts, which
+    // the Device holds (both halves): bKnown, they are the parts the clock
+    // last read or verified reported, a file gave, or this page's write
+    // gave, which a Save keeps; bGiven, they are also those of the clock a
+    // Write now goes to (a Verify that did not report the record leaves them
+    // known, but not given).
+    bool m_bBroadcastKnown = false;
     bool m_bBroadcastGiven = false;
+    // The format string the page held when a Verify that did not report it
+    // emptied its hidden field: the Save keeps it while the mode hides the
+    // field and the page holds no other.
+    bool m_bFormatStringKept = false;
+    wxString m_strFormatStringKept;
     // The technician picked the time reference, or typed into the format
     // string, since the last Read, Open or clear: a Verify leaves it as it
     // is also while the mode hides it.

@@ -24,11 +24,23 @@
 #include "../pages/PageTestSupport.h"
 #include "CommunicationTab.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 #include "operations_fixture.h"
 
 namespace
 {
 const char* const NOT_GIVEN = " (no value was read, opened or entered)";
+const char* const BROADCAST = "COM 1 and COM 2: Broadcast";
+
+// The Write's question about the broadcast record, whose unshown parts the
+// last Verify did not read.
+std::string VerifyMissedBroadcastBox()
+{
+    return "Message: " + std::string(UnknownPartsText({UnknownPartsRecord{nullptr, BROADCAST,
+                                                                          UnknownPartsCause::eVERIFY_MISSED}},
+                                                      UnknownPartsAction::eWRITE, true)
+                                         .utf8_str());
+}
 const char* const SEVEN_BITS_WARNING =
     "Warning: Changing this COM Port's Data Bits setting to 7-Bits\nwill prevent this application from "
     "communicating with\nthe device once this setting is applied.\n\nAre you sure you want do this?";
@@ -499,9 +511,10 @@ TEST_F(ComPagesWriteTest, SevenDataBitsOnTheConnectedPortAreAskedAboutBeforeTheW
 
 // After a Verify the parts that no field shows are the verified clock's: the
 // broadcast record's reserved values.  When that Verify did not report them,
-// a Write asks for a Read rather than give clock B what clock A had; once a
-// Verify reports them, the Write gives B its own with the settings under
-// edit, and a format string its mode hides is B's too.  A format string shown
+// a Write asks whether to leave the record out rather than give clock B what
+// clock A had (both ports' halves, named once), and leaves it out when told
+// to; once a Verify reports them, the Write gives B its own with the
+// settings under edit, and a format string its mode hides is B's too.  A format string shown
 // is a setting under edit.  A Verify after the operation's own write, which
 // gave them, leaves the next Write free.
 TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
@@ -513,7 +526,7 @@ TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
         const char* pszLabel;
     };
     const Case cases[] = {
-        {"broadcast reserved values", 19, "COM 1 and COM 2: Broadcast"},
+        {"broadcast reserved values", 19, BROADCAST},
     };
     ComFrame* pFrame = StartQuiet();
     for (const Case& c : cases)
@@ -529,11 +542,22 @@ TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
 
         Verify(pFrame, {c.ui16Request});
         const SimRecordStore before = m_pSim->Records();
-        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NeedsReadText(c.pszLabel).utf8_str())},
-                  Write(pFrame));
+        EXPECT_EQ(std::vector<std::string>{VerifyMissedBroadcastBox()}, Write(pFrame));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         for (const char* pszRecord : {"Broadcast", "CustomBroadcast[0]"})
             EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ScriptAnswer(wxID_YES);
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ((std::vector<std::string>{VerifyMissedBroadcastBox(),
+                                            "Message: Device Configuration was written, except for these "
+                                            "settings:\n" + std::string(c.pszLabel) +
+                                                " (left out: the clock's own settings in it that no field shows "
+                                                "are not known)"}),
+                  Shown());
+        EXPECT_EQ(0u, Count(528));
+        EXPECT_EQ(before.Bytes("Broadcast"), m_pSim->Records().Bytes("Broadcast"));
 
         Verify(pFrame);
         EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
@@ -591,14 +615,12 @@ TEST_F(ComPagesWriteTest, AFileGivesTheClockWhatTheReadGaveIt)
 }
 
 // A format string its mode hides, which the Verify of clock B did not report,
-// is no longer known to be B's: the Write leaves it out and names it, and a
-// Save keeps no value for it, so that Open and Write give B nothing of clock
-// A's either.
-TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedReachesTheClockNeitherByWriteNorThroughAFile)
+// is no longer known to be B's: the Write leaves it out and names it.  The
+// Save keeps the one the page held, clock A's, as the Save before that
+// Verify would have: the file gives it to the clock the technician then
+// writes it to.
+TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedIsLeftOutOfTheWriteAndKeptByTheSave)
 {
-    const std::vector<std::string> left = {
-        std::string("Message: Device Configuration was written, except for these settings:\n"
-                    "COM 1: Broadcast Custom Format") + NOT_GIVEN};
     ComFrame* pFrame = StartQuiet();
     BecomeClock('A');   // COM 1 in Event Data, its format string hidden
     Read(pFrame);
@@ -609,17 +631,26 @@ TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedReachesTheClockNeith
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
     ClearDialogs();
 
-    EXPECT_EQ(left, Write(pFrame));
+    EXPECT_EQ(std::vector<std::string>{std::string("Message: Device Configuration was written, except for "
+                                                   "these settings:\nCOM 1: Broadcast Custom Format") +
+                                       NOT_GIVEN},
+              Write(pFrame));
     EXPECT_EQ(0u, Count(531));
     EXPECT_EQ("second clock", m_pSim->GetText("CustomBroadcast[0]"));
+
+    {
+        wxFileInputStream in(strPath);
+        wxFileConfig config(in);
+        EXPECT_EQ("COM1 custom <1>", config.Read("/COM1/CustomMessageFormat", "(missing)"));
+    }
 
     ASSERT_TRUE(CloseWindow(pFrame));
     pFrame = StartQuiet();
     UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     ASSERT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
-    EXPECT_EQ(left, Write(pFrame));
-    EXPECT_EQ(0u, Count(531));
-    EXPECT_EQ("second clock", m_pSim->GetText("CustomBroadcast[0]"));
+    EXPECT_EQ(std::vector<std::string>{}, Write(pFrame));
+    EXPECT_EQ(1u, Count(531));
+    EXPECT_EQ("COM1 custom <1>", m_pSim->GetText("CustomBroadcast[0]"));
 }
 
 // After a Verify, a field its mode hides and the technician did not enter is
@@ -643,8 +674,7 @@ TEST_F(ComPagesWriteTest, AfterAVerifyAFieldTheModeHidesIsTheVerifiedClocksUnles
     const std::string strWritten = "Message: Device Configuration was written, except for these settings:\n";
     const Case cases[] = {
         {"time reference, reported", COM2_TIME_REFERENCE, 0, false, "UTC", {}, "UTC"},
-        {"time reference, not reported", COM2_TIME_REFERENCE, 19, false, "",
-         {"Message: " + std::string(NeedsReadText("COM 1 and COM 2: Broadcast").utf8_str())}, "UTC"},
+        {"time reference, not reported", COM2_TIME_REFERENCE, 19, false, "", {VerifyMissedBroadcastBox()}, "UTC"},
         {"time reference entered", COM2_TIME_REFERENCE, 0, true, "Local", {}, "Local"},
         {"format string, reported", COM1_FORMAT, 0, false, "second clock", {}, "second clock"},
         {"format string, not reported", COM1_FORMAT, 23, false, "",

@@ -30,6 +30,7 @@
 #include "GuiTestSupport.h"
 #include "PageHelpers.h"
 #include "Preferences.h"
+#include "UnknownParts.h"
 #include "wx5293UtilityFrame.h"
 
 namespace
@@ -281,7 +282,8 @@ TEST_F(CommunicationTabTest, GetDialogValuesHandsTheSelectionsToTheDevice)
 // A record nobody gave is not passed on, and its flag tells the write to
 // leave it out.  An entry into part of the port settings asks for the rest;
 // an entry into the broadcast record, whose reserved value no field shows,
-// asks for a read first.  Nothing is completed with defaults.
+// is named as such (a page on its own refuses it), also when a shown part of
+// it is still empty.  Nothing is completed with defaults.
 TEST_F(CommunicationTabTest, GetDialogValuesPassesOnlyWhatThePageHolds)
 {
     FillDevice(0, 3, 0, 2, 1, 4, 1, "clock");
@@ -301,7 +303,9 @@ TEST_F(CommunicationTabTest, GetDialogValuesPassesOnlyWhatThePageHolds)
     EXPECT_EQ(4, m_Device.m_aBroadcast[0].ui8Mode);
     EXPECT_STREQ("clock", m_Device.m_aszCustomBroadcastString[0]);
 
-    const wxString strNeedsRead = NeedsReadText("COM 1 and COM 2: Broadcast");
+    const wxString strUnknown = UnknownPartsText(
+        {UnknownPartsRecord{Page(), "COM 1 and COM 2: Broadcast", UnknownPartsCause::eNEVER_GIVEN}},
+        UnknownPartsAction::eWRITE, false);
     struct Entry
     {
         const char* pszWhat;
@@ -317,8 +321,9 @@ TEST_F(CommunicationTabTest, GetDialogValuesPassesOnlyWhatThePageHolds)
         {"all four", [this]() { for (wxChoice* p : {BaudRate(), DataBits(), Parity(), StopBits()}) UserSelect(p, 1); },
          "", true, false},
         {"mode and time reference",
-         [this]() { UserSelect(Mode(), 3); UserSelect(TimeReference(), 0); }, strNeedsRead, false, false},
-        {"time reference", [this]() { UserSelect(TimeReference(), 1); }, strNeedsRead, false, false},
+         [this]() { UserSelect(Mode(), 3); UserSelect(TimeReference(), 0); }, strUnknown, false, false},
+        {"mode without its time reference", [this]() { UserSelect(Mode(), 3); }, strUnknown, false, false},
+        {"time reference", [this]() { UserSelect(TimeReference(), 1); }, strUnknown, false, false},
         {"format string", [this]() { UserEdit(Format(), "typed", 5); }, "", false, true},
     };
     for (const Entry& entry : entries)
@@ -615,11 +620,15 @@ TEST_F(CommunicationTabFileTest, ABroadcastHalfWithoutTheOtherIsRefused)
     }
 }
 
-// Save never writes a file that Open refuses: a record entered in part, or
-// one port's broadcast half while the other port's page holds none, is asked
-// for with the Write's box on the page where the part is empty, and that
-// page writes nothing.  An entry alone into the broadcast record, both
-// halves entered, is saved as entered and opens again.
+// Save never writes a file that Open refuses, nor one that opens as values
+// the pages did not hold: a record entered in part, or one port's broadcast
+// half while the other port's page holds none, is asked for with the
+// Write's box on the page where the part is empty, and that page writes
+// nothing.  An entry into the broadcast record whose reserved values the
+// pages do not know is named by the box of unknown parts instead, on the
+// page that holds it, whatever else of the record is empty.  Once they are
+// known (a Verify reported the record while the pages held none), both
+// halves entered are saved with them and open again.
 TEST_F(CommunicationTabFileTest, ASaveThatOpenWouldRefuseIsRefused)
 {
     struct Case
@@ -628,77 +637,242 @@ TEST_F(CommunicationTabFileTest, ASaveThatOpenWouldRefuseIsRefused)
         std::function<void()> enter;
         int nRefusingPort;   // -1: both pages saved
         const char* pszMessage;
+        int nUnknownPort;    // the page naming the broadcast record while its parts are unknown; -1: none
     };
     const Case cases[] = {
-        {"parity alone", [this]() { UserSelect(Parity(), 1); }, 0, "Invalid value for COM 1 Baud Rate"},
+        {"parity alone", [this]() { UserSelect(Parity(), 1); }, 0, "Invalid value for COM 1 Baud Rate", -1},
         {"all but the stop bits",
          [this]() {
              UserSelect(BaudRate(1), 2);
              UserSelect(DataBits(1), 1);
              UserSelect(Parity(1), 0);
          },
-         1, "Invalid value for COM 2 Stop Bits"},
+         1, "Invalid value for COM 2 Stop Bits", -1},
         {"COM 1's broadcast half alone",
          [this]() {
              UserSelect(Mode(), 3);
              UserSelect(TimeReference(), 1);
          },
-         1, "Invalid value for COM 2 Broadcast Mode"},
+         1, "Invalid value for COM 2 Broadcast Mode", 0},
         {"COM 2's time reference alone", [this]() { UserSelect(TimeReference(1), 1); }, 0,
-         "Invalid value for COM 1 Broadcast Mode"},
+         "Invalid value for COM 1 Broadcast Mode", 1},
         {"a mode without its time reference",
          [this]() {
              UserSelect(Mode(), 0);
              UserSelect(Mode(1), 4);
          },
-         1, "Invalid value for COM 2 Broadcast Time Reference"},
-        {"both halves entered alone",
+         1, "Invalid value for COM 2 Broadcast Time Reference", 0},
+        {"both halves entered",
          [this]() {
              UserSelect(Mode(), 3);
              UserSelect(TimeReference(), 1);
              UserSelect(Mode(1), 0);
          },
-         -1, nullptr},
+         -1, nullptr, 0},
+    };
+    for (const bool bKnown : {false, true})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.pszWhat) + (bKnown ? ", parts known" : ", parts unknown"));
+            m_Device.ResetConfiguration();
+            for (int nPort = 0; nPort < 2; ++nPort)
+            {
+                Page(nPort)->ClearDialogValues();
+                Page(nPort)->SetDialogValues();
+            }
+            m_Device.m_aBroadcast[0].ui16Reserved = 0x0A0B;   // a clock's (known), or an earlier clock's
+            if (bKnown)
+            {
+                m_Device.m_abBroadcastValid[0] = m_Device.m_abBroadcastValid[1] = true;
+                for (int nPort = 0; nPort < 2; ++nPort)
+                    Page(nPort)->SetStatusValues(false);
+            }
+            GuiTest::ClearDialogs();
+            c.enter();
+            const bool bUnknownBox = !bKnown && c.nUnknownPort != -1;
+            const int nRefusingPort = bUnknownBox ? c.nUnknownPort : c.nRefusingPort;
+            const wxString strMessage =
+                bUnknownBox ? UnknownPartsText({UnknownPartsRecord{Page(c.nUnknownPort), "COM 1 and COM 2: Broadcast",
+                                                                   UnknownPartsCause::eNEVER_GIVEN}},
+                                               UnknownPartsAction::eSAVE, false)
+                            : wxString(c.pszMessage == nullptr ? "" : c.pszMessage);
+            WriteFile("");
+            {
+                auto pConfig = OpenConfig();
+                const bool bSaved1 = Page(0)->WriteConfiguration(pConfig.get());
+                const bool bSaved2 = bSaved1 && Page(1)->WriteConfiguration(pConfig.get());
+                EXPECT_EQ(nRefusingPort != 0, bSaved1);
+                EXPECT_EQ(nRefusingPort == -1, bSaved2);
+                EXPECT_EQ(strMessage.empty() ? std::vector<wxString>{} : std::vector<wxString>{strMessage},
+                          Messages());
+                if (nRefusingPort != -1)
+                {
+                    EXPECT_FALSE(pConfig->HasGroup(nRefusingPort == 0 ? "/COM1" : "/COM2"));
+                    continue;
+                }
+                pConfig->Flush();
+            }
+            // The reserved value known goes with the entry.
+            m_Device.ResetConfiguration();
+            EXPECT_TRUE(ReadFile(0));
+            EXPECT_TRUE(ReadFile(1));
+            EXPECT_EQ(std::vector<wxString>{}, Messages());
+            EXPECT_EQ(3, m_Device.m_aBroadcast[0].ui8Mode);
+            EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui8TimeReference);
+            EXPECT_EQ(0x0A0B, +m_Device.m_aBroadcast[0].ui16Reserved);   // a packed field, copied
+            EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8Mode);
+            EXPECT_TRUE(m_Device.m_abBroadcastValid[0] && m_Device.m_abBroadcastValid[1]);
+        }
+    }
+}
+
+// In the window, which asks once about every record whose unshown parts are
+// not known, the broadcast record is named once for both ports, by the page
+// of the first port holding a half, and left out whole: the Write hands over
+// neither port's half, and the Save keeps neither, with every broadcast key
+// empty, so the file opens as a record without a value.
+TEST_F(CommunicationTabFileTest, ABroadcastRecordWithoutItsUnshownPartsIsNamedOnceAndLeftOutWhole)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<void()> enter;
+        int nNamingPort;
+    };
+    const Case cases[] = {
+        {"both halves",
+         [this]() {
+             UserSelect(Mode(), 3);
+             UserSelect(TimeReference(), 1);
+             UserSelect(Mode(1), 0);
+         },
+         0},
+        {"COM 2's half", [this]() { UserSelect(Mode(1), 4); }, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pszWhat);
         m_Device.ResetConfiguration();
-        m_Device.m_aBroadcast[0].ui16Reserved = 0x0A0B;   // an earlier clock's
         for (int nPort = 0; nPort < 2; ++nPort)
         {
             Page(nPort)->ClearDialogValues();
             Page(nPort)->SetDialogValues();
         }
-        GuiTest::ClearDialogs();
         c.enter();
+        const std::vector<int> anModes = {Mode(0)->GetSelection(), Mode(1)->GetSelection()};
+        GuiTest::ClearDialogs();
+        {
+            UnknownPartsCollector unknown;
+            m_Device.ClearLeftOut();
+            EXPECT_TRUE(Page(0)->GetDialogValues());
+            EXPECT_TRUE(Page(1)->GetDialogValues());
+            ASSERT_EQ(1u, unknown.Records().size());
+            EXPECT_EQ(Page(c.nNamingPort), unknown.Records()[0].pPage);
+            EXPECT_EQ("COM 1 and COM 2: Broadcast", unknown.Records()[0].strLabel);
+            EXPECT_EQ(UnknownPartsCause::eNEVER_GIVEN, unknown.Records()[0].eCause);
+            EXPECT_FALSE(m_Device.m_abBroadcastValid[0] || m_Device.m_abBroadcastValid[1]);
+        }
         WriteFile("");
         {
+            UnknownPartsCollector unknown;
             auto pConfig = OpenConfig();
-            const bool bSaved1 = Page(0)->WriteConfiguration(pConfig.get());
-            const bool bSaved2 = bSaved1 && Page(1)->WriteConfiguration(pConfig.get());
-            EXPECT_EQ(c.nRefusingPort != 0, bSaved1);
-            EXPECT_EQ(c.nRefusingPort == -1, bSaved2);
-            EXPECT_EQ(c.pszMessage == nullptr ? std::vector<wxString>{} : std::vector<wxString>{c.pszMessage},
-                      Messages());
-            if (c.nRefusingPort != -1)
-            {
-                EXPECT_FALSE(pConfig->HasGroup(c.nRefusingPort == 0 ? "/COM1" : "/COM2"));
-                continue;
-            }
+            EXPECT_TRUE(Page(0)->WriteConfiguration(pConfig.get()));
+            EXPECT_TRUE(Page(1)->WriteConfiguration(pConfig.get()));
+            ASSERT_EQ(1u, unknown.Records().size());
+            EXPECT_EQ(Page(c.nNamingPort), unknown.Records()[0].pPage);
+            for (const char* pszGroup : {"/COM1/", "/COM2/"})
+                for (const char* pszKey : {"BroadcastMode", "BroadcastTimeReference"})
+                    EXPECT_EQ("", pConfig->Read(wxString(pszGroup) + pszKey, "(missing)")) << pszGroup << pszKey;
             pConfig->Flush();
         }
-        // The unshown parts of an entry alone are what a file without them gives.
-        m_Device.ResetConfiguration();
+        EXPECT_EQ(std::vector<wxString>{}, Messages());
+        m_Device.m_abBroadcastValid[0] = m_Device.m_abBroadcastValid[1] = true;
         EXPECT_TRUE(ReadFile(0));
         EXPECT_TRUE(ReadFile(1));
-        EXPECT_EQ(std::vector<wxString>{}, Messages());
-        EXPECT_EQ(3, m_Device.m_aBroadcast[0].ui8Mode);
-        EXPECT_EQ(1, m_Device.m_aBroadcast[0].ui8TimeReference);
-        EXPECT_EQ(1, +m_Device.m_aBroadcast[0].ui16Reserved);   // a packed field, copied
-        EXPECT_EQ(0, m_Device.m_aBroadcast[1].ui8Mode);
-        EXPECT_TRUE(m_Device.m_abBroadcastValid[0] && m_Device.m_abBroadcastValid[1]);
+        EXPECT_FALSE(m_Device.m_abBroadcastValid[0] || m_Device.m_abBroadcastValid[1]);
+        // The entries stay on the pages.
+        EXPECT_EQ(anModes, (std::vector<int>{Mode(0)->GetSelection(), Mode(1)->GetSelection()}));
     }
+}
+
+// After a Verify that did not report them, the pages still know the broadcast
+// record's unshown parts and the format string they held: the fields their
+// modes hide show none, so that a mode showing them asks for them, and the
+// Write leaves the record out, but the Save keeps what the pages held with
+// the shown values, as a Save before that Verify did.  A mode that shows the
+// field makes what it shows count.
+TEST_F(CommunicationTabFileTest, AfterAVerifyThatMissedThemTheSaveKeepsWhatThePagesHeld)
+{
+    FillDevice(0, 3, 1, 0, 0, 0, 1, "held /h");
+    FillDevice(1, 3, 1, 0, 0, 0, 1, "");
+    m_Device.m_aBroadcast[0].ui16Reserved = 0x0A0B;
+    m_Device.m_aBroadcast[1].ui16Reserved = 0x0C0D;
+    m_Device.m_abCustomBroadcastStringValid[1] = false;
+    for (int nPort = 0; nPort < 2; ++nPort)
+        Page(nPort)->SetDialogValues();
+    m_Device.m_abBroadcastValid[0] = m_Device.m_abBroadcastValid[1] = false;
+    m_Device.m_abCustomBroadcastStringValid[0] = false;
+    for (int nPort = 0; nPort < 2; ++nPort)
+        Page(nPort)->SetStatusValues(false);
+    EXPECT_EQ(wxNOT_FOUND, TimeReference(0)->GetSelection());
+    EXPECT_EQ(wxNOT_FOUND, TimeReference(1)->GetSelection());
+    EXPECT_EQ("", Format(0)->GetValue());
+
+    EXPECT_FALSE(Page(0)->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{UnknownPartsText(
+                  {UnknownPartsRecord{Page(0), "COM 1 and COM 2: Broadcast", UnknownPartsCause::eVERIFY_MISSED}},
+                  UnknownPartsAction::eWRITE, false)},
+              Messages());
+    GuiTest::ClearDialogs();
+
+    typedef std::map<wxString, wxString> Keys;
+    const auto Save = [this]() {
+        std::vector<Keys> aGroups;
+        WriteFile("");
+        auto pConfig = OpenConfig();
+        if (!Page(0)->WriteConfiguration(pConfig.get()) || !Page(1)->WriteConfiguration(pConfig.get()))
+            return aGroups;
+        pConfig->Flush();
+        for (const char* pszGroup : {"/COM1", "/COM2"})
+        {
+            pConfig->SetPath(pszGroup);
+            Keys keys;
+            wxString strKey;
+            long nIndex = 0;
+            for (bool bMore = pConfig->GetFirstEntry(strKey, nIndex); bMore;
+                 bMore = pConfig->GetNextEntry(strKey, nIndex))
+                if (strKey.StartsWith("Broadcast") || strKey.StartsWith("Custom"))
+                    keys[strKey] = pConfig->Read(strKey, "");
+            aGroups.push_back(keys);
+        }
+        return aGroups;
+    };
+    EXPECT_EQ((std::vector<Keys>{{{"BroadcastMode", "Interrogate"},
+                                  {"BroadcastTimeReference", "Local"},
+                                  {"BroadcastReserved", "2571"},
+                                  {"CustomMessageFormat", "held /h"}},
+                                 {{"BroadcastMode", "Interrogate"},
+                                  {"BroadcastTimeReference", "Local"},
+                                  {"BroadcastReserved", "3085"}}}),
+              Save());
+    EXPECT_EQ(std::vector<wxString>{}, Messages());
+    // Opened, the file gives the Device what the pages held.
+    m_Device.ResetConfiguration();
+    ASSERT_TRUE(ReadFile(0));
+    ASSERT_TRUE(ReadFile(1));
+    EXPECT_EQ((std::vector<int>{1, 0x0A0B, 1, 0x0C0D}),
+              (std::vector<int>{m_Device.m_aBroadcast[0].ui8TimeReference, +m_Device.m_aBroadcast[0].ui16Reserved,
+                                m_Device.m_aBroadcast[1].ui8TimeReference, +m_Device.m_aBroadcast[1].ui16Reserved}));
+    EXPECT_STREQ("held /h", m_Device.m_aszCustomBroadcastString[0]);
+
+    // Shown, the empty fields count: the time reference is asked for, the
+    // format string is saved as holding none.
+    UserSelect(Mode(0), 8);
+    EXPECT_EQ(std::vector<Keys>{}, Save());
+    EXPECT_EQ(std::vector<wxString>{"Invalid value for COM 1 Broadcast Time Reference"}, Messages());
+    UserSelect(TimeReference(0), 0);
+    EXPECT_EQ("", Save().at(0).at("CustomMessageFormat"));
 }
 
 // What the page keeps beside its fields goes into the file only where a file
