@@ -432,9 +432,14 @@ int wx5293UtilityFrame::GetSelectedBoardType(uint8_t WXUNUSED(ui8Unused))
     return m_pOptionTab->GetSelectedBoardType(0);
 }
 
-int wx5293UtilityFrame::GetMonitorTimeReference()
+int wx5293UtilityFrame::GetMonitorTimeReference(bool bSave)
 {
-    return m_pOptionTab != nullptr ? m_pOptionTab->GetMonitorTimeReference() : wxNOT_FOUND;
+    return m_pOptionTab != nullptr ? m_pOptionTab->GetMonitorTimeReference(bSave) : wxNOT_FOUND;
+}
+
+bool wx5293UtilityFrame::BoardGroupKeepsMonitorTimeReference()
+{
+    return m_pOptionTab != nullptr && m_pOptionTab->SavesMonitorBoard();
 }
 
 bool wx5293UtilityFrame::MiscHoldsEventInput()

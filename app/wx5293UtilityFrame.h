@@ -43,9 +43,12 @@ public:
     int GetSelectedBoardType(uint8_t ui8Unused = 0);
     void UpdateBroadcastModeChoices();
     // The event-input record is shared: its third field, the time and
-    // frequency monitor's time reference, is the Options page's (-1 none);
-    // whether the Misc page holds the record's own two fields.
-    int GetMonitorTimeReference();
+    // frequency monitor's time reference, is the Options page's (-1 none),
+    // for a Write or (bSave) a Save, and the page saves it in the monitor
+    // board's group while it saves that board; whether the Misc page holds
+    // the record's own two fields.
+    int GetMonitorTimeReference(bool bSave = false);
+    bool BoardGroupKeepsMonitorTimeReference();
     bool MiscHoldsEventInput();
 
     // The frame that holds a notebook page, or null when the page is not (or

@@ -19,6 +19,7 @@
 #include "Device.h"
 #include "OptionTab.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 #include "wx5293UtilityFrame.h"
 
 const long MiscellaneousTab::ID_STATICTEXT3 = wxNewId();
@@ -218,10 +219,8 @@ void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, Device* pDevice)
     : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bAntennaVoltageHeld(false),
-      m_bBacklightGiven(false), m_ui8GivenBacklight(0), m_bVoltageGiven(false), m_GivenVoltage{0, 0.0f},
-      m_ui8GivenDelayParameter(0), m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0), m_bGnssSourceGiven(false),
-      m_GivenGnssSource{0, 0}, m_bFileGnssSource(false),
-      m_bFileNamesGalileo(false)
+      m_bBacklightGiven(false), m_ui8GivenBacklight(0), m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0),
+      m_bFileGnssSource(false), m_bFileNamesGalileo(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -505,7 +504,7 @@ void MiscellaneousTab::ShowGalileoSource(bool bFileNamesGalileo)
     {
         const Device& device = *m_pDevice;
         bShow = (device.m_bGNSSReceiverInfoValid && device.HasNewGNSSReceiver()) ||
-                (m_bGnssSourceGiven && (m_GivenGnssSource.ui8Mask & eGNSS_GALILEO) != 0) ||
+                (m_GivenGnssSource.bKnown && (m_GivenGnssSource.parts.ui8Mask & eGNSS_GALILEO) != 0) ||
                 (!device.m_bGNSSReceiverInfoValid && bFileNamesGalileo);
     }
     m_pGalileo->Show(bShow);
@@ -547,10 +546,10 @@ void MiscellaneousTab::ClearDialogValues()
     m_pEventInputMode->SetSelection(wxNOT_FOUND);
     m_pEventInputTimeReference->SetSelection(wxNOT_FOUND);
     m_bBacklightGiven = false;
-    m_bVoltageGiven = false;
-    m_ui8GivenDelayParameter = 0;
+    m_GivenVoltage = GivenParts<AntennaVoltageConfig>();
+    m_GivenDelayParameter = GivenParts<uint8_t>();
     m_bOutOfLockGiven = false;
-    m_bGnssSourceGiven = false;
+    m_GivenGnssSource = GivenParts<GNSSSourceConfig>();
     m_bFileGnssSource = false;
     m_bFileNamesGalileo = false;
     ShowBoxNoValue(m_pOutOfLockEnable);
@@ -574,12 +573,12 @@ void MiscellaneousTab::SetDialogValues()
     Freeze();
     if (device.m_bGNSSSourceValid)
     {
-        m_GivenGnssSource = device.m_GNSSSource;
+        GNSSSourceConfig source = device.m_GNSSSource;
         // A file keeps the four sources only; 0x40 goes with its GPS, as it
         // goes with a GPS box the technician ticks.
-        if (bFileGnssSource && (m_GivenGnssSource.ui8Mask & eGNSS_GPS) != 0)
-            m_GivenGnssSource.ui8Mask |= eGNSS_GPS_COMPANION;
-        m_bGnssSourceGiven = true;
+        if (bFileGnssSource && (source.ui8Mask & eGNSS_GPS) != 0)
+            source.ui8Mask |= eGNSS_GPS_COMPANION;
+        m_GivenGnssSource.Take(source);
     }
     ShowGalileoSource(bFileNamesGalileo);
     if (device.m_bLCDBacklightValid)
@@ -594,16 +593,15 @@ void MiscellaneousTab::SetDialogValues()
                                             : wxNOT_FOUND);
     if (device.m_bAntennaVoltageValid)
     {
-        m_GivenVoltage = device.m_AntennaVoltage;
-        m_bVoltageGiven = true;
-        m_fAntennaVoltage = m_GivenVoltage.fVoltage;
+        m_GivenVoltage.Take(device.m_AntennaVoltage);
+        m_fAntennaVoltage = device.m_AntennaVoltage.fVoltage;
         m_bAntennaVoltageHeld = true;
         m_pAntennaVoltage->ChangeValue(VoltsText(m_fAntennaVoltage));
     }
     if (device.m_bCableDelayValid)
     {
         m_pSystemDelay->SetValue(static_cast<int>(device.m_CableDelay.ui32Delay));
-        m_ui8GivenDelayParameter = device.m_CableDelay.ui8Parameter;
+        m_GivenDelayParameter.Take(device.m_CableDelay.ui8Parameter);
     }
     if (device.m_bEventInputValid)
     {
@@ -646,7 +644,7 @@ void MiscellaneousTab::SetStatusValues(bool bWritten)
     // shows.  Of a record the Verify did not report, the controls still
     // stand for what they were given, but the parts no control shows are
     // that clock's only where this operation's write has just given it the
-    // record the page holds.
+    // record the page holds; a Save still keeps them as the page held them.
     const bool bWrittenVoltage = bWritten && m_bAntennaVoltageHeld;
     const bool bWrittenDelay = bWritten && HoldsSystemDelay();
     const bool bWrittenSource = bWritten && HoldsGnssSource();
@@ -655,36 +653,35 @@ void MiscellaneousTab::SetStatusValues(bool bWritten)
         m_ui8GivenBacklight = device.m_ui8LCDBacklight;
         m_bBacklightGiven = true;
     }
+    m_GivenVoltage.TakeVerified(device.m_bAntennaVoltageValid, device.m_AntennaVoltage, bWrittenVoltage);
     if (device.m_bAntennaVoltageValid)
     {
-        m_GivenVoltage = device.m_AntennaVoltage;
-        m_bVoltageGiven = true;
         // Volts the field shows of another clock's record are a voltage the
         // program sets now: the hundredths shown, as for an entry.
         const wxString strShown = m_pAntennaVoltage->GetValue();
         double dShown = 0.0;
-        if (m_bAntennaVoltageHeld && strShown != VoltsText(m_GivenVoltage.fVoltage) && strShown.ToDouble(&dShown))
+        if (m_bAntennaVoltageHeld && strShown != VoltsText(device.m_AntennaVoltage.fVoltage) &&
+            strShown.ToDouble(&dShown))
             m_fAntennaVoltage = static_cast<float>(dShown);
     }
-    else if (!bWrittenVoltage)
-        m_GivenVoltage.ui8Parameter = 0;
-    if (device.m_bCableDelayValid)
-        m_ui8GivenDelayParameter = device.m_CableDelay.ui8Parameter;
-    else if (!bWrittenDelay)
-        m_ui8GivenDelayParameter = 0;
+    m_GivenDelayParameter.TakeVerified(device.m_bCableDelayValid, device.m_CableDelay.ui8Parameter, bWrittenDelay);
     if (device.m_bOutOfLockTimeValid)
     {
         m_ui16GivenOutOfLock = device.m_ui16OutOfLockTime;
         m_bOutOfLockGiven = true;
     }
-    if (device.m_bGNSSSourceValid)
-        m_GivenGnssSource = device.m_GNSSSource;
-    m_bGnssSourceGiven = device.m_bGNSSSourceValid || (bWrittenSource && m_bGnssSourceGiven);
+    m_GivenGnssSource.TakeVerified(device.m_bGNSSSourceValid, device.m_GNSSSource, bWrittenSource);
 }
 
 bool MiscellaneousTab::HoldsEventInput() const
 {
     return m_pEventInputMode->GetSelection() != wxNOT_FOUND &&
+           m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
+}
+
+bool MiscellaneousTab::HoldsAnyEventInput() const
+{
+    return m_pEventInputMode->GetSelection() != wxNOT_FOUND ||
            m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
 }
 
@@ -696,13 +693,25 @@ bool MiscellaneousTab::ShowsMonitorTimeReference() const
     return pFrame != nullptr && pFrame->GetSelectedBoardType() == OptionTab::TIME_MONITOR_BOARD;
 }
 
-bool MiscellaneousTab::GetMonitorTimeReference(int* pnReference) const
+bool MiscellaneousTab::GetMonitorTimeReference(int* pnReference, bool bSave) const
 {
     wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(const_cast<MiscellaneousTab*>(this));
     if (pFrame == nullptr)
         return false;
-    *pnReference = pFrame->GetMonitorTimeReference();
+    *pnReference = pFrame->GetMonitorTimeReference(bSave);
     return true;
+}
+
+bool MiscellaneousTab::BoardGroupKeepsMonitorTimeReference() const
+{
+    wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(const_cast<MiscellaneousTab*>(this));
+    return pFrame != nullptr && pFrame->BoardGroupKeepsMonitorTimeReference();
+}
+
+bool MiscellaneousTab::LacksMonitorTimeReference(bool bSave) const
+{
+    int nReference = wxNOT_FOUND;
+    return !ShowsMonitorTimeReference() && GetMonitorTimeReference(&nReference, bSave) && nReference == wxNOT_FOUND;
 }
 
 bool MiscellaneousTab::HeldBacklight(uint8_t* pui8Value) const
@@ -718,17 +727,22 @@ bool MiscellaneousTab::HeldBacklight(uint8_t* pui8Value) const
     return true;
 }
 
-bool MiscellaneousTab::HeldVoltage(AntennaVoltageConfig* pVoltage) const
+bool MiscellaneousTab::HeldVoltage(AntennaVoltageConfig* pVoltage, bool bSave) const
 {
     if (!m_bAntennaVoltageHeld)
         return false;
     // The volts behind two decimals left as the given record shows them go
-    // back as given, parameter included; any other voltage is one the
-    // program sets, with the parameter it gives every such voltage.
+    // back as given, parameter included (to a clock only its own); any
+    // other voltage is one the program sets, with the parameter it gives
+    // every such voltage.
     const wxString strShown = m_pAntennaVoltage->GetValue();
     *pVoltage = AntennaVoltageConfig{0, m_fAntennaVoltage};
-    if (m_bVoltageGiven && strShown == VoltsText(m_GivenVoltage.fVoltage))
-        *pVoltage = m_GivenVoltage;
+    if (m_GivenVoltage.bKnown && strShown == VoltsText(m_GivenVoltage.parts.fVoltage))
+    {
+        *pVoltage = m_GivenVoltage.parts;
+        if (!m_GivenVoltage.Holds(bSave))
+            pVoltage->ui8Parameter = 0;
+    }
     return true;
 }
 
@@ -746,13 +760,13 @@ uint8_t MiscellaneousTab::TickedSources() const
     return ui8Ticked;
 }
 
-bool MiscellaneousTab::HeldGnssSource(GNSSSourceConfig* pSource) const
+bool MiscellaneousTab::HeldGnssSource(GNSSSourceConfig* pSource, bool bSave) const
 {
-    if (!HoldsGnssSource() || !m_bGnssSourceGiven)
+    if (!HoldsGnssSource() || !m_GivenGnssSource.Holds(bSave))
         return false;
     // What no box shows goes to the clock as the clock or the file gave it;
     // a hidden Galileo box shows nothing, so its bit goes back as given.
-    const GNSSSourceConfig& base = m_GivenGnssSource;
+    const GNSSSourceConfig& base = m_GivenGnssSource.parts;
     const uint8_t ui8Boxes = static_cast<uint8_t>(eGNSS_GPS | eGNSS_GLONASS | eGNSS_BEIDOU |
                                                   (m_pGalileo->IsShown() ? eGNSS_GALILEO : 0));
     const uint8_t ui8Ticked = TickedSources();
@@ -770,13 +784,8 @@ bool MiscellaneousTab::HeldGnssSource(GNSSSourceConfig* pSource) const
 
 bool MiscellaneousTab::BuildGnssSource(GNSSSourceConfig* pSource) const
 {
-    // An entry alone cannot make the record whole: the word has bits no box
-    // shows and a parameter, which only the clock or a file can give.
-    if (!HeldGnssSource(pSource))
-    {
-        ShowPageMessage(NeedsReadText("GNSS Source"));
-        return false;
-    }
+    const bool bHeld = HeldGnssSource(pSource, false);
+    wxCHECK_MSG(bHeld, false, "a source word is built only on the clock's own");
     // A word given by a verify while the boxes held none: the boxes not
     // entered yet are asked for, not sent as unticked.
     if (const char* pszSource = EmptySourceBox())
@@ -845,7 +854,7 @@ bool MiscellaneousTab::GetDialogValues()
     device.m_bLCDBacklightValid = bBacklight;
     device.m_bCDisplayFormatValid = bCDisplay;
 
-    if (HeldVoltage(&voltage))
+    if (HeldVoltage(&voltage, false))
     {
         if (!m_pDevice->SetAntennaVoltage(voltage.fVoltage))
         {
@@ -865,40 +874,46 @@ bool MiscellaneousTab::GetDialogValues()
     // The record's parameter goes to a clock as that clock reported it,
     // never as another clock's; while it is not known, as 0.
     if (bDelay)
-        device.m_CableDelay.ui8Parameter = m_ui8GivenDelayParameter;
+        device.m_CableDelay.ui8Parameter = m_GivenDelayParameter.Holds(false) ? m_GivenDelayParameter.parts : 0;
     device.m_bCableDelayValid = bDelay;
 
-    // Mode and time reference are one record: with one of them chosen, the
-    // other is asked for rather than sent as a value nobody gave.
-    const bool bEventInput = m_pEventInputMode->GetSelection() != wxNOT_FOUND ||
-                             m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
-    if (bEventInput && !m_pDevice->SetEventInputMode(m_pEventInputMode->GetSelection()))
+    // Mode and time reference are one record with a third field, the
+    // monitor's time reference, which is the Options page's: that page hands
+    // it over itself while the monitor board shows it.  Hidden under another
+    // board, it goes as that page holds it (as the clock or a file gave it,
+    // or as the technician entered it).  While that page holds none for this
+    // clock, these fields alone cannot make the record whole: it is left
+    // out once the window's Write agrees, and its own fields are not asked
+    // for.  A page on its own leaves the Device's as it is.
+    const bool bEventInput = HoldsAnyEventInput();
+    if (bEventInput && LacksMonitorTimeReference(false))
     {
-        ShowInvalidValue("Event Input Mode");
-        return false;
+        if (!LeaveOutUnknownParts(this, "Event Input",
+                                  LacksMonitorTimeReference(true) ? UnknownPartsCause::eNEVER_GIVEN
+                                                                  : UnknownPartsCause::eVERIFY_MISSED,
+                                  UnknownPartsAction::eWRITE))
+            return false;
+        device.LeaveOutOfWrite(device.m_bEventInputValid);
     }
-    if (bEventInput && !m_pDevice->SetEventInputTimeReference(m_pEventInputTimeReference->GetSelection()))
+    else
     {
-        ShowInvalidValue("Event Input Time Reference");
-        return false;
-    }
-    // Its third field, the monitor's time reference, is the Options page's,
-    // which hands it over itself while the monitor board shows it.  Hidden
-    // under another board, it goes as that page holds it (as the clock or a
-    // file gave it, or as the technician entered it); while that page holds
-    // none, the record is not written from these fields alone.  A page on
-    // its own leaves the Device's as it is.
-    int nMonitorReference = wxNOT_FOUND;
-    if (bEventInput && !ShowsMonitorTimeReference() && GetMonitorTimeReference(&nMonitorReference))
-    {
-        if (nMonitorReference == wxNOT_FOUND)
+        // With one of the two chosen, the other is asked for rather than
+        // sent as a value nobody gave.
+        if (bEventInput && !m_pDevice->SetEventInputMode(m_pEventInputMode->GetSelection()))
         {
-            ShowPageMessage(NeedsReadText("Event Input"));
+            ShowInvalidValue("Event Input Mode");
             return false;
         }
-        device.m_EventInput.ui8AuxBoardTimeReference = static_cast<uint8_t>(nMonitorReference);
+        if (bEventInput && !m_pDevice->SetEventInputTimeReference(m_pEventInputTimeReference->GetSelection()))
+        {
+            ShowInvalidValue("Event Input Time Reference");
+            return false;
+        }
+        int nMonitorReference = wxNOT_FOUND;
+        if (bEventInput && !ShowsMonitorTimeReference() && GetMonitorTimeReference(&nMonitorReference, false))
+            device.m_EventInput.ui8AuxBoardTimeReference = static_cast<uint8_t>(nMonitorReference);
+        device.m_bEventInputValid = bEventInput;
     }
-    device.m_bEventInputValid = bEventInput;
 
     // Detection switched on asks for its delay.
     const bool bOutOfLock = BoxHoldsValue(m_pOutOfLockEnable);
@@ -917,6 +932,20 @@ bool MiscellaneousTab::GetDialogValues()
     if (!HoldsGnssSource())
     {
         device.m_bGNSSSourceValid = false;
+        return true;
+    }
+    // An entry alone cannot make the record whole: the word has bits no box
+    // shows and a parameter, which only the clock or a file can give.  The
+    // word is left out once the window's Write agrees; boxes still without
+    // a value are not asked for then.
+    if (!m_GivenGnssSource.bGiven)
+    {
+        if (!LeaveOutUnknownParts(this, "GNSS Source",
+                                  m_GivenGnssSource.bKnown ? UnknownPartsCause::eVERIFY_MISSED
+                                                           : UnknownPartsCause::eNEVER_GIVEN,
+                                  UnknownPartsAction::eWRITE))
+            return false;
+        device.LeaveOutOfWrite(device.m_bGNSSSourceValid);
         return true;
     }
     GNSSSourceConfig source{0, 0};
@@ -1001,15 +1030,13 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
                             EnabledText((ui8Mask & eGNSS_GALILEO) != 0), true);
 }
 
-bool MiscellaneousTab::RecordsComplete() const
+bool MiscellaneousTab::RecordsComplete(bool bEventInput, bool bGnssSource) const
 {
     // A record entered only in part is refused by a Save as by a Write: a
-    // file that holds it would be refused when opened.  An entry alone into
-    // a record with parts no field shows is saved: a file is built without
-    // a clock, and gives those parts as a file without them always did.
+    // file that holds it would be refused when opened.
     const bool bMode = m_pEventInputMode->GetSelection() != wxNOT_FOUND;
     const bool bReference = m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
-    if (bMode != bReference)
+    if (bEventInput && bMode != bReference)
     {
         ShowInvalidValue(bMode ? "Event Input Time Reference" : "Event Input Mode");
         return false;
@@ -1019,7 +1046,8 @@ bool MiscellaneousTab::RecordsComplete() const
         ShowInvalidValue("Out of Lock Delay");
         return false;
     }
-    if (const char* pszSource = EmptySourceBox())
+    const char* pszSource = bGnssSource ? EmptySourceBox() : nullptr;
+    if (pszSource != nullptr)
     {
         ShowInvalidValue(pszSource);
         return false;
@@ -1044,13 +1072,32 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     if (pConfig == nullptr)
         return false;
     NormaliseAntennaVoltage();
-    if (!RecordsComplete())
+    // A file gives the parts of a record that no field shows as the page
+    // last held them; without them, the older keys alone would give parts
+    // nobody gave (the source word's parameter 0, the monitor's time
+    // reference UTC).  Such a record is saved as holding no value once the
+    // window's Save agrees, and what it lacks is not asked for then.
+    bool bEventInput = HoldsAnyEventInput();
+    if (bEventInput && LacksMonitorTimeReference(true))
+    {
+        if (!LeaveOutUnknownParts(this, "Event Input", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE))
+            return false;
+        bEventInput = false;
+    }
+    bool bGnssSource = HoldsGnssSource();
+    if (bGnssSource && !m_GivenGnssSource.bKnown)
+    {
+        if (!LeaveOutUnknownParts(this, "GNSS Source", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE))
+            return false;
+        bGnssSource = false;
+    }
+    if (!RecordsComplete(bEventInput, bGnssSource))
         return false;
     // A voltage the clock reported that the clock does not take is refused
     // as the Write refuses it: the file could not be opened.  Every other
     // one is saved so that it opens.
     AntennaVoltageConfig voltage{0, 0.0f};
-    const bool bVoltage = HeldVoltage(&voltage);
+    const bool bVoltage = HeldVoltage(&voltage, true);
     if (bVoltage && !Device::IsAntennaVoltageAccepted(voltage.fVoltage))
     {
         ShowInvalidValue("Antenna Voltage");
@@ -1096,36 +1143,39 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.WriteLong("SystemDelay", m_pSystemDelay->GetValue(), "System Delay");
     else
         writer.WriteString("SystemDelay", wxString(), "System Delay");
-    if (HoldsSystemDelay() && m_ui8GivenDelayParameter != 0)
-        writer.WriteLong(DELAY_PARAMETER_KEY, m_ui8GivenDelayParameter, "System Delay");
+    if (HoldsSystemDelay() && m_GivenDelayParameter.bKnown && m_GivenDelayParameter.parts != 0)
+        writer.WriteLong(DELAY_PARAMETER_KEY, m_GivenDelayParameter.parts, "System Delay");
     else
         writer.DeleteEntry(DELAY_PARAMETER_KEY);
 
     writer.SelectGroup("EventInput");
-    writer.WriteChoice("Mode", Device::GetEventInputModeText(m_pEventInputMode->GetSelection()),
+    writer.WriteChoice("Mode",
+                       Device::GetEventInputModeText(bEventInput ? m_pEventInputMode->GetSelection() : wxNOT_FOUND),
                        "Event Input Mode");
     writer.WriteChoice("TimeReference",
-                       Device::GetTimeReferenceText(m_pEventInputTimeReference->GetSelection()),
+                       Device::GetTimeReferenceText(bEventInput ? m_pEventInputTimeReference->GetSelection()
+                                                                : wxNOT_FOUND),
                        "Event Input Time Reference");
-    // The monitor's time reference beside another board, as the Options
-    // page holds it.  A file without the key gives it as UTC unless the
-    // monitor board's own group gives it.
+    // The monitor's time reference where the monitor board's own group does
+    // not keep it, as the Options page holds it.  A file without the key
+    // gives it as UTC unless that group gives it.
     int nMonitorReference = wxNOT_FOUND;
-    if (m_pEventInputMode->GetSelection() != wxNOT_FOUND && !ShowsMonitorTimeReference() &&
-        GetMonitorTimeReference(&nMonitorReference) && nMonitorReference > 0)
+    if (bEventInput && !BoardGroupKeepsMonitorTimeReference() && GetMonitorTimeReference(&nMonitorReference, true) &&
+        nMonitorReference > 0)
         writer.WriteChoice(MONITOR_REFERENCE_KEY, Device::GetTimeReferenceText(nMonitorReference),
                            "Time & Frequency Monitor Time Reference");
     else
         writer.DeleteEntry(MONITOR_REFERENCE_KEY);
 
-    auto writeBox = [&writer](const wxString& strKey, const wxCheckBox* pBox, const wxString& strLabel) {
-        if (BoxHoldsValue(pBox))
+    auto writeBox = [&writer](const wxString& strKey, const wxCheckBox* pBox, const wxString& strLabel,
+                              bool bSaved) {
+        if (bSaved && BoxHoldsValue(pBox))
             writer.WriteEnable(strKey, BoxTicked(pBox), strLabel);
         else
             writer.WriteString(strKey, wxString(), strLabel);
     };
     writer.SelectGroup("Miscellaneous");
-    writeBox("OutOfLockDetection", m_pOutOfLockEnable, "Out of Lock Detection");
+    writeBox("OutOfLockDetection", m_pOutOfLockEnable, "Out of Lock Detection", true);
     if (BoxTicked(m_pOutOfLockEnable))
     {
         const int nMinutes = std::max(0, std::min(m_pOutOfLockDelay->GetValue(), MAX_OUT_OF_LOCK_MINUTES));
@@ -1146,22 +1196,21 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
     }
 
     writer.SelectGroup("GNSSSource");
-    const bool bGnssSource = HoldsGnssSource();
-    writeBox("GPS", m_pGPS, "GPS");
-    writeBox("GLONASS", m_pGLONASS, "GLONASS");
-    writeBox("BeiDou", m_pBeiDou, "BeiDou");
+    writeBox("GPS", m_pGPS, "GPS", bGnssSource);
+    writeBox("GLONASS", m_pGLONASS, "GLONASS", bGnssSource);
+    writeBox("BeiDou", m_pBeiDou, "BeiDou", bGnssSource);
     // A record saved without a value has every key empty, a hidden
     // Galileo's included.  Hidden beside a value, Galileo has no key: its
     // bit is one no box shows, which the word below keeps.
     if (m_pGalileo->IsShown() || !bGnssSource)
-        writeBox("Galileo", m_pGalileo, "Galileo");
+        writeBox("Galileo", m_pGalileo, "Galileo", bGnssSource);
     else
         writer.DeleteEntry("Galileo");
-    // The word a Write sends, unless the named keys just written read back
-    // as that word: the sources the shown boxes tick, 0x40 beside GPS and
-    // parameter 0.
+    // The word as the page last held it, unless the named keys just
+    // written read back as that word: the sources the shown boxes tick,
+    // 0x40 beside GPS and parameter 0.
     GNSSSourceConfig source{0, 0};
-    if (HeldGnssSource(&source) && !SameSource(source, NamedSourcesWord(TickedSources())))
+    if (bGnssSource && HeldGnssSource(&source, true) && !SameSource(source, NamedSourcesWord(TickedSources())))
         writer.WriteString(SOURCE_WORD_KEY,
                            wxString::Format("%u 0x%02X", static_cast<unsigned>(source.ui8Parameter),
                                             static_cast<unsigned>(source.ui8Mask)),

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "DeviceRecords.h"
+#include "GivenParts.h"
 
 class Device;
 class wxConfigBase;
@@ -27,9 +28,9 @@ public:
     void SetDialogValues();
     // After a Verify: the records the clock just verified reported are that
     // clock's, and the settings under edit stay as they are.  The parts no
-    // field shows of a record it did not report are known only when this
-    // operation's write has just given that clock the record the page holds
-    // (bWritten).
+    // field shows of a record it did not report are that clock's only when
+    // this operation's write has just given it the record the page holds
+    // (bWritten); the page still keeps them for a Save.
     void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
@@ -93,26 +94,38 @@ private:
     // The name of the first shown GNSS-source box without a value beside
     // one that holds a value; null when there is none.
     const char* EmptySourceBox() const;
-    // The source word the boxes stand for, built on the record given; false
-    // after the box that says why it cannot be sent.
+    // The source word the boxes stand for, built on the record given (a word
+    // without one is left out before); false after the box that says why it
+    // cannot be sent.
     bool BuildGnssSource(GNSSSourceConfig* pSource) const;
-    // The box of the first record that is entered only in part; false after
+    // The box of the first record that is entered only in part, of the event
+    // input and the source word only where they are saved; false after
     // showing it.
-    bool RecordsComplete() const;
+    bool RecordsComplete(bool bEventInput, bool bGnssSource) const;
+    // Whether a choice of the event input holds a value.
+    bool HoldsAnyEventInput() const;
     // The event input's third field, the time and frequency monitor's time
     // reference, is the Options page's: whether that page shows it (only
-    // with that board), and what it holds, shown or hidden (wxNOT_FOUND for
-    // none).  A page on its own, outside the frame, has no Options page:
-    // false.
+    // with that board), what it holds for a Write (shown or hidden), or for
+    // a Save (bSave: hidden, the one it last held), wxNOT_FOUND for none,
+    // and whether it saves the field in the board's own group.  A page on
+    // its own, outside the frame, has no Options page: false.
     bool ShowsMonitorTimeReference() const;
-    bool GetMonitorTimeReference(int* pnReference) const;
+    bool GetMonitorTimeReference(int* pnReference, bool bSave) const;
+    bool BoardGroupKeepsMonitorTimeReference() const;
+    // Whether that field is hidden while the Options page holds no value
+    // for it, for a Write or (bSave) a Save: the event input's own fields
+    // cannot make the record whole then.
+    bool LacksMonitorTimeReference(bool bSave) const;
     // The sources the shown boxes tick.
     uint8_t TickedSources() const;
-    // The records the page holds as a Write would send them, parts no field
-    // shows included; false when the page holds no value for the record.
+    // The records the page holds as a Write (bSave false) or a Save would
+    // give them, parts no field shows included; false when the page holds
+    // no value for the record, or, for the source word, does not know the
+    // parts that no box shows.
     bool HeldBacklight(uint8_t* pui8Value) const;
-    bool HeldVoltage(AntennaVoltageConfig* pVoltage) const;
-    bool HeldGnssSource(GNSSSourceConfig* pSource) const;
+    bool HeldVoltage(AntennaVoltageConfig* pVoltage, bool bSave) const;
+    bool HeldGnssSource(GNSSSourceConfig* pSource, bool bSave) const;
 
     bool ReadFrontPanel(wxConfigBase* pConfig);
     bool ReadAntenna(wxConfigBase* pConfig);
@@ -138,24 +151,25 @@ private:
     // choice, the volts behind two decimals, the seconds behind whole
     // minutes.  The parts no control shows (the source word's bits without a
     // box and its parameter, the parameters of the voltage and the delay)
-    // belong to the clock last read or verified, or to the file opened
-    // (SetStatusValues).
+    // go to a clock as the clock last read or verified, or the file opened,
+    // gave them (SetStatusValues); a Save keeps them as the page last held
+    // them.
     bool m_bBacklightGiven;
     uint8_t m_ui8GivenBacklight;
-    bool m_bVoltageGiven;
-    // The parameter is the one the clock reported, or the program's own, 0,
-    // the one it gives any voltage it sets, while the clock's is not known.
-    AntennaVoltageConfig m_GivenVoltage;
-    // The parameter the clock reported the delay with, or, while it is not
-    // known, 0: the parameter the program asks for the delay with, which a
-    // delay it sets then goes with.
-    uint8_t m_ui8GivenDelayParameter;
+    // The volts and the parameter as given.  Where the parameter is not
+    // this clock's, a Write sends the given volts with the program's own
+    // parameter, 0, the one it gives any voltage it sets.
+    GivenParts<AntennaVoltageConfig> m_GivenVoltage;
+    // The parameter the clock reported the delay with.  Where it is not
+    // known (for a Save) or not this clock's (for a Write), 0: the parameter
+    // the program asks for the delay with, which a delay it sets then goes
+    // with.
+    GivenParts<uint8_t> m_GivenDelayParameter;
     bool m_bOutOfLockGiven;
     uint16_t m_ui16GivenOutOfLock;
-    bool m_bGnssSourceGiven;
     // A file's record, which holds the four sources only, gets 0x40 beside
     // GPS.
-    GNSSSourceConfig m_GivenGnssSource;
+    GivenParts<GNSSSourceConfig> m_GivenGnssSource;
 
     // What the last configuration file read told about the records it put
     // into the Device; taken up by the next SetDialogValues, dropped by

@@ -15,6 +15,7 @@
 #include "ConfigGroups.h"
 #include "Device.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 #include "wx5293UtilityFrame.h"
 
 const long OptionTab::ID_STATICTEXT7 = wxNewId();
@@ -99,11 +100,10 @@ bool EventInputSavedWithValue(wxConfigBase* pConfig)
 OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                      const wxSize& WXUNUSED(size), Device* pDevice)
     : m_pDevice(pDevice),
-      m_bBoardGiven(false),
-      m_ui8BoardFlagsGiven(0),
       m_bDeviationGiven(false),
       m_i32DeviationGiven(0),
-      m_bTimeReferenceEntered(false)
+      m_bTimeReferenceEntered(false),
+      m_nHeldTimeReference(wxNOT_FOUND)
 {
     wxASSERT_MSG(pParent != nullptr, "OptionTab needs its notebook");
     wxASSERT_MSG(pDevice != nullptr, "OptionTab needs the Device");
@@ -199,9 +199,19 @@ int OptionTab::GetSelectedBoardType(uint8_t WXUNUSED(ui8Unused))
     return m_pBoardType->GetSelection();
 }
 
-int OptionTab::GetMonitorTimeReference() const
+int OptionTab::GetMonitorTimeReference(bool bSave) const
 {
-    return m_pTimeReference->GetSelection();
+    const int nReference = m_pTimeReference->GetSelection();
+    // Emptied while hidden, the choice asks for a reference once the monitor
+    // board shows it; until then a file keeps the one the page last held.
+    if (bSave && nReference == wxNOT_FOUND && !IsTimeMonitorSelected())
+        return m_nHeldTimeReference;
+    return nReference;
+}
+
+bool OptionTab::SavesMonitorBoard() const
+{
+    return IsTimeMonitorSelected() && m_GivenBoardFlags.bKnown;
 }
 
 void OptionTab::OnTimeReferenceChoice(wxCommandEvent& WXUNUSED(event))
@@ -261,7 +271,7 @@ int32_t OptionTab::TimeDeviationToSend() const
 
 uint8_t OptionTab::BoardFlagsToKeep() const
 {
-    uint8_t ui8Flags = m_bBoardGiven ? m_ui8BoardFlagsGiven : 0;
+    uint8_t ui8Flags = m_GivenBoardFlags.bKnown ? m_GivenBoardFlags.parts : 0;
     if (IsTimeMonitorSelected() && m_pInputFrequency->GetSelection() != wxNOT_FOUND)
     {
         if (m_pInputFrequency->GetSelection() != 0)
@@ -337,9 +347,10 @@ void OptionTab::ClearDialogValues()
     m_pTimeDeviationSpin->SetValue(0);
     m_pTimeDeviation->SetMaxLength(TIME_DEVIATION_MAX_LENGTH);
     m_pTimeDeviation->ChangeValue(wxEmptyString);
-    m_bBoardGiven = false;
+    m_GivenBoardFlags = GivenParts<uint8_t>();
     m_bDeviationGiven = false;
     m_bTimeReferenceEntered = false;
+    m_nHeldTimeReference = wxNOT_FOUND;
 }
 
 void OptionTab::SetDialogValues()
@@ -355,8 +366,7 @@ void OptionTab::SetDialogValues()
     {
         SelectChoiceItem(m_pBoardType, device.m_AuxBoard.ui8Type);
         RefreshBoardType();
-        m_bBoardGiven = true;
-        m_ui8BoardFlagsGiven = device.m_AuxBoard.ui8Flags;
+        m_GivenBoardFlags.Take(device.m_AuxBoard.ui8Flags);
     }
     if (device.m_bAuxBoardTimeDeviationValid)
         ShowGivenTimeDeviation(device.m_i32AuxBoardTimeDeviation);
@@ -378,23 +388,26 @@ void OptionTab::SetStatusValues(bool bWritten)
     // The record of the clock the page was filled from is not this clock's.
     // The write gave this clock the record only where the page held a board
     // type: one an earlier Verify brought while none was selected went to
-    // no clock.
-    if (m_pDevice->m_bAuxBoardValid)
-        m_ui8BoardFlagsGiven = m_pDevice->m_AuxBoard.ui8Flags;
-    m_bBoardGiven = m_pDevice->m_bAuxBoardValid ||
-                    (bWritten && m_bBoardGiven && m_pBoardType->GetSelection() != wxNOT_FOUND);
+    // no clock.  The page still knows the flags it held, which a Save keeps.
+    m_GivenBoardFlags.TakeVerified(m_pDevice->m_bAuxBoardValid, m_pDevice->m_AuxBoard.ui8Flags,
+                                   bWritten && m_pBoardType->GetSelection() != wxNOT_FOUND);
     // Hidden with another board and not entered, the monitor's time
     // reference is a part of the event-input record that no field shows:
     // the verified clock's; the one this operation's write has just given
-    // that clock beside the Misc page's fields; else none.  Shown or
-    // entered, it stays as it is.
+    // that clock beside the Misc page's fields; else none, so that the
+    // monitor board asks for it once picked, while a Save keeps the one the
+    // page held.  Shown or entered, it stays as it is.
     if (!IsTimeMonitorSelected() && !m_bTimeReferenceEntered)
     {
         wx5293UtilityFrame* pFrame = wx5293UtilityFrame::FromPage(this);
         if (m_pDevice->m_bEventInputValid)
             SelectChoiceItem(m_pTimeReference, m_pDevice->m_EventInput.ui8AuxBoardTimeReference);
         else if (!bWritten || pFrame == nullptr || !pFrame->MiscHoldsEventInput())
+        {
+            if (m_pTimeReference->GetSelection() != wxNOT_FOUND)
+                m_nHeldTimeReference = m_pTimeReference->GetSelection();
             SelectChoiceItem(m_pTimeReference, wxNOT_FOUND);
+        }
     }
 }
 
@@ -429,16 +442,23 @@ bool OptionTab::GetDialogValues()
     }
     // The board's record carries flag bits that no field shows: they go
     // back as the clock last read or verified reported them, or as a file
-    // gave them, and without them a board entered alone is not written.
-    if (!m_bBoardGiven)
-    {
-        ShowPageMessage(NeedsReadText(_("Auxiliary Board")));
+    // gave them.  Without them a board entered alone is left out once the
+    // window's Write agrees, and its input frequency is not asked for; the
+    // monitor's own records still go with the board type the page shows.
+    const bool bBoard = m_GivenBoardFlags.bGiven;
+    if (!bBoard &&
+        !LeaveOutUnknownParts(this, _("Auxiliary Board"),
+                              m_GivenBoardFlags.bKnown ? UnknownPartsCause::eVERIFY_MISSED
+                                                       : UnknownPartsCause::eNEVER_GIVEN,
+                              UnknownPartsAction::eWRITE))
         return false;
-    }
     if (!device.SetAuxBoardType(m_pBoardType->GetSelection()))
         return refuse("Auxiliary Board Type");
-    device.m_AuxBoard.ui8Flags = m_ui8BoardFlagsGiven;
-    device.m_bAuxBoardValid = true;
+    device.m_AuxBoard.ui8Flags = m_GivenBoardFlags.parts;
+    if (bBoard)
+        device.m_bAuxBoardValid = true;
+    else
+        device.LeaveOutOfWrite(device.m_bAuxBoardValid);
     // Another board leaves the monitor's values in the Device as they were.
     if (!IsTimeMonitorSelected())
         return true;
@@ -459,7 +479,7 @@ bool OptionTab::GetDialogValues()
         return refuse(bReference ? "Event Input Mode" : "Time & Frequency Monitor Time Refernce");
     if (bReference && !device.SetAuxBoardTimeReference(m_pTimeReference->GetSelection()))
         return refuse("Time & Frequency Monitor Time Refernce");
-    if (!device.SetAuxBoardInputFrequency(m_pInputFrequency->GetSelection()))
+    if (bBoard && !device.SetAuxBoardInputFrequency(m_pInputFrequency->GetSelection()))
         return refuse("Time & Frequency Monitor Input Frequency");
     return true;
 }
@@ -510,16 +530,30 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
         ShowPageMessage(wxString::Format(_("Invalid value for %s"), pszItem));
         return false;
     };
+    // A board whose flags the page does not know would open with flags
+    // nobody gave: it is saved as holding no value once the window's Save
+    // agrees, and the monitor's deviation and input frequency with it (the
+    // group keeps them only beside a board type).  The Misc page has then
+    // kept the monitor's time reference beside the event input.
+    int nBoardType = m_pBoardType->GetSelection();
+    if (nBoardType != wxNOT_FOUND && !m_GivenBoardFlags.bKnown)
+    {
+        if (!LeaveOutUnknownParts(this, _("Auxiliary Board"), UnknownPartsCause::eNEVER_GIVEN,
+                                  UnknownPartsAction::eSAVE))
+            return false;
+        nBoardType = wxNOT_FOUND;
+    }
     if (IsTimeMonitorSelected())
     {
         const bool bReference = m_pTimeReference->GetSelection() != wxNOT_FOUND;
-        if (m_pInputFrequency->GetSelection() == wxNOT_FOUND)
+        if (nBoardType != wxNOT_FOUND && m_pInputFrequency->GetSelection() == wxNOT_FOUND)
             return refuse("Time & Frequency Monitor Input Frequency");
         if (!bReference && EventInputSavedWithValue(pConfig))
             return refuse("Time & Frequency Monitor Time Refernce");
         if (bReference && EventInputSavedEmpty(pConfig))
             return refuse("Event Input Mode");
     }
+    const bool bMonitor = nBoardType == TIME_MONITOR_BOARD;
     // A deviation typed but not yet left is saved as leaving it would show
     // it.
     NormaliseTimeDeviation();
@@ -536,7 +570,6 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
                        "Power Supply Configuration");
 
     writer.SelectGroup("AuxBoard");
-    const int nBoardType = m_pBoardType->GetSelection();
     writer.WriteChoice("BoardType", Device::GetAuxBoardTypeText(nBoardType), "Auxiliary Board Type");
     // The monitor's deviation is kept while another board is fitted, as the
     // page keeps it, for a monitor board chosen after the file is opened.
@@ -544,7 +577,7 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
     // choice without a selection is: the file must not give another clock a
     // deviation nobody gave.
     const bool bDeviation = HoldsTimeDeviation();
-    if (IsTimeMonitorSelected() || (nBoardType != wxNOT_FOUND && bDeviation))
+    if (bMonitor || (nBoardType != wxNOT_FOUND && bDeviation))
     {
         const int32_t i32Deviation = TimeDeviationToSend();
         writer.WriteString(TIME_DEVIATION_KEY,
@@ -561,7 +594,7 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.DeleteEntry(TIME_DEVIATION_KEY);
         writer.DeleteEntry(TIME_DEVIATION_EXACT_KEY);
     }
-    if (IsTimeMonitorSelected())
+    if (bMonitor)
         writer.WriteString("InputFrequency", Device::GetInputFrequencyText(m_pInputFrequency->GetSelection()),
                            "Auxiliary Board Input Frequency");
     else
@@ -570,12 +603,12 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
     // monitor's input frequency among them), as the Write would send them.
     const uint8_t ui8Flags = BoardFlagsToKeep();
     const uint8_t ui8FlagsWithoutKey =
-        IsTimeMonitorSelected() ? static_cast<uint8_t>(ui8Flags & eAUX_FLAG_INPUT_50HZ) : 0;
+        bMonitor ? static_cast<uint8_t>(ui8Flags & eAUX_FLAG_INPUT_50HZ) : 0;
     if (nBoardType != wxNOT_FOUND && ui8Flags != ui8FlagsWithoutKey)
         writer.WriteLong(BOARD_FLAGS_KEY, ui8Flags, "Auxiliary Board Flags");
     else
         writer.DeleteEntry(BOARD_FLAGS_KEY);
-    if (IsTimeMonitorSelected())
+    if (bMonitor)
         writer.WriteString("TimeReference", Device::GetTimeReferenceText(m_pTimeReference->GetSelection()),
                            "Auxiliary Board Time Reference");
     else

@@ -5,6 +5,9 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 #include <cstdint>
+
+#include "GivenParts.h"
+
 class Device;
 class wxConfigBase;
 class wxChoice;
@@ -26,8 +29,9 @@ public:
     // shows, and the monitor's time reference while another board hides it
     // and the technician has not entered it, from the clock just verified,
     // leaving the settings under edit as they are.  Where that clock did not
-    // report the record, they are known only when this operation's write has
-    // just given it the record (bWritten), and are otherwise unknown.
+    // report the record, they are that clock's only when this operation's
+    // write has just given it the record (bWritten); otherwise a Write does
+    // not know them, and a Save keeps them as the page last held them.
     void SetStatusValues(bool bWritten);
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
@@ -43,8 +47,13 @@ public:
     int GetSelectedBoardType(uint8_t ui8Unused = 0);
     // The time and frequency monitor's time reference, the event-input
     // record's third field, which this page holds also while another board
-    // hides it: -1 when it holds none.
-    int GetMonitorTimeReference() const;
+    // hides it: -1 when it holds none.  For a Save (bSave), a hidden one a
+    // Verify emptied is still the one the page last held.
+    int GetMonitorTimeReference(bool bSave = false) const;
+    // Whether a Save keeps the monitor board, and the monitor's time
+    // reference with it, in the board's own group: the monitor board is
+    // selected, and the page knows the board's flags.
+    bool SavesMonitorBoard() const;
 
     // The board type of the time and frequency monitor, the only board with
     // settings of its own.
@@ -85,18 +94,17 @@ private:
     bool HoldsGivenTimeDeviation() const;
     // The deviation the field stands for, in milliseconds.
     int32_t TimeDeviationToSend() const;
-    // The board's flags as the Write hands them over: as the clock or a file
-    // gave them (none when nobody did), the monitor's input frequency as the
+    // The board's flags as a Save keeps them: as the page last held them
+    // (none when nobody gave them), the monitor's input frequency as the
     // page shows it while the monitor board is selected.
     uint8_t BoardFlagsToKeep() const;
     bool IsTimeMonitorSelected() const;
 
     Device* m_pDevice;
-    // The board's record as the clock (read or verified) or a file gave
-    // it, for its flag bits that no field shows; without one the page
-    // cannot hand such bits to a clock.
-    bool m_bBoardGiven;
-    uint8_t m_ui8BoardFlagsGiven;
+    // The board's flags as the clock (read or verified) or a file gave
+    // them, for the bits that no field shows; without them the page cannot
+    // hand such bits to a clock, or keep them in a file.
+    GivenParts<uint8_t> m_GivenBoardFlags;
     // The monitor's deviation as the clock or a file gave it, which may lie
     // beyond what the spin button and a typed entry take.
     bool m_bDeviationGiven;
@@ -105,6 +113,10 @@ private:
     // stays as entered while another board hides it, rather than a value
     // the clock or a file gave.
     bool m_bTimeReferenceEntered;
+    // The monitor's time reference the choice held before a Verify that did
+    // not report it emptied the hidden choice: what a Save keeps while the
+    // choice stays empty and hidden.
+    int m_nHeldTimeReference;
 
     wxChoice* m_pPowerSupply;
     wxChoice* m_pBoardType;

@@ -25,6 +25,7 @@
 #include "MiscellaneousTab.h"
 #include "OptionTab.h"
 #include "PageHelpers.h"
+#include "UnknownParts.h"
 #include "VerifyResults.h"
 #include "operations_fixture.h"
 #include "../pages/PageTestSupport.h"
@@ -39,9 +40,18 @@ public:
         return PageTest::Find<T>(m_pMiscellaneousTab, pszName);
     }
     wxCheckBox* Box(const char* pszName) { return Misc<wxCheckBox>(pszName); }
+    // The question a Write or Save asks about one record of a page whose
+    // parts that no field shows are unknown.
+    wxString UnknownBox(bool bMisc, const char* pszRecord, UnknownPartsCause eCause,
+                        UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
+    {
+        wxWindow* pPage = bMisc ? static_cast<wxWindow*>(m_pMiscellaneousTab) : m_pOptionTab;
+        return UnknownPartsText({UnknownPartsRecord{pPage, pszRecord, eCause}}, eAction, true);
+    }
     // The Options page's time reference of the time and frequency monitor.
     wxChoice* MonitorTimeReference() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE2"); }
     wxChoice* BoardType() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE_OPTIONBOARD"); }
+    wxChoice* InputFrequency() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE3"); }
 };
 
 const char* const GPS = "ID_CHECKBOX_GPSENABLE";
@@ -111,8 +121,8 @@ protected:
 
 // After a Read that missed the source word and the out-of-lock time, their
 // boxes hold no value.  Detection ticked on asks for its delay.  A source
-// box ticked cannot make the word whole: the Write is refused and the clock
-// keeps its word.  Once the word is read, an edit sends it back with its
+// box ticked cannot make the word whole: the Write leaves the word out once
+// the technician agrees, and the clock keeps it.  Once the word is read, an edit sends it back with its
 // parameter and the bits no box shows.
 TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
 {
@@ -147,9 +157,24 @@ TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
               Shown());
     EXPECT_EQ(1260, m_pSim->GetField("OutOfLockTime"));
 
+    // Asked whether to go on without the word, a Cancel sends nothing;
+    // going on writes the rest, and the clock keeps its word.
     PageTest::Click(pFrame->Box(GPS), true);
-    refusedWrite(NeedsReadText("GNSS Source"));
+    const wxString strAsk = pFrame->UnknownBox(true, "GNSS Source", UnknownPartsCause::eNEVER_GIVEN);
+    refusedWrite(strAsk);
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ScriptAnswer(wxID_YES);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ((std::vector<std::string>{"Message: " + std::string(strAsk.utf8_str()),
+                                        "Message: Device Configuration was written, except for these settings:\n"
+                                        "Misc: GNSS Source (left out: the clock's own settings in it that no field "
+                                        "shows are not known)"}),
+              Shown());
+    EXPECT_EQ(0u, Count(517));
+    EXPECT_EQ(1u, Count(525));
     EXPECT_EQ(5, m_pSim->GetField("GNSSSource.Parameter"));
+    EXPECT_TRUE(BoxTicked(pFrame->Box(GPS)));
 
     m_pSim->ClearFaults();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
@@ -351,8 +376,8 @@ TEST_F(MiscGivenValuesTest, ASavedFileOpensAndGivesTheClockWhatThePageHeld)
 // Read clock A, then Verify clock B, forgiving the records B did not
 // report: the parts of A's records that no field shows never reach B.  A
 // source word or event input (its monitor time reference hidden by another
-// board) the Verify did not bring is not written until read, also after an
-// entry; the parameters of the voltage and the delay go as for a voltage or
+// board) the Verify did not bring is not written with an entry until read
+// (the Write asks to leave it out); the parameters of the voltage and the delay go as for a voltage or
 // delay the program sets.  What the Verify brought, and what the same
 // operation's Write just gave B, go as B has them.
 TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
@@ -401,7 +426,7 @@ TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
         const SimRecordStore before = m_pSim->Records();
         if (c.refusal != nullptr)
         {
-            RefusedWrite(pFrame, NeedsReadText(c.refusal));
+            RefusedWrite(pFrame, pFrame->UnknownBox(true, c.refusal, UnknownPartsCause::eVERIFY_MISSED));
             // Read, the record is B's, and the entry goes with B's parts.
             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
             c.entry(pFrame);
@@ -448,8 +473,8 @@ TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
 // none of it; a Write to clock C leaves it out (the page holds none), and
 // its Verify misses it.  C's parts of the record that no field shows are
 // then unknown: B's never reach C with an entry.  A source word or an event
-// input (its monitor time reference hidden by another board) is asked to be
-// read; a delay or a voltage goes with the parameter the program gives what
+// input (its monitor time reference hidden by another board) is not
+// written (the Write asks to leave it out); a delay or a voltage goes with the parameter the program gives what
 // it sets.
 TEST_F(MiscGivenValuesTest, ARecordAWriteLeftOutIsNotTheVerifiedClocksAfterItsVerifyMissedIt)
 {
@@ -510,7 +535,7 @@ TEST_F(MiscGivenValuesTest, ARecordAWriteLeftOutIsNotTheVerifiedClocksAfterItsVe
 
         c.entry(pFrame);
         if (c.refusal != nullptr)
-            RefusedWrite(pFrame, NeedsReadText(c.refusal));
+            RefusedWrite(pFrame, pFrame->UnknownBox(true, c.refusal, UnknownPartsCause::eVERIFY_MISSED));
         else
         {
             ClearDialogs();
@@ -563,6 +588,107 @@ TEST_F(MiscGivenValuesTest, AMonitorTimeReferencePickedThenHiddenGoesAsPicked)
     UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
     EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
     EXPECT_EQ(1, writtenReference());
+}
+
+// The monitor's time reference (Local) beneath another board goes into a
+// file as the Options page last held it, also once a Verify that missed the
+// event input has emptied the hidden choice; the file then gives it to the
+// next clock.  The page that never held one saves the event input as
+// holding no value once the technician agrees, and a board whose flags it
+// never held is saved as holding none, the monitor's time reference then
+// kept beside the event input.
+TEST_F(MiscGivenValuesTest, ASaveKeepsTheMonitorTimeReferenceThePageLastHeld)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t missedByRead;                   // 0: none
+        std::function<void(MiscFrame*)> steps;   // after the Read
+        const char* asked;                       // the record the Save asks about, answered Yes
+        const char* boardType;                   // the file's, null: not checked
+        const char* mode;                        // the file's event input mode
+        int sent;                                // the monitor reference the Write sends; -1: 527 not sent
+    };
+    const Case cases[] = {
+        {"a Verify missed the event input", 0,
+         [this](MiscFrame* pFrame) {
+             m_pSim->AddFault(18, 0, SimFault::NakCode(5));
+             VerifyRows(pFrame);
+             m_pSim->ClearFaults();
+             EXPECT_EQ(wxNOT_FOUND, pFrame->MonitorTimeReference()->GetSelection());
+         },
+         nullptr, nullptr, "Event", 1},
+        {"the Read missed the event input", 18,
+         [](MiscFrame* pFrame) {
+             PageTest::Choose(pFrame->Misc<wxChoice>("ID_CHOICE1"), 1);
+             PageTest::Choose(pFrame->Misc<wxChoice>("ID_CHOICE2"), 0);
+         },
+         "Event Input", nullptr, "", -1},
+        {"the Read missed the board", 21,
+         [](MiscFrame* pFrame) {
+             PageTest::Choose(pFrame->BoardType(), OptionTab::TIME_MONITOR_BOARD);
+             PageTest::Choose(pFrame->InputFrequency(), 0);
+             EXPECT_EQ(1, pFrame->MonitorTimeReference()->GetSelection());
+         },
+         "Auxiliary Board", "", "Event", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
+        ASSERT_TRUE(m_pSim->SetField("EventInput.EventMode", 1));
+        ASSERT_TRUE(m_pSim->SetField("EventInput.MonitorTimeReference", 1));
+        MiscFrame* pFrame = StartQuiet();
+        if (c.missedByRead != 0)
+            m_pSim->AddFault(c.missedByRead, 0, SimFault::NakCode(5));
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        m_pSim->ClearFaults();
+        c.steps(pFrame);
+
+        const wxString strPath = m_strDir + "/reference.5293";
+        ClearDialogs();
+        ScriptAnswer(ChooseFile(strPath));
+        if (c.asked != nullptr)
+            ScriptAnswer(wxID_YES);
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
+        // The file dialog, and the question about the record.
+        std::vector<std::string> shown = Shown();
+        ASSERT_FALSE(shown.empty());
+        shown.erase(shown.begin());
+        std::vector<std::string> asked;
+        if (c.asked != nullptr)
+        {
+            const bool bMisc = c.asked == std::string("Event Input");
+            asked.push_back("Message: " + std::string(pFrame
+                                                          ->UnknownBox(bMisc, c.asked, UnknownPartsCause::eNEVER_GIVEN,
+                                                                       UnknownPartsAction::eSAVE)
+                                                          .utf8_str()));
+        }
+        EXPECT_EQ(asked, shown);
+        ASSERT_TRUE(wxFileExists(strPath));
+        {
+            wxFileInputStream in(strPath);
+            wxFileConfig config(in);
+            if (c.boardType != nullptr)
+            {
+                EXPECT_EQ(c.boardType, config.Read("/AuxBoard/BoardType", "(missing)"));
+            }
+            EXPECT_EQ(c.mode, config.Read("/EventInput/Mode", "(missing)"));
+        }
+        ASSERT_TRUE(CloseWindow(pFrame));
+
+        ASSERT_TRUE(m_pSim->SetField("EventInput.MonitorTimeReference", 0));
+        pFrame = StartQuiet();
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
+        EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        const std::vector<uint8_t> eventInput = Sent(527);
+        EXPECT_EQ(c.sent, eventInput.size() == 4 ? eventInput[2] : -1);
+        EXPECT_EQ(c.boardType != nullptr ? 0u : 1u, Count(538));
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
 }
 
 // Read, Save, Open in a fresh window, Write: the clock gets what a Write

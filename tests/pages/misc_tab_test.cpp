@@ -26,6 +26,7 @@
 #include "PageHelpers.h"
 #include "PageTestSupport.h"
 #include "MiscellaneousTab.h"
+#include "UnknownParts.h"
 
 namespace
 {
@@ -384,27 +385,44 @@ TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     EXPECT_EQ(0, d.m_ui16OutOfLockTime);
 
     // The source word has bits no box shows and a parameter: boxes ticked
-    // alone cannot make it whole for a clock, so the Write refuses them.  A
-    // file is built without a clock: the Save takes them once every box
-    // holds a value, and the file gives the word its named keys give.
+    // alone cannot make it whole, for a clock or for a file, which would
+    // give it parameter 0 and no other bits.  On its own the page refuses
+    // both, naming the word rather than a box nobody ticked; in the window
+    // the word is left out of the Write, and saved as holding no value.
     Click(GPS(), true);
     EXPECT_FALSE(BoxHoldsValue(GLONASS()));
+    auto unknownText = [this](UnknownPartsAction eAction) {
+        return UnknownPartsText({UnknownPartsRecord{m_pPage, "GNSS Source", UnknownPartsCause::eNEVER_GIVEN}},
+                                eAction, false);
+    };
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
-    EXPECT_EQ((std::vector<wxString>{NeedsReadText("GNSS Source"), "Invalid value for GLONASS"}), Messages());
-    Click(GLONASS(), true);
+    EXPECT_EQ((std::vector<wxString>{unknownText(UnknownPartsAction::eWRITE),
+                                     unknownText(UnknownPartsAction::eSAVE)}),
+              Messages());
+    pConfig = ConfigFromText("[GNSSSource]\nSourceWord=1 0x03\n");
     GuiTest::ClearDialogs();
-    EXPECT_FALSE(m_pPage->GetDialogValues());
-    pConfig = ConfigFromText("");
-    EXPECT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ(std::vector<wxString>{NeedsReadText("GNSS Source")}, Messages());
+    {
+        UnknownPartsCollector unknown;
+        m_pDevice->m_bGNSSSourceValid = true;
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        EXPECT_FALSE(m_pDevice->m_bGNSSSourceValid);
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        ASSERT_EQ(2u, unknown.Records().size());
+        for (const UnknownPartsRecord& record : unknown.Records())
+            EXPECT_EQ("GNSS Source", record.strLabel);
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(BoxTicked(GPS()));
+    for (const char* pszKey : {"/GNSSSource/GPS", "/GNSSSource/GLONASS", "/GNSSSource/BeiDou", "/GNSSSource/Galileo"})
+        EXPECT_EQ("", pConfig->Read(pszKey, "(missing)")) << pszKey;
     EXPECT_FALSE(pConfig->HasEntry("/GNSSSource/SourceWord"));
     read.ResetConfiguration();
     m_pPage->SetDevice(&read);
     EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
     m_pPage->SetDevice(m_pDevice.get());
-    EXPECT_EQ(eGNSS_GPS | eGNSS_GLONASS, read.m_GNSSSource.ui8Mask);
+    EXPECT_FALSE(read.m_bGNSSSourceValid);
 }
 
 TEST_F(MiscTabTest, FirstRefusalStopsWithItsItem)
@@ -1185,6 +1203,47 @@ TEST_F(MiscTabTest, KeptPartsGoThroughAFileBesideTheOlderKeys)
               "[Miscellaneous]\nOutOfLockDetection=Enable\nOutOfLockDelay=10\n"
               "[GNSSSource]\nGPS=Enable\nGLONASS=Disable\nBeiDou=Enable\n",
               out.GetString());
+}
+
+// A Verify that did not report the records leaves the page knowing the
+// parts no field shows, though they are not the verified clock's: a Save
+// keeps them as the page held them beside the shown values, while a Write
+// does not give them to that clock (the source word is left out, the
+// parameters go as for a voltage or delay the program sets).
+TEST_F(MiscTabTest, ASaveAfterAVerifyThatMissedTheRecordsKeepsThePartsThePageHeld)
+{
+    Device& d = *m_pDevice;
+    FillDevice(d);
+    d.m_AntennaVoltage = AntennaVoltageConfig{7, 3.257f};
+    d.m_CableDelay.ui8Parameter = 9;
+    d.m_GNSSSource = GNSSSourceConfig{5, 0x20 | eGNSS_GPS_COMPANION | eGNSS_GALILEO | eGNSS_GLONASS | eGNSS_GPS};
+    m_pPage->SetDialogValues();
+    d.m_bAntennaVoltageValid = false;
+    d.m_bCableDelayValid = false;
+    d.m_bGNSSSourceValid = false;
+    m_pPage->SetStatusValues(false);
+
+    std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("7 3.257", pConfig->Read("/Antenna/VoltageAsReported", "(missing)"));
+    EXPECT_EQ("9", pConfig->Read("/Antenna/SystemDelayParameter", "(missing)"));
+    EXPECT_EQ("5 0x67", pConfig->Read("/GNSSSource/SourceWord", "(missing)"));
+
+    GuiTest::ClearDialogs();
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{UnknownPartsText(
+                  {UnknownPartsRecord{m_pPage, "GNSS Source", UnknownPartsCause::eVERIFY_MISSED}},
+                  UnknownPartsAction::eWRITE, false)},
+              Messages());
+    {
+        UnknownPartsCollector unknown;
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+    }
+    EXPECT_FALSE(d.m_bGNSSSourceValid);
+    EXPECT_EQ(0, d.m_AntennaVoltage.ui8Parameter);
+    EXPECT_FLOAT_EQ(3.257f, ByValue(d.m_AntennaVoltage.fVoltage));
+    EXPECT_EQ(0, d.m_CableDelay.ui8Parameter);
 }
 
 // Files edited by hand or by a program that does not know the new keys: a

@@ -22,6 +22,7 @@
 #include "GuiTestSupport.h"
 #include "PageTestSupport.h"
 #include "OptionTab.h"
+#include "UnknownParts.h"
 #include "wx5293UtilityFrame.h"
 #include "../app/operations_fixture.h"
 
@@ -60,6 +61,12 @@ public:
     Device& Model() { return *m_pDevice; }
 
     void TypeDeviation(const wxString& strText) { PageTest::Type(Deviation(), strText); }
+
+    // The box of the page on its own about the board's unknown flags.
+    wxString UnknownBoardText(UnknownPartsCause eCause, UnknownPartsAction eAction)
+    {
+        return UnknownPartsText({UnknownPartsRecord{m_pPage, "Auxiliary Board", eCause}}, eAction, false);
+    }
 };
 
 TEST_F(OptionTabTest, NewPageIsEmptyWithTheMonitorHidden)
@@ -172,7 +179,7 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
     struct Case
     {
         std::function<void(OptionTabTest&)> change;
-        const char* message;
+        wxString message;
     };
     const Case cases[] = {
         {[](OptionTabTest& t) { t.TimeReference()->SetSelection(wxNOT_FOUND); },
@@ -184,13 +191,13 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
         {[](OptionTabTest& t) { t.Model().m_bEventInputValid = false; },
          "Invalid value for Event Input Mode"},
         // A Verify of a clock that did not report the board's record: its
-        // flags cannot be asked for.
+        // flags cannot be asked for, and the page on its own cannot leave
+        // the board out.
         {[](OptionTabTest& t) {
              t.Model().m_bAuxBoardValid = false;
              t.Page()->SetStatusValues(false);
          },
-         "Auxiliary Board holds settings this page does not show. Read it from the clock, or open a file "
-         "that holds it, before writing it."},
+         UnknownBoardText(UnknownPartsCause::eVERIFY_MISSED, UnknownPartsAction::eWRITE)},
     };
     for (const Case& c : cases)
     {
@@ -204,15 +211,16 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
 }
 
 // A cleared page (a read that could not get these records) holds no value:
-// a Write leaves the records out and a Save keeps the keys empty, but asks
-// for the input frequency of a monitor board picked since, as the Write
-// does, rather than save a file that would not open again.  What the
+// a Write leaves the records out and a Save keeps the keys empty.  What the
 // technician then enters is held again.  A board chosen while the clock has
-// not reported its record is not written (its other flags are unknown); once
-// it has, a monitor board without an input frequency, or with the event
-// input of the Misc page but no time reference, is asked for rather than
-// completed with a value nobody gave, and the flags no field shows go back
-// as the clock reported them.
+// not reported its record has flags nobody gave: on its own the page
+// refuses to write or save it, naming the board rather than the input
+// frequency nobody picked; in the window the board is left out of the
+// Write (the monitor's deviation still goes) and saved as holding no value.
+// Once the clock has reported the record, a monitor board without an input
+// frequency, or with the event input of the Misc page but no time
+// reference, is asked for rather than completed with a value nobody gave,
+// and the flags no field shows go back as the clock reported them.
 TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
 {
     FillDevice(*m_pDevice);
@@ -228,24 +236,33 @@ TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     m_pPage->EnableControls(true);
     SelectBoard(4);
     std::unique_ptr<wxFileConfig> pConfig = ConfigFromText("");
-    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ(std::vector<wxString>{"Invalid value for Time & Frequency Monitor Input Frequency"}, Messages());
-    EXPECT_FALSE(pConfig->HasGroup("/AuxBoard"));
-    PageTest::Choose(InputFrequency(), 1);
-    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ("", pConfig->Read("/Miscellaneous/PowerSupply", "(missing)"));
-    EXPECT_EQ("", pConfig->Read("/AuxBoard/TimeDeviation", "(missing)"));
-    EXPECT_EQ("50", pConfig->Read("/AuxBoard/InputFrequency", "(missing)"));
-    EXPECT_EQ("", pConfig->Read("/AuxBoard/TimeReference", "(missing)"));
-    EXPECT_EQ("", Deviation()->GetValue());
-    InputFrequency()->SetSelection(wxNOT_FOUND);
-
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{"Auxiliary Board holds settings this page does not show. Read it from the "
-                                    "clock, or open a file that holds it, before writing it."},
+    EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
+    EXPECT_EQ((std::vector<wxString>{UnknownBoardText(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eWRITE),
+                                     UnknownBoardText(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE)}),
               Messages());
+    EXPECT_FALSE(pConfig->HasGroup("/AuxBoard"));
     EXPECT_FALSE(m_pDevice->m_bAuxBoardValid);
+    TypeDeviation("0.25");
+    GuiTest::ClearDialogs();
+    {
+        UnknownPartsCollector unknown;
+        ASSERT_TRUE(m_pPage->GetDialogValues());
+        ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(2u, unknown.Records().size());
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(m_pDevice->m_bAuxBoardValid);
+    EXPECT_TRUE(m_pDevice->m_bAuxBoardTimeDeviationValid);
+    EXPECT_EQ(250, m_pDevice->m_i32AuxBoardTimeDeviation);
+    EXPECT_EQ("", pConfig->Read("/Miscellaneous/PowerSupply", "(missing)"));
+    EXPECT_EQ("", pConfig->Read("/AuxBoard/BoardType", "(missing)"));
+    for (const char* pszKey : {"TimeDeviation", "InputFrequency", "TimeReference", "BoardFlags"})
+        EXPECT_FALSE(pConfig->HasEntry(wxString("/AuxBoard/") + pszKey)) << pszKey;
+    EXPECT_EQ(4, BoardType()->GetSelection());
+    Deviation()->ChangeValue(wxEmptyString);
+    m_pDevice->m_bAuxBoardTimeDeviationValid = false;
 
     // A Verify brings the clock's board record: another board, flags 0x0F.
     m_pDevice->m_AuxBoard = AuxBoardConfig{2, 0x0F};
@@ -549,7 +566,9 @@ TEST_F(OptionTabTest, ReadErrorsAndTheirFlags)
 // board, the monitor's input frequency) and a deviation beyond the page's
 // range under keys older files never hold, written only when the older keys
 // cannot give them; the deviation the page keeps beside another board under
-// its own key.  Read back, each gives what the page held.
+// its own key.  Read back, each gives what the page held.  A Verify that
+// missed the board's record since changes none of it: the page still knows
+// the flags it held.
 TEST_F(OptionTabTest, WhatThePageKeepsOfTheBoardGoesThroughAFile)
 {
     const struct
@@ -576,30 +595,40 @@ TEST_F(OptionTabTest, WhatThePageKeepsOfTheBoardGoesThroughAFile)
     };
     for (const auto& c : aCases)
     {
-        SCOPED_TRACE(c.keys[0].second);
-        m_pPage->ClearDialogValues();
-        FillDevice(*m_pDevice, c.ui8Type);
-        m_pDevice->m_AuxBoard.ui8Flags = c.ui8Flags;
-        m_pDevice->m_i32AuxBoardTimeDeviation = c.i32Deviation;
-        m_pDevice->m_bAuxBoardTimeDeviationValid = c.bDeviation;
-        m_pPage->SetDialogValues();
-        const wxString strPath = TempPath();
+        for (bool bVerifyMissed : {false, true})
         {
+            SCOPED_TRACE(c.keys[0].second);
+            SCOPED_TRACE(bVerifyMissed ? "after a Verify that missed the board" : "as given");
+            m_pPage->ClearDialogValues();
+            FillDevice(*m_pDevice, c.ui8Type);
+            m_pDevice->m_AuxBoard.ui8Flags = c.ui8Flags;
+            m_pDevice->m_i32AuxBoardTimeDeviation = c.i32Deviation;
+            m_pDevice->m_bAuxBoardTimeDeviationValid = c.bDeviation;
+            m_pPage->SetDialogValues();
+            if (bVerifyMissed)
+            {
+                m_pDevice->m_bAuxBoardValid = false;
+                m_pPage->SetStatusValues(false);
+                m_pDevice->m_bAuxBoardValid = true;
+            }
+            const wxString strPath = TempPath();
+            {
+                std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
+                ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+                for (const auto& key : c.keys)
+                    EXPECT_EQ(key.second, pConfig->Read(wxString("/AuxBoard/") + key.first, "(missing)")) << key.first;
+            }
+            Device read;
+            OptionTab* pReader = new OptionTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
             std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
-            ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
-            for (const auto& key : c.keys)
-                EXPECT_EQ(key.second, pConfig->Read(wxString("/AuxBoard/") + key.first, "(missing)")) << key.first;
+            EXPECT_TRUE(pReader->ReadConfiguration(pConfig.get(), 3));
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_EQ(c.ui8Type, read.m_AuxBoard.ui8Type);
+            EXPECT_EQ(c.ui8Flags, read.m_AuxBoard.ui8Flags);
+            EXPECT_EQ(c.bDeviation, read.m_bAuxBoardTimeDeviationValid);
+            EXPECT_EQ(c.i32Deviation, c.bDeviation ? read.m_i32AuxBoardTimeDeviation : 0);
+            pReader->Destroy();
         }
-        Device read;
-        OptionTab* pReader = new OptionTab(m_pFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, &read);
-        std::unique_ptr<wxFileConfig> pConfig = PageTest::OpenFile(strPath);
-        EXPECT_TRUE(pReader->ReadConfiguration(pConfig.get(), 3));
-        EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(c.ui8Type, read.m_AuxBoard.ui8Type);
-        EXPECT_EQ(c.ui8Flags, read.m_AuxBoard.ui8Flags);
-        EXPECT_EQ(c.bDeviation, read.m_bAuxBoardTimeDeviationValid);
-        EXPECT_EQ(c.i32Deviation, c.bDeviation ? read.m_i32AuxBoardTimeDeviation : 0);
-        pReader->Destroy();
     }
 }
 
@@ -704,36 +733,48 @@ TEST_F(OptionTabTest, ADeviationBeyondThePagesRangeIsShownAndGoesBackAsGiven)
 // A Save that would give a file the Open refuses asks for the missing part,
 // with the box the Write shows, and writes no key.  The time reference is
 // one record with the Misc page's event input, which that page saved first.
-// A monitor board entered whole without a clock is saved.
+// A monitor board the clock or a file never gave, entered whole, is named
+// by the box about its flags instead.
 TEST_F(OptionTabTest, ASaveThatWouldNotOpenAgainAsksForTheMissingPart)
 {
+    const wxString strUnknownFlags =
+        UnknownBoardText(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE);
     const struct
     {
         int nFrequency, nReference;   // wxNOT_FOUND: none selected
         const char* pszEventInput;    // the Misc page's group as saved, null: none
-        const char* pszMessage;       // null: saved
+        wxString message;             // empty: saved
+        bool bGiven;                  // the board's record was given
     } aCases[] = {
-        {wxNOT_FOUND, 0, nullptr, "Invalid value for Time & Frequency Monitor Input Frequency"},
-        {0, wxNOT_FOUND, "Mode=Event\nTimeReference=UTC", "Invalid value for Time & Frequency Monitor Time Refernce"},
-        {0, 1, "Mode=\nTimeReference=", "Invalid value for Event Input Mode"},
-        {0, wxNOT_FOUND, "Mode=\nTimeReference=", nullptr},
-        {0, 1, "Mode=Event\nTimeReference=UTC", nullptr},
-        {0, wxNOT_FOUND, nullptr, nullptr},
+        {wxNOT_FOUND, 0, nullptr, "Invalid value for Time & Frequency Monitor Input Frequency", true},
+        {0, wxNOT_FOUND, "Mode=Event\nTimeReference=UTC", "Invalid value for Time & Frequency Monitor Time Refernce",
+         true},
+        {0, 1, "Mode=\nTimeReference=", "Invalid value for Event Input Mode", true},
+        {0, wxNOT_FOUND, "Mode=\nTimeReference=", "", true},
+        {0, 1, "Mode=Event\nTimeReference=UTC", "", true},
+        {0, wxNOT_FOUND, nullptr, "", true},
+        {0, 1, "Mode=Event\nTimeReference=UTC", strUnknownFlags, false},
+        {wxNOT_FOUND, 0, nullptr, strUnknownFlags, false},
     };
     m_pPage->EnableControls(true);
     for (const auto& c : aCases)
     {
-        SCOPED_TRACE(c.pszMessage ? c.pszMessage : "saved");
+        SCOPED_TRACE(c.message.empty() ? wxString("saved") : c.message);
         m_pPage->ClearDialogValues();
+        if (c.bGiven)
+        {
+            FillDevice(*m_pDevice);
+            m_pPage->SetDialogValues();
+        }
         SelectBoard(4);
         InputFrequency()->SetSelection(c.nFrequency);
         TimeReference()->SetSelection(c.nReference);
         GuiTest::ClearDialogs();
         std::unique_ptr<wxFileConfig> pConfig =
             ConfigFromText(c.pszEventInput ? wxString("[EventInput]\n") + c.pszEventInput + "\n" : wxString());
-        EXPECT_EQ(c.pszMessage == nullptr, m_pPage->WriteConfiguration(pConfig.get()));
-        EXPECT_EQ(c.pszMessage ? std::vector<wxString>{c.pszMessage} : std::vector<wxString>{}, Messages());
-        EXPECT_EQ(c.pszMessage == nullptr, pConfig->HasGroup("/AuxBoard"));
+        EXPECT_EQ(c.message.empty(), m_pPage->WriteConfiguration(pConfig.get()));
+        EXPECT_EQ(c.message.empty() ? std::vector<wxString>{} : std::vector<wxString>{c.message}, Messages());
+        EXPECT_EQ(c.message.empty(), pConfig->HasGroup("/AuxBoard"));
     }
 }
 
@@ -833,8 +874,10 @@ namespace
 {
 // A forgiven Read that could not get the board's record leaves the board
 // type empty.  A board picked then is not written: the record's flags show
-// in no field, and the clock would lose them.  Once a Verify has brought the
-// record, the board goes with the clock's flags as they are.
+// in no field, and the clock would lose them.  The Write asks whether to go
+// on without the board: a Cancel sends nothing, going on sends the rest.
+// Once a Verify has brought the record, the board goes with the clock's
+// flags as they are.
 TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWritten)
 {
     ASSERT_TRUE(m_pSim->SetField("AuxBoard.Type", 1));
@@ -852,10 +895,23 @@ TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWri
     m_pSim->ClearLog();
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{"Message: Auxiliary Board holds settings this page does not show. Read it "
-                                       "from the clock, or open a file that holds it, before writing it."},
-              Shown());
+    const std::string strAsk =
+        "Message: " +
+        std::string(UnknownPartsText({UnknownPartsRecord{pOptions, "Auxiliary Board", UnknownPartsCause::eNEVER_GIVEN}},
+                                     UnknownPartsAction::eWRITE, true)
+                        .utf8_str());
+    EXPECT_EQ(std::vector<std::string>{strAsk}, Shown());
     EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+    ClearDialogs();
+    ScriptAnswer(wxID_YES);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ((std::vector<std::string>{strAsk, "Message: Device Configuration was written, except for these "
+                                                "settings:\nOptions: Auxiliary Board (left out: the clock's own "
+                                                "settings in it that no field shows are not known)"}),
+              Shown());
+    EXPECT_EQ(0u, Count(538));
+    EXPECT_EQ(1u, Count(544));
+    EXPECT_EQ(0x04, m_pSim->GetField("AuxBoard.Flags"));
 
     m_pSim->ClearFaults();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
