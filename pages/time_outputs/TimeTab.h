@@ -131,6 +131,10 @@ private:
     bool m_bStartHeld;
     bool m_bStopHeld;
     bool m_bDSTHeld;
+    // Whether the technician has edited the offset field since the page
+    // last showed a record in it: emptied, it is asked for, never left out
+    // as a record nobody gave.
+    bool m_bOffsetEntered;
     // Whether the daylight-saving rule was given by the clock or a file (and
     // the Device therefore holds its rules as given), and whether the
     // technician has entered anything into the rule fields since.
