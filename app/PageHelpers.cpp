@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/choice.h>
 #include <wx/checkbox.h>
+#include <wx/spinctrl.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
@@ -661,6 +662,43 @@ bool BoxTicked(const wxCheckBox* pBox)
     if (pBox == nullptr)
         return false;
     return pBox->Is3State() ? pBox->Get3StateValue() == wxCHK_CHECKED : pBox->GetValue();
+}
+
+void ShowSpinNoValue(wxSpinCtrl* pSpin)
+{
+    wxCHECK_RET(pSpin != nullptr, "ShowSpinNoValue: no spin control");
+    pSpin->SetValue(pSpin->GetMin());
+    pSpin->SetValue(wxString());
+}
+
+void KeepEmptiedSpinEmpty(wxSpinCtrl* pSpin)
+{
+    wxCHECK_RET(pSpin != nullptr, "KeepEmptiedSpinEmpty: no spin control");
+    // The control still holds the number it showed before; it is changed
+    // after the edit, not while the toolkit is still handling it, and only
+    // while the field is still empty by then.  A call still pending when
+    // the control goes is dropped with it.
+    pSpin->Bind(wxEVT_TEXT, [pSpin](wxCommandEvent& event) {
+        event.Skip();
+        if (pSpin->GetTextValue().empty())
+            pSpin->CallAfter([pSpin]() {
+                if (pSpin->GetTextValue().empty())
+                    ShowSpinNoValue(pSpin);
+            });
+    });
+}
+
+void FollowEntries(wxWindow* pField, bool* pbEntered)
+{
+    wxCHECK_RET(pField != nullptr && pbEntered != nullptr, "FollowEntries: no field");
+    // The page sets a text field's text unmodified, and a spin control's
+    // with its events held back: only his edits get here as such.
+    pField->Bind(wxEVT_TEXT, [pField, pbEntered](wxCommandEvent& event) {
+        event.Skip();
+        const wxTextCtrl* pText = dynamic_cast<const wxTextCtrl*>(pField);
+        if (pText == nullptr || pText->IsModified())
+            *pbEntered = true;
+    });
 }
 
 wxString NeedsReadText(const wxString& strLabel)

@@ -14,6 +14,7 @@ class wxWindow;
 class wxTextCtrl;
 class wxChoice;
 class wxCheckBox;
+class wxSpinCtrl;
 
 // ---------------------------------------------------------------------------
 // Sizing
@@ -187,6 +188,27 @@ void ShowBoxValue(wxCheckBox* pBox, bool bTicked);
 bool BoxHoldsValue(const wxCheckBox* pBox);
 // Whether the box is ticked; an undetermined box is not.
 bool BoxTicked(const wxCheckBox* pBox);
+
+// A text or spin field shows such a record as an empty text.  The toolkit
+// takes the text of a spin control in when the focus leaves it, an empty
+// text as the lowest number of its range, and shows that number unless the
+// control holds it already.  Empties a spin control so that it stays empty:
+// it is set to its minimum first.
+void ShowSpinNoValue(wxSpinCtrl* pSpin);
+
+// A field the technician empties is his entry, not a record nobody gave: a
+// Write and a Save ask for it ("Invalid value for ..."), and nothing fills it
+// in behind his back, neither the toolkit as the focus leaves it nor a check
+// of the field nor a Verify.
+//
+// Keeps a spin control the technician empties empty, as ShowSpinNoValue
+// keeps one the page empties.
+void KeepEmptiedSpinEmpty(wxSpinCtrl* pSpin);
+// Sets *pbEntered at each edit the technician makes in a text or spin
+// field; the page's own changes of the text leave it alone.  The page clears
+// it wherever it shows a record's value, or no value, in the field: while
+// it is set, an empty field is one he emptied.
+void FollowEntries(wxWindow* pField, bool* pbEntered);
 
 // The box text for an entry into a record of which some parts show in no
 // field: an entry alone cannot make such a record whole, so it is written

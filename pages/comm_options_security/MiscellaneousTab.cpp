@@ -219,6 +219,7 @@ void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, Device* pDevice)
     : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bAntennaVoltageHeld(false),
+      m_bVoltageEntered(false), m_bDelayEntered(false),
       m_bBacklightGiven(false), m_ui8GivenBacklight(0), m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0),
       m_bFileGnssSource(false), m_bFileNamesGalileo(false)
 {
@@ -355,6 +356,10 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     Bind(wxEVT_CHECKBOX, &MiscellaneousTab::OnOutOfLockOrGnssCheckBox, this,
          ID_CHECKBOX_BEIDOUENABLE);
     m_pAntennaVoltage->Bind(wxEVT_KILL_FOCUS, &MiscellaneousTab::OnAntennaVoltageKillFocus, this);
+    FollowEntries(m_pAntennaVoltage, &m_bVoltageEntered);
+    FollowEntries(m_pSystemDelay, &m_bDelayEntered);
+    KeepEmptiedSpinEmpty(m_pSystemDelay);
+    KeepEmptiedSpinEmpty(m_pOutOfLockDelay);
 
     wxASSERT_MSG(pDevice != nullptr, "MiscellaneousTab needs the Device");
     m_pDevice = pDevice;
@@ -411,6 +416,20 @@ bool MiscellaneousTab::HoldsSystemDelay() const
     return !m_pSystemDelay->GetTextValue().empty();
 }
 
+bool MiscellaneousTab::NoFieldEmptied() const
+{
+    // Such a field is the technician's entry, not a record nobody gave,
+    // which a Write would leave out.
+    const char* pszEmptied = nullptr;
+    if (m_bVoltageEntered && m_pAntennaVoltage->GetValue().empty())
+        pszEmptied = "Antenna Voltage";
+    else if (m_bDelayEntered && !HoldsSystemDelay())
+        pszEmptied = "System Delay";
+    if (pszEmptied != nullptr)
+        ShowInvalidValue(pszEmptied);
+    return pszEmptied == nullptr;
+}
+
 bool MiscellaneousTab::HoldsOutOfLockDelay() const
 {
     return !m_pOutOfLockDelay->GetTextValue().empty();
@@ -445,7 +464,7 @@ void MiscellaneousTab::OnOutOfLockOrGnssCheckBox(wxCommandEvent& event)
         if (ui16Seconds != 0)
             m_pOutOfLockDelay->SetValue(OutOfLockDelayToMinutes(ui16Seconds));
         else
-            m_pOutOfLockDelay->SetValue(wxEmptyString);
+            ShowSpinNoValue(m_pOutOfLockDelay);
         m_pOutOfLockMinutesLabel->Enable(bOn);
     }
     else if (nId == ID_CHECKBOX_GLONASSENABLE)
@@ -475,6 +494,12 @@ void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
         dVolts = std::max(MIN_ANTENNA_VOLTAGE, std::min(dVolts, MAX_ANTENNA_VOLTAGE));
         m_fAntennaVoltage = static_cast<float>(RoundVolts(dVolts));
         m_bAntennaVoltageHeld = true;
+    }
+    else if (strText.empty())
+    {
+        // Emptied, the field holds no voltage: it is asked for, not filled
+        // in again.
+        m_bAntennaVoltageHeld = false;
     }
     // Not a number: the last accepted voltage comes back.  A page cleared
     // since then holds none, and a voltage of another clock must not return.
@@ -542,7 +567,8 @@ void MiscellaneousTab::ClearDialogValues()
     m_pLCDBacklight->SetSelection(wxNOT_FOUND);
     m_pCDisplayFormat->SetSelection(wxNOT_FOUND);
     m_pAntennaVoltage->ChangeValue(wxEmptyString);
-    m_pSystemDelay->SetValue(wxEmptyString);
+    ShowSpinNoValue(m_pSystemDelay);
+    m_bVoltageEntered = m_bDelayEntered = false;
     m_pEventInputMode->SetSelection(wxNOT_FOUND);
     m_pEventInputTimeReference->SetSelection(wxNOT_FOUND);
     m_bBacklightGiven = false;
@@ -597,11 +623,13 @@ void MiscellaneousTab::SetDialogValues()
         m_fAntennaVoltage = device.m_AntennaVoltage.fVoltage;
         m_bAntennaVoltageHeld = true;
         m_pAntennaVoltage->ChangeValue(VoltsText(m_fAntennaVoltage));
+        m_bVoltageEntered = false;
     }
     if (device.m_bCableDelayValid)
     {
         m_pSystemDelay->SetValue(static_cast<int>(device.m_CableDelay.ui32Delay));
         m_GivenDelayParameter.Take(device.m_CableDelay.ui8Parameter);
+        m_bDelayEntered = false;
     }
     if (device.m_bEventInputValid)
     {
@@ -854,6 +882,8 @@ bool MiscellaneousTab::GetDialogValues()
     device.m_bLCDBacklightValid = bBacklight;
     device.m_bCDisplayFormatValid = bCDisplay;
 
+    if (!NoFieldEmptied())
+        return false;
     if (HeldVoltage(&voltage, false))
     {
         if (!m_pDevice->SetAntennaVoltage(voltage.fVoltage))
@@ -1033,7 +1063,10 @@ void MiscellaneousTab::CompareControlValues(wxArrayString& aRows)
 bool MiscellaneousTab::RecordsComplete(bool bEventInput, bool bGnssSource) const
 {
     // A record entered only in part is refused by a Save as by a Write: a
-    // file that holds it would be refused when opened.
+    // file that holds it would be refused when opened.  A field the
+    // technician emptied is asked for as the Write asks for it.
+    if (!NoFieldEmptied())
+        return false;
     const bool bMode = m_pEventInputMode->GetSelection() != wxNOT_FOUND;
     const bool bReference = m_pEventInputTimeReference->GetSelection() != wxNOT_FOUND;
     if (bEventInput && bMode != bReference)

@@ -88,6 +88,9 @@ private:
     // Whether the System Delay field holds a delay: it is empty until a
     // record shows one or the technician enters one.
     bool HoldsSystemDelay() const;
+    // Whether no field is one the technician emptied; false after the box
+    // that asks for the first such field.
+    bool NoFieldEmptied() const;
     bool HoldsOutOfLockDelay() const;
     // Whether any GNSS-source box the page shows holds a value.
     bool HoldsGnssSource() const;
@@ -142,6 +145,10 @@ private:
     bool m_bAntennaVoltageHeld;
     // Bound to the voltage field's validator.
     wxString m_strAntennaVoltage;
+    // Whether the technician has edited the voltage or the delay field since
+    // the page last showed a record in it: emptied, it is asked for.
+    bool m_bVoltageEntered;
+    bool m_bDelayEntered;
 
     // The records as the clock (read or verified) or a file gave them; the
     // page reads what was given from these alone, as the Device also holds

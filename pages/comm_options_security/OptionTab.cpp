@@ -103,7 +103,8 @@ OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
       m_bDeviationGiven(false),
       m_i32DeviationGiven(0),
       m_bTimeReferenceEntered(false),
-      m_nHeldTimeReference(wxNOT_FOUND)
+      m_nHeldTimeReference(wxNOT_FOUND),
+      m_bDeviationEntered(false)
 {
     wxASSERT_MSG(pParent != nullptr, "OptionTab needs its notebook");
     wxASSERT_MSG(pDevice != nullptr, "OptionTab needs the Device");
@@ -186,6 +187,7 @@ OptionTab::OptionTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& 
     Bind(wxEVT_CHOICE, &OptionTab::OnTimeReferenceChoice, this, ID_CHOICE2);
     Bind(wxEVT_SPIN, &OptionTab::OnTimeDeviationSpin, this, ID_SPIN_TIMEDEVIATION);
     m_pTimeDeviation->Bind(wxEVT_KILL_FOCUS, &OptionTab::OnTimeDeviationKillFocus, this);
+    FollowEntries(m_pTimeDeviation, &m_bDeviationEntered);
 
     m_pMonitorGrid->ShowItems(false);
     Layout();
@@ -257,6 +259,7 @@ void OptionTab::ShowGivenTimeDeviation(int32_t i32Milliseconds)
     const wxString strText = FormatTimeDeviation(i32Milliseconds);
     m_pTimeDeviation->SetMaxLength(std::max<unsigned long>(TIME_DEVIATION_MAX_LENGTH, strText.length()));
     m_pTimeDeviation->ChangeValue(strText);
+    m_bDeviationEntered = false;
 }
 
 bool OptionTab::HoldsGivenTimeDeviation() const
@@ -290,6 +293,11 @@ void OptionTab::OnTimeDeviationSpin(wxSpinEvent& WXUNUSED(event))
 bool OptionTab::HoldsTimeDeviation() const
 {
     return !m_pTimeDeviation->GetValue().empty();
+}
+
+bool OptionTab::TimeDeviationEmptied() const
+{
+    return m_bDeviationEntered && !HoldsTimeDeviation();
 }
 
 void OptionTab::NormaliseTimeDeviation()
@@ -351,6 +359,7 @@ void OptionTab::ClearDialogValues()
     m_bDeviationGiven = false;
     m_bTimeReferenceEntered = false;
     m_nHeldTimeReference = wxNOT_FOUND;
+    m_bDeviationEntered = false;
 }
 
 void OptionTab::SetDialogValues()
@@ -464,6 +473,9 @@ bool OptionTab::GetDialogValues()
         return true;
 
     // A deviation given beyond the page's range goes back as it was given.
+    // One the technician emptied is asked for.
+    if (TimeDeviationEmptied())
+        return refuse("Time & Frequency Monitor Time Deviation");
     const bool bDeviation = HoldsTimeDeviation();
     if (bDeviation && HoldsGivenTimeDeviation())
         device.m_i32AuxBoardTimeDeviation = m_i32DeviationGiven;
@@ -546,6 +558,8 @@ bool OptionTab::WriteConfiguration(wxConfigBase* pConfig)
     if (IsTimeMonitorSelected())
     {
         const bool bReference = m_pTimeReference->GetSelection() != wxNOT_FOUND;
+        if (TimeDeviationEmptied())
+            return refuse("Time & Frequency Monitor Time Deviation");
         if (nBoardType != wxNOT_FOUND && m_pInputFrequency->GetSelection() == wxNOT_FOUND)
             return refuse("Time & Frequency Monitor Input Frequency");
         if (!bReference && EventInputSavedWithValue(pConfig))

@@ -86,6 +86,9 @@ private:
     // Whether the page holds a time deviation: the field is empty until a
     // record shows one or the technician enters one.
     bool HoldsTimeDeviation() const;
+    // Whether the technician emptied the time-deviation field: it is asked
+    // for, never left out as a deviation nobody gave.
+    bool TimeDeviationEmptied() const;
     void ShowTimeDeviation();
     // Shows a deviation the clock or a file gave, whole, even beyond the
     // page's range: while the field shows it, it is the deviation the page
@@ -117,6 +120,9 @@ private:
     // not report it emptied the hidden choice: what a Save keeps while the
     // choice stays empty and hidden.
     int m_nHeldTimeReference;
+    // Whether the technician has edited the time-deviation field since the
+    // page last showed a deviation, or none, in it.
+    bool m_bDeviationEntered;
 
     wxChoice* m_pPowerSupply;
     wxChoice* m_pBoardType;

@@ -151,16 +151,6 @@ wxCheckBox* NewCheckBox(wxWindow* pParent, long nId, const wxString& strLabel, c
     return pBox;
 }
 
-// Empties a spin control so that it stays empty.  The toolkit takes the text
-// of a spin control in when the focus leaves it, an empty text as the lowest
-// number of the range, and shows that number unless the control holds it
-// already: the control is therefore set to its minimum first.
-void ShowSpinNoValue(wxSpinCtrl* pSpin)
-{
-    pSpin->SetValue(pSpin->GetMin());
-    pSpin->SetValue(wxString());
-}
-
 // The number a spin control shows for a value: the control holds no more
 // than an int.
 int SpinValueOf(uint32_t ui32Value)
@@ -321,6 +311,9 @@ SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoi
     Bind(wxEVT_CHOICE, &SecurityTab::OnSecurityLevelChoice, this, ID_CHOICE_SECURITY_LEVEL);
     for (long nId : {ID_SPINCTRL1, ID_SPINCTRL2})
         Bind(wxEVT_SPINCTRL, &SecurityTab::OnSpoofSpin, this, nId);
+    // An emptied part is asked for: the toolkit must not fill it in.
+    KeepEmptiedSpinEmpty(m_pThreshold);
+    KeepEmptiedSpinEmpty(m_pAutoRelockSeconds);
     for (long nId : {ID_SECURITY_LEVEL_CHECKBOX, ID_ADMINISTRATOR_PASSWORD_CHECKBOX,
                      ID_OPERATOR_PASSWORD_CHECKBOX, ID_ANTI_SPOOF, ID_ANTI_SPOOF_RELOCK,
                      ID_ANTI_SPOOF_AUTO_RELOCK})

@@ -251,6 +251,8 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_bIrigGiven(false),
       m_bPulseTimeHeld(false),
       m_bPulseWidthHeld(false),
+      m_bPulseTimeEntered(false),
+      m_bPulseWidthEntered(false),
       m_abBitChosen{}
 {
     Create(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "wxID_ANY");
@@ -349,11 +351,13 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
     m_pSpinPulseTime->SetRange(eSPIN_AT_MINIMUM, eSPIN_AT_MAXIMUM);
     m_pSpinPulseTime->SetValue(eSPIN_INSIDE);
     m_pTextPulseTime->Bind(wxEVT_KILL_FOCUS, &OutputsTab::OnPulseTextKillFocus, this);
+    FollowEntries(m_pTextPulseTime, &m_bPulseTimeEntered);
 
     MatchControlHeight(m_pSpinPulseWidth, m_pTextPulseWidth, "9999.99");
     m_pSpinPulseWidth->SetRange(eSPIN_AT_MINIMUM, eSPIN_AT_MAXIMUM);
     m_pSpinPulseWidth->SetValue(eSPIN_INSIDE);
     m_pTextPulseWidth->Bind(wxEVT_KILL_FOCUS, &OutputsTab::OnPulseTextKillFocus, this);
+    FollowEntries(m_pTextPulseWidth, &m_bPulseWidthEntered);
 
     // The group keeps the size it has with its usual rows shown, so that the
     // rows a mode hides do not make it shrink.
@@ -520,6 +524,15 @@ void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
     uint32_t ui32Max = 0;
     GetPulseLimits(bTime, &ui32Min, &ui32Max);
 
+    // A field the technician emptied holds no value and stays empty: it is
+    // asked for.  Its member keeps the last value, so that the width's
+    // range stays as it was.
+    if (pText->GetValue().empty() && (bTime ? m_bPulseTimeEntered : m_bPulseWidthEntered))
+    {
+        (bTime ? m_bPulseTimeHeld : m_bPulseWidthHeld) = false;
+        return;
+    }
+
     // A field nobody filled stays empty rather than showing the limit as if
     // it were a value; its member keeps the limit for the width's range.
     if (!(bTime ? m_bPulseTimeHeld : m_bPulseWidthHeld) && pText->GetValue().empty())
@@ -634,6 +647,7 @@ void OutputsTab::ClearDialogValues()
     m_bPulseKnown = m_bIrigKnown = false;
     m_bPulseGiven = m_bIrigGiven = false;
     m_bPulseTimeHeld = m_bPulseWidthHeld = false;
+    m_bPulseTimeEntered = m_bPulseWidthEntered = false;
     std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
     // Emptied first, so that the mode's check leaves them empty.
     m_pTextPulseTime->ChangeValue(wxEmptyString);
@@ -661,6 +675,7 @@ void OutputsTab::SetDialogValues()
         m_aGiven[PULSE] = pulse;
         m_bPulseHeld = m_bPulseKnown = m_bPulseGiven = true;
         m_bPulseTimeHeld = m_bPulseWidthHeld = true;
+        m_bPulseTimeEntered = m_bPulseWidthEntered = false;
         std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
         SelectChoiceItem(m_pChoiceMode, ModeBits(pulse));
         SelectChoiceItem(m_pChoicePolarity, BitValue(pulse, ePULSE_POLARITY_BIT));
@@ -756,20 +771,21 @@ void OutputsTab::ShowHiddenPulseParts()
         bool bShown;
         wxTextCtrl* pText;
         bool* pbHeld;
+        bool* pbEntered;
         uint32_t ui32Given;
         long nId;
     } aValues[] = {
-        {PulseModeHasTime(uMode), m_pTextPulseTime, &m_bPulseTimeHeld,
+        {PulseModeHasTime(uMode), m_pTextPulseTime, &m_bPulseTimeHeld, &m_bPulseTimeEntered,
          pGiven != nullptr ? Hundredths(pGiven->ui32TimeSeconds, pGiven->ui8TimeHundredths) : 0,
          ID_TEXTCTRL_PULSETIME},
-        {PulseModeHasWidth(uMode), m_pTextPulseWidth, &m_bPulseWidthHeld,
+        {PulseModeHasWidth(uMode), m_pTextPulseWidth, &m_bPulseWidthHeld, &m_bPulseWidthEntered,
          pGiven != nullptr ? Hundredths(pGiven->ui32WidthSeconds, pGiven->ui8WidthHundredths) : 0,
          ID_TEXTCTRL_PULSEWIDTH}};
     for (const auto& value : aValues)
     {
         if (value.bShown)
             continue;
-        *value.pbHeld = false;
+        *value.pbHeld = *value.pbEntered = false;
         if (pGiven != nullptr)
             SetTimeText(value.pText, value.ui32Given, -1);
         else

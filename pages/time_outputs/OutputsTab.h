@@ -190,6 +190,11 @@ private:
     // Whether the pulse time and width fields hold a value.
     bool m_bPulseTimeHeld;
     bool m_bPulseWidthHeld;
+    // Whether the technician has edited the pulse time or width field since
+    // the page last showed a value, or none, in it: emptied, the field is
+    // asked for.
+    bool m_bPulseTimeEntered;
+    bool m_bPulseWidthEntered;
     // Whether the technician chose the polarity, the time reference and the
     // C37.118.1 setting of the programmable pulse since it was last read or
     // opened.

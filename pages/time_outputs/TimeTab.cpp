@@ -175,6 +175,7 @@ TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxS
       m_bStartHeld(false),
       m_bStopHeld(false),
       m_bDSTHeld(false),
+      m_bOffsetEntered(false),
       m_bRulesEntered(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
@@ -251,6 +252,7 @@ TimeTab::TimeTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxS
     m_pSpinLocalOffset->SetRange(-LOCAL_OFFSET_LIMIT, LOCAL_OFFSET_LIMIT);
     MatchControlHeight(m_pSpinLocalOffset, m_pTextLocalOffset, "+00:00");
     m_pTextLocalOffset->Bind(wxEVT_KILL_FOCUS, &TimeTab::OnTimeTextKillFocus, this);
+    FollowEntries(m_pTextLocalOffset, &m_bOffsetEntered);
 
     AppendTexts(m_pChoiceDSTMode, &Device::GetDSTModeText, 3);
 
@@ -403,6 +405,16 @@ void TimeTab::OnTimeTextKillFocus(wxFocusEvent& event)
     else
         return;
 
+    // Emptied, the field holds no value and stays empty: it is asked for,
+    // not filled in again.  An emptied rule time is an entry into the rules.
+    if (pText->GetValue().empty())
+    {
+        if (*pbHeld && !bOffset)
+            m_bRulesEntered = true;
+        *pbHeld = false;
+        return;
+    }
+
     // An unreadable or out-of-range entry leaves the spin button as it was,
     // and the field is then rewritten from it: the last good value returns.
     // A field that never held a value has none to return to and stays empty.
@@ -494,6 +506,7 @@ void TimeTab::ClearDialogValues()
     // must not start from the last clock's value.
     m_bOffsetHeld = m_bDSTHeld = false;
     m_bRulesEntered = false;
+    m_bOffsetEntered = false;
     m_GivenRules = GivenRules();
     m_pSpinLocalOffset->SetValue(0);
     m_pTextLocalOffset->ChangeValue(wxEmptyString);
@@ -512,6 +525,7 @@ void TimeTab::SetDialogValues()
         m_pTextLocalOffset->ChangeValue(SignedOffsetText(m_pDevice->m_i16LocalOffset));
         m_pSpinLocalOffset->SetValue(m_pDevice->m_i16LocalOffset);
         m_bOffsetHeld = true;
+        m_bOffsetEntered = false;
     }
     if (m_pDevice->m_bDSTValid)
     {
@@ -594,8 +608,11 @@ bool TimeTab::GetDialogValues()
         return false;
     };
 
-    // A record the page holds no value for is left out of the write.
+    // A record the page holds no value for is left out of the write; an
+    // offset the technician emptied is asked for.
     NormaliseTimeText(ID_TEXT_LOCALOFFSET);
+    if (!m_bOffsetHeld && m_bOffsetEntered)
+        return Refused("Local Offset");
     m_pDevice->m_bLocalOffsetValid = m_bOffsetHeld;
     if (m_bOffsetHeld && !m_pDevice->SetLocalOffset(m_pSpinLocalOffset->GetValue()))
         return Refused("Local Offset");
@@ -729,6 +746,11 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
     NormaliseTimeText(ID_TEXT_LOCALOFFSET);
     NormaliseTimeText(ID_TEXT_DSTSTART);
     NormaliseTimeText(ID_TEXT_DSTSTOP);
+    if (!m_bOffsetHeld && m_bOffsetEntered)
+    {
+        ShowPageMessage(wxString::Format(_("Invalid value for %s"), "Local Offset"));
+        return false;
+    }
 
     // Which rules go into the file.  Beside Auto the rules shown, all of
     // them.  Beside Off and On the rules the page last held, also after a

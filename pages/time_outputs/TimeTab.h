@@ -134,6 +134,10 @@ private:
     bool m_bStartHeld;
     bool m_bStopHeld;
     bool m_bDSTHeld;
+    // Whether the technician has edited the offset field since the page
+    // last showed a record in it: emptied, it is asked for, never left out
+    // as a record nobody gave.
+    bool m_bOffsetEntered;
     // Whether the technician has entered anything into the rule fields since
     // the clock or a file filled the page.
     bool m_bRulesEntered;

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <wx/fileconf.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
@@ -58,38 +56,20 @@ public:
     }
 };
 
-// Two functions of the toolkit under wxWidgets, looked up at run time: which
-// widget really holds the keyboard focus is known to GTK alone, and a spin
-// control's SetValue takes a number in at once, where typed text stays as it
-// was typed until the focus leaves; its text is therefore changed in GTK, as
-// keystrokes change it.
-template <class F> F GtkFunction(const char* pszName)
+// Gives the field the keyboard focus as a click would, its page in front.
+bool FocusOnItsPage(wxWindow* pField)
 {
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, pszName));
-}
-
-// Gives the field the keyboard focus as a click would.  The tests share the
-// display, so another window may hold the focus for a while.
-bool GiveFocus(wxWindow* pField)
-{
-    static const auto pHasFocus = GtkFunction<int (*)(void*)>("gtk_widget_has_focus");
-    if (pHasFocus == nullptr)
-        return false;
     wxNotebook* pBook = wxDynamicCast(pField->GetParent()->GetParent(), wxNotebook);
     if (pBook == nullptr)
         return false;
     pBook->SetSelection(pBook->FindPage(pField->GetParent()));
-    for (int nTry = 0; nTry < 5; ++nTry)
-    {
-        wxGetTopLevelParent(pField)->Raise();
-        pField->SetFocus();
-        if (PumpUntil([&]() { return pHasFocus(pField->GetHandle()) != 0; }, 2000))
-            return true;
-    }
-    return false;
+    return GiveFocus(pField);
 }
 
-// Puts the text into the field as typing does, the focus staying there.
+// Puts the text into the field as typing does, the focus staying there.  A
+// spin control's SetValue takes a number in at once, where typed text stays
+// as it was typed until the focus leaves; its text is therefore changed in
+// GTK, as keystrokes change it.
 void Type(wxWindow* pField, const char* pszText)
 {
     if (wxTextCtrl* pText = dynamic_cast<wxTextCtrl*>(pField))
@@ -176,7 +156,7 @@ protected:
             return nullptr;
         pFrame->m_bDisplayOperationSuccessMessage = true;
         wxWindow* pField = wxWindow::FindWindowByName(entry.pszField, pFrame->Page(entry.ePage));
-        if (pField == nullptr || !pField->IsEnabled() || !GiveFocus(pField))
+        if (pField == nullptr || !pField->IsEnabled() || !FocusOnItsPage(pField))
             return nullptr;
         Type(pField, entry.pszTyped);
         ClearDialogs();

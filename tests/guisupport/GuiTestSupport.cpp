@@ -8,10 +8,12 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -187,6 +189,33 @@ bool PumpUntil(const std::function<bool()>& pred, int nTimeoutMs)
         PumpEvents(5);
     }
     return true;
+}
+
+void* GtkSymbol(const char* pszName)
+{
+    return dlsym(RTLD_DEFAULT, pszName);
+}
+
+bool GiveFocus(wxWindow* pWindow)
+{
+    static const auto pHasFocus = GtkFunction<int (*)(void*)>("gtk_widget_has_focus");
+    if (pHasFocus == nullptr)
+        return false;
+    // A multi-line text field's handle is the scrolled window around its
+    // text, which takes the focus in its place.
+    const wxTextCtrl* pText = dynamic_cast<const wxTextCtrl*>(pWindow);
+    const bool bMultiLine = pText != nullptr && pText->IsMultiLine();
+    for (int nTry = 0; nTry < 5; ++nTry)
+    {
+        wxGetTopLevelParent(pWindow)->Raise();
+        pWindow->SetFocus();
+        if (PumpUntil([&]() {
+                return bMultiLine ? wxWindow::FindFocus() == pWindow : pHasFocus(pWindow->GetHandle()) != 0;
+            },
+                      2000))
+            return true;
+    }
+    return false;
 }
 
 void SendCommand(wxWindow* pWindow, int nId)

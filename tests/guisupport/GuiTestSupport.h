@@ -65,6 +65,21 @@ void PumpEvents(int nMs = 50);
 // Pumps until pred() holds or nTimeoutMs has passed; returns pred().
 bool PumpUntil(const std::function<bool()>& pred, int nTimeoutMs = 5000);
 
+// A function of the toolkit under wxWidgets, looked up at run time; null
+// when there is none.  Some things GTK alone knows, such as which widget
+// really holds the keyboard focus, and some edits are made in GTK, as
+// keystrokes make them.
+void* GtkSymbol(const char* pszName);
+template <class F> F GtkFunction(const char* pszName)
+{
+    return reinterpret_cast<F>(GtkSymbol(pszName));
+}
+
+// Gives the window the keyboard focus as a click would, and waits until GTK
+// itself has moved it there.  The tests share the display, so another
+// window may hold the focus for a while.  False when it never got there.
+bool GiveFocus(wxWindow* pWindow);
+
 // Sends a command (menu item or tool) to a window as the menu or tool bar
 // would, and processes it at once.
 void SendCommand(wxWindow* pWindow, int nId);

@@ -296,7 +296,9 @@ TEST_F(MiscTabTest, VoltageFieldIsHeldToTheClockRange)
         const char* shown;
     } const cases[] = {{"4.5", "4.50"}, {"7", "6.00"},    {"-3", "1.00"},   {"4.5", "4.50"},
                        {"0.5", "1.00"}, {"1..2", "1.00"},
-                       {"5.123", "5.12"}, {"", "5.12"},  {"abc", "5.12"},  {"5.999", "6.00"},
+                       {"5.123", "5.12"}, {"abc", "5.12"},
+                       // Emptied, it stays empty: the voltage is asked for.
+                       {"", ""}, {"5.999", "6.00"},
                        // Halfway, though the binary form lies just below.
                        {"1.005", "1.01"}};
     for (const Case& c : cases)

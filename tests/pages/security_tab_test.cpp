@@ -765,25 +765,6 @@ TEST_F(SecurityTabTest, ARecordEnteredInPartIsAskedForWhole)
     }
 }
 
-// Gives a control the keyboard focus as a click would, and waits until GTK
-// itself has moved it there.
-bool GiveFocus(wxWindow* pControl)
-{
-    typedef int (*HasFocusFunction)(void*);
-    const HasFocusFunction pHasFocus =
-        reinterpret_cast<HasFocusFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_has_focus"));
-    if (pHasFocus == nullptr)
-        return false;
-    for (int nTry = 0; nTry < 5; ++nTry)
-    {
-        wxGetTopLevelParent(pControl)->Raise();
-        pControl->SetFocus();
-        if (GuiTest::PumpUntil([&]() { return pHasFocus(pControl->GetHandle()) != 0; }, 2000))
-            return true;
-    }
-    return false;
-}
-
 // The toolkit takes a spin control's text in when the focus leaves it.  An
 // empty field of a record entered in part, passed through on the way to
 // another control, stays empty: the part is still asked for, not taken as
@@ -799,7 +780,7 @@ TEST_F(SecurityTabTest, EmptyFieldsStayEmptyWhenTheFocusPassesThrough)
     Click(Relock(), true);
     Click(AutoRelock(), true);
     for (wxWindow* pControl : std::initializer_list<wxWindow*>{Threshold(), Seconds(), Spoof()})
-        ASSERT_TRUE(GiveFocus(pControl)) << pControl->GetName();
+        ASSERT_TRUE(GuiTest::GiveFocus(pControl)) << pControl->GetName();
     GuiTest::PumpEvents(100);
     EXPECT_EQ("", Threshold()->GetTextValue());
     EXPECT_EQ("", Seconds()->GetTextValue());

@@ -484,8 +484,10 @@ TEST_F(TimeTabTest, OffsetEntriesRoundToQuarterHours)
         {"0:7", "+00:00"},   {"0:8", "+00:15"},   {"-0:8", "-00:15"},  {"5:7", "+05:00"},
         {"12:07", "+12:00"}, {"7", "+00:00"},     {"-12:00", "-12:00"},
         // Refused or unreadable: the last good value returns.
-        {"12:08", "+01:00"}, {":", "+01:00"},     {"abc", "+01:00"},   {"", "+01:00"},
+        {"12:08", "+01:00"}, {":", "+01:00"},     {"abc", "+01:00"},
         {"-12:08", "+01:00"}, {"99999999:00", "+01:00"}, {"1092:16", "+01:00"},
+        // Emptied, it stays empty: the offset is asked for.
+        {"", ""},
     };
     m_Device.m_i16LocalOffset = 60;
     m_Device.m_bLocalOffsetValid = true;
