@@ -147,16 +147,23 @@ protected:
         return boxes;
     }
 
-    // A file's text without its time stamp.
-    static std::string FileText(const wxString& strPath)
+    // A file's settings: its text without the time stamp and without what
+    // it records of the clock's state (its identity and security level),
+    // which is the clock's as the last Verify saw it.
+    static std::string FileSettings(const wxString& strPath)
     {
         wxString strText;
         wxFFile file(strPath);
         EXPECT_TRUE(file.IsOpened() && file.ReadAll(&strText));
         std::string strKept;
+        bool bState = false;
         for (const wxString& strLine : wxSplit(strText, '\n', '\0'))
-            if (!strLine.StartsWith("FileWriteDate="))
+        {
+            if (strLine.StartsWith("["))
+                bState = strLine == "[DeviceInfo]" || strLine == "[Receiver]";
+            if (!bState && !strLine.StartsWith("FileWriteDate=") && !strLine.StartsWith("SecurityLevel="))
                 strKept += std::string(strLine.utf8_str()) + "\n";
+        }
         return strKept;
     }
 
@@ -208,7 +215,7 @@ TEST_F(UnknownPartsTest, ReadAVerifyThatMissedRecordsSaveOpenAndWriteLeaveTheClo
 
         Transfer(pFrame, false, c.aUnanswered, c.bForgive);
         EXPECT_EQ(std::vector<std::string>{}, UseFile(pFrame, wxUtilityFrame::ID_MENU_SAVE, strAfter));
-        EXPECT_EQ(FileText(strBefore), FileText(strAfter));
+        EXPECT_EQ(FileSettings(strBefore), FileSettings(strAfter));
 
         // Written at once, without the records the Verify did not read.
         std::vector<std::string> boxes = Write(pFrame, wxID_YES);
@@ -235,26 +242,28 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
     {
         uint16_t ui16Request;
         const char* pszLabel;     // in the Write's question
+        std::vector<std::string> astrMissed;   // the records a Verify without the request misses
         const char* pszRecord;    // in the simulator
         const char* pszDevice;    // in the result box
         std::function<void(PartsFrame*)> enter;
     } aCases[] = {
-        {50, "Fault Mask", "FaultMask", "Faults: Mask",
+        {50, "Fault Mask", {"Fault Mask"}, "FaultMask", "Faults: Mask",
          [](PartsFrame* pFrame) {
              ClickBox(pFrame->FaultBox("ID_CHECKBOX38"));
              ClickBox(pFrame->FaultBox("ID_CHECKBOX38"));
          }},
-        {66, "Fault Latch", "FaultLatch", "Faults: Latch",
+        {66, "Fault Latch", {"Fault Latch"}, "FaultLatch", "Faults: Latch",
          [](PartsFrame* pFrame) { ClickBox(pFrame->FaultBox("ID_CHECKBOX42")); }},
-        {14, "Daylight Saving Time", "DST", "Time: Daylight Saving Time",
+        {14, "Daylight Saving Time", {"Daylight Saving Time"}, "DST", "Time: Daylight Saving Time",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->DSTMode(), 1); }},
-        {6, "GNSS Source", "GNSSSource", "Misc: GNSS Source",
+        {6, "GNSS Source", {"GNSS Source"}, "GNSSSource", "Misc: GNSS Source",
          [](PartsFrame* pFrame) { ClickBox(pFrame->Gps()); }},
-        {21, "Auxiliary Board", "AuxBoard", "Options: Auxiliary Board",
+        {21, "Auxiliary Board", {"Auxiliary Board"}, "AuxBoard", "Options: Auxiliary Board",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->Board(), 1); }},
-        {19, "COM 1 and COM 2: Broadcast", "Broadcast", "COM 1 and COM 2: Broadcast",
+        {19, "COM 1 and COM 2: Broadcast", {"COM 1 and COM 2: Broadcast"}, "Broadcast", "COM 1 and COM 2: Broadcast",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->BroadcastMode(0), 1); }},
-        {20, "Programmable Pulse", "PulseOutput[1]", "Outputs: Programmable Pulse",
+        // One request reads both outputs.
+        {20, "Programmable Pulse", {"Programmable Pulse", "IRIG-B"}, "PulseOutput[1]", "Outputs: Programmable Pulse",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->PulseMode(), 0); }},
     };
     BecomeClockWithHiddenSettings();
@@ -267,7 +276,7 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         Transfer(pFrame, true, {}, false);
         EnterBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {c.ui16Request}, true);
-        EXPECT_EQ(std::vector<std::string>{Asked({c.pszLabel}, UnknownPartsCause::eVERIFY_MISSED)}, Write(pFrame));
+        EXPECT_EQ(std::vector<std::string>{Asked(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED)}, Write(pFrame));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         ExpectBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {}, false);
