@@ -180,25 +180,20 @@ void Device::ReleasePasswordLocked()
 
 void Device::KeepPasswordBeforePrompt()
 {
-    // A second prompt of the same trial (the answer to the first was
-    // refused) keeps what came before the first.
-    {
-        wxCriticalSectionLocker lock(m_CriticalSection);
-        if (m_bPromptedPasswordOnTrial)
-            return;
-    }
     // Without room for the copy a dropped trial leaves nothing held, which
     // still sends no clock a password that was not accepted.
     uint8_t* pCopy = new (std::nothrow) uint8_t[PASSWORD_BLOCK_LENGTH];
     wxCriticalSectionLocker lock(m_CriticalSection);
-    m_bPromptedPasswordOnTrial = true;
-    if (m_pSessionPassword != nullptr && pCopy != nullptr)
+    // A second prompt of the same trial (the answer to the first was
+    // refused) keeps what came before the first.
+    if (!m_bPromptedPasswordOnTrial && m_pSessionPassword != nullptr && pCopy != nullptr)
     {
         std::memcpy(pCopy, m_pSessionPassword, PASSWORD_BLOCK_LENGTH);
         m_pPasswordBeforePrompt = pCopy;
     }
     else
         delete[] pCopy;
+    m_bPromptedPasswordOnTrial = true;
 }
 
 void Device::AcceptPromptedPassword()
