@@ -111,9 +111,15 @@ wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind
 // The box of a configuration write that failed says what the clock now
 // holds: the whole new configuration when only the read or verify after it
 // failed, part of it when the write stopped after some settings had gone.
-// When the clock refused a new password, writing again meets the same
-// refusal, so the box says that instead.
-wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& strError)
+// The count is of the settings the clock acknowledged: one whose answer was
+// lost may have been taken too.  When the clock refused a setting or a new
+// password, writing again meets the same refusal, so the box names it
+// instead of promising that writing again completes the configuration.  A
+// new password the clock took is this clock's now, whatever else failed;
+// the box says so, and which password the program holds afterwards
+// (bForgetPassword and bRememberOriginal: the two password preferences).
+wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& strError, bool bForgetPassword,
+                             bool bRememberOriginal)
 {
     const Device::WriteOutcome outcome = device.GetWriteOutcome();
     if (outcome.bComplete)
@@ -133,19 +139,45 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
     wxString strPart;
     if (outcome.nApplied != 0 && outcome.nApplied < outcome.nDue)
         strPart = wxString::Format(
-                      _("The write stopped after the clock had taken %lu of %lu settings: it now holds part of "
-                        "the new configuration."),
+                      _("The write stopped after the clock had acknowledged %lu of %lu settings: it now holds "
+                        "part of the new configuration."),
                       static_cast<unsigned long>(outcome.nApplied), static_cast<unsigned long>(outcome.nDue)) +
                   " ";
     if (outcome.eRefusedPassword != Device::eREFUSED_NONE)
         strPart += wxString::Format(
             _("The clock refused the new %s Password."),
             outcome.eRefusedPassword == Device::eREFUSED_ADMINISTRATOR ? _("Administrator") : _("Operator"));
+    else if (!outcome.strRefusedSetting.empty())
+        strPart += wxString::Format(_("The clock refused the setting %s."), outcome.strRefusedSetting);
     else if (!strPart.empty())
         strPart += _("Writing again completes it.");
-    if (strPart.empty())
-        return strError;
-    return strError.empty() ? strPart : strError + "\n\n" + strPart;
+
+    wxString strPasswords;
+    if (outcome.bAdministratorPasswordTaken)
+    {
+        strPasswords = _("The clock took the new Administrator Password before the write stopped: it is this "
+                         "clock's Administrator Password now.") +
+                       " ";
+        if (bForgetPassword || !device.HasPassword())
+            strPasswords += _("The program holds no password now.");
+        else if (bRememberOriginal)
+            strPasswords += _("The program holds the earlier one again, for the next clock.");
+        else
+            strPasswords += _("The program holds the new one.");
+    }
+    if (outcome.bOperatorPasswordTaken)
+    {
+        if (!strPasswords.empty())
+            strPasswords += " ";
+        strPasswords += _("The clock took the new Operator Password before the write stopped: it is this clock's "
+                          "Operator Password now.");
+    }
+
+    wxString strMessage = strError;
+    for (const wxString* pParagraph : {&strPart, &strPasswords})
+        if (!pParagraph->empty())
+            strMessage += (strMessage.empty() ? wxString() : wxString("\n\n")) + *pParagraph;
+    return strMessage;
 }
 }
 
@@ -697,7 +729,8 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
     {
         strMessage = event.GetString();
         if ((ui16Mode & eOPERATION_WRITE) && bConfiguration)
-            strMessage = WriteFailureMessage(m_Device, ui16Mode, strMessage);
+            strMessage = WriteFailureMessage(m_Device, ui16Mode, strMessage, m_bClearPasswordAfterEachOperation,
+                                             m_bRememberPreviousAdministratorPassword);
         if ((ui16Mode & 0x07) == eOPERATION_READ && (ui16Kind & eKIND_CONFIGURATION))
             bReset = bClear = true;
         else if ((ui16Mode & eOPERATION_WRITE) && (ui16Kind & FIRMWARE_KINDS))

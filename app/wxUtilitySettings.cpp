@@ -95,6 +95,11 @@ bool wxUtilityFrame::LoadConfig()
     m_bRememberPreviousAdministratorPassword =
         pConfig->ReadBool(Config::KEY_REMEMBER_PREVIOUS_ADMINISTRATOR_PASSWORD,
                           Config::DEFAULT_REMEMBER_PREVIOUS_ADMINISTRATOR_PASSWORD);
+    // The two exclude each other; a file that holds both (edited by hand, or
+    // left by an older program) gets what Preferences shows for it: remember
+    // wins, as it is loaded into the dialog last.
+    if (m_bRememberPreviousAdministratorPassword)
+        m_bClearPasswordAfterEachOperation = false;
     m_bIgnoreSecondaryFirmwareReadErrors =
         pConfig->ReadBool(Config::KEY_IGNORE_SECONDARY_FIRMWARE_READ_ERRORS,
                           Config::DEFAULT_IGNORE_SECONDARY_FIRMWARE_READ_ERRORS);

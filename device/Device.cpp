@@ -55,6 +55,7 @@ Device::~Device()
     ClearFirmwareList();
     wxCriticalSectionLocker lock(m_CriticalSection);
     ReleasePasswordLocked();
+    EndPasswordTrialLocked();
 }
 
 // ---------------------------------------------------------------------------
@@ -157,6 +158,8 @@ void Device::ClearPassword()
 {
     wxCriticalSectionLocker lock(m_CriticalSection);
     ReleasePasswordLocked();
+    // Forgotten means forgotten: no trial puts the earlier one back.
+    EndPasswordTrialLocked();
 }
 
 bool Device::HasPassword()
@@ -173,6 +176,58 @@ void Device::ReleasePasswordLocked()
         delete[] m_pSessionPassword;
         m_pSessionPassword = nullptr;
     }
+}
+
+void Device::KeepPasswordBeforePrompt()
+{
+    // Without room for the copy a dropped trial leaves nothing held, which
+    // still sends no clock a password that was not accepted.
+    uint8_t* pCopy = new (std::nothrow) uint8_t[PASSWORD_BLOCK_LENGTH];
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    // A second prompt of the same trial (the answer to the first was
+    // refused) keeps what came before the first.
+    if (!m_bPromptedPasswordOnTrial && m_pSessionPassword != nullptr && pCopy != nullptr)
+    {
+        std::memcpy(pCopy, m_pSessionPassword, PASSWORD_BLOCK_LENGTH);
+        m_pPasswordBeforePrompt = pCopy;
+    }
+    else
+        delete[] pCopy;
+    m_bPromptedPasswordOnTrial = true;
+}
+
+void Device::AcceptPromptedPassword()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    EndPasswordTrialLocked();
+}
+
+void Device::EndPasswordTrialLocked()
+{
+    if (m_pPasswordBeforePrompt != nullptr)
+    {
+        Wipe(m_pPasswordBeforePrompt, PASSWORD_BLOCK_LENGTH);
+        delete[] m_pPasswordBeforePrompt;
+        m_pPasswordBeforePrompt = nullptr;
+    }
+    m_bPromptedPasswordOnTrial = false;
+}
+
+void Device::DropPromptedPassword()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    if (!m_bPromptedPasswordOnTrial)
+        return;
+    ReleasePasswordLocked();
+    m_pSessionPassword = m_pPasswordBeforePrompt;
+    m_pPasswordBeforePrompt = nullptr;
+    m_bPromptedPasswordOnTrial = false;
+    // A cancelled or failed exchange keeps its state; one that would send
+    // the dropped answer now sends what is held, when the clock asks.
+    const uint16_t ui16State = m_ui16AuthState & 0xFF;
+    if (ui16State == eAUTH_SEND_PASSWORD || ui16State == eAUTH_PASSWORD_HELD)
+        m_ui16AuthState = static_cast<uint16_t>((m_ui16AuthState & 0xFF00) |
+                                                (m_pSessionPassword != nullptr ? eAUTH_PASSWORD_HELD : eAUTH_NONE));
 }
 
 void Device::SetPasswordPrompter(const PasswordPrompter& prompter)

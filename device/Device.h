@@ -537,9 +537,11 @@ public:
     // (entries due and holding a value), how many of them the clock
     // acknowledged, and whether the write went through to its end.  When the
     // write stopped because the clock refused a new password itself (a NAK
-    // other than for the password that authorises the step), which one: the
-    // same write would stop there again.  A read or verify that follows does
-    // not change it.
+    // other than for the password that authorises the step), which one; when
+    // it refused another setting, that setting's name (page and setting): the
+    // same write would stop there again.  Which new passwords the clock
+    // acknowledged, and so now has.  A read or verify that follows does not
+    // change it.
     enum RefusedPassword
     {
         eREFUSED_NONE,
@@ -552,6 +554,9 @@ public:
         size_t nApplied = 0;
         bool bComplete = false;
         RefusedPassword eRefusedPassword = eREFUSED_NONE;
+        wxString strRefusedSetting;
+        bool bAdministratorPasswordTaken = false;
+        bool bOperatorPasswordTaken = false;
     };
     WriteOutcome GetWriteOutcome();
 // ==== END SECTION: operations ====
@@ -606,6 +611,16 @@ private:
     int AskForPassword(int nNakResult, uint16_t ui16RequestId, ProgressEvent* pEvent,
                        wxEvtHandler* pEvtHandler, wxThread* pThread);
     void ReleasePasswordLocked();
+    // A password typed at a prompt is held on trial until the clock accepts a
+    // request that carries it: the first prompt of a trial keeps what was held
+    // before it (none included), an accepted request ends the trial, and a
+    // refusal, a cancel or the end of the session while still on trial puts
+    // the kept password back (and the authentication state with it).
+    void KeepPasswordBeforePrompt();
+    void AcceptPromptedPassword();
+    void DropPromptedPassword();
+    // Wipes what the trial kept and ends it.
+    void EndPasswordTrialLocked();
     // After the clock acknowledged new settings with 8 data bits for the port
     // the PC is cabled to: moves the open PC port to them.  When the port
     // refuses, closes it and returns eRESULT_PORT_NOT_OPEN with a text that
@@ -626,6 +641,10 @@ private:
     wxCriticalSection m_CriticalSection;
     SerialInterface* m_pSerialInterface;
     uint8_t* m_pSessionPassword;
+    // What was held before a prompted password's trial (null: none), and
+    // whether a trial is running.
+    uint8_t* m_pPasswordBeforePrompt = nullptr;
+    bool m_bPromptedPasswordOnTrial = false;
     uint8_t m_ui8SessionSecurityLevel;
     PasswordPrompter m_PasswordPrompter;
 // ==== END SECTION: core private members ====
@@ -688,6 +707,10 @@ private:
     // Restores the session password from a copy kept at the start of the
     // operation and sets the authentication state from what is then held.
     void RestoreSessionPassword(const wxString& strPassword);
+    // The bulk password change's rule, after the clock took the new
+    // administrator password: the password the change was authorised with
+    // is held again for the next clock, and none when it needed none.
+    void HoldPasswordBeforeChange(const wxString& strPassword);
     wxString GetSessionPasswordText();
     void EndOperationSession(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler,
                              wxThread* pThread, int nResult);

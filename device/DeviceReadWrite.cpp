@@ -379,6 +379,15 @@ void Device::RestoreSessionPassword(const wxString& strPassword)
     SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
 }
 
+void Device::HoldPasswordBeforeChange(const wxString& strPassword)
+{
+    // Unlike a restore, an empty copy counts: the new password must not
+    // stay held for a next clock that never had it.
+    if (strPassword.empty())
+        ClearPassword();
+    RestoreSessionPassword(strPassword);
+}
+
 void Device::NoteSkippedStep(std::vector<SkippedStep>& aSteps, const RequestTableEntry& entry,
                              const wxString& strReason)
 {
@@ -514,7 +523,7 @@ bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* 
     {
         // The bulk password change's write asked for this (see there).
         m_bRestorePasswordAfterRead = false;
-        RestoreSessionPassword(m_strPasswordBeforeChange);
+        HoldPasswordBeforeChange(m_strPasswordBeforeChange);
         WipeText(m_strPasswordBeforeChange);
     }
     SetPhase(ePHASE_IDLE);
@@ -570,8 +579,8 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
             nDue = std::count_if(aTable.begin(), aTable.end(), [this](const RequestTableEntry& entry) {
                 return IsWriteEntrySent(entry) && HasWriteValue(entry);
             });
-        size_t nApplied = 0;
-        RefusedPassword eRefusedPassword = eREFUSED_NONE;
+        WriteOutcome outcome;
+        outcome.nDue = nDue;
 
         for (size_t k = 0; k < nEntries; ++k)
         {
@@ -618,9 +627,12 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
 
             if (nResult == eRESULT_OK)
             {
-                ++nApplied;
+                ++outcome.nApplied;
+                if (entry.ui16RequestId == MSG_SET_OPERATOR_PASSWORD)
+                    outcome.bOperatorPasswordTaken = true;
                 if (entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD)
                 {
+                    outcome.bAdministratorPasswordTaken = true;
                     TakeText(strAuthorisingPassword, GetSessionPasswordText());
                     const uint8_t* pNew = m_aui8NewAdministratorPassword;
                     wxString strNew = DecodeCp1252(pNew, strnlen(reinterpret_cast<const char*>(pNew),
@@ -644,26 +656,30 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                 // The clock may start re-locking before it answers.
                 strError.clear();
                 nResult = eRESULT_OK;
-                ++nApplied;
+                ++outcome.nApplied;
             }
             else
             {
                 // The clock may have taken the request although the PC's
                 // side then failed (its port could not follow new settings).
                 if (m_bRequestAcknowledged)
-                    ++nApplied;
-                // Writing again would send the same password to the same
+                    ++outcome.nApplied;
+                // Writing again would send the same value to the same
                 // refusal.
                 if (bPassword && IsRefusal(nResult))
-                    eRefusedPassword = entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD ? eREFUSED_ADMINISTRATOR
-                                                                                      : eREFUSED_OPERATOR;
+                    outcome.eRefusedPassword = entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD
+                                                   ? eREFUSED_ADMINISTRATOR
+                                                   : eREFUSED_OPERATOR;
+                else if (IsRefusal(nResult) && entry.pszName != nullptr)
+                    outcome.strRefusedSetting = wxGetTranslation(entry.pszName);
                 break;
             }
         }
 
+        outcome.bComplete = nResult == eRESULT_OK;
         {
             wxCriticalSectionLocker lock(m_CriticalSection);
-            m_WriteOutcome = WriteOutcome{nDue, nApplied, nResult == eRESULT_OK, eRefusedPassword};
+            m_WriteOutcome = outcome;
         }
         SetPhase(ePHASE_WRITE_DONE);
         if (IsAuthenticationResult(nResult))
@@ -691,20 +707,21 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
             pEvent->SetString(strError);
     }
 
-    if (nResult == eRESULT_OK && pOptions != nullptr && pOptions->GetRememberPreviousAdministratorPassword() &&
+    if (pOptions != nullptr && pOptions->GetRememberPreviousAdministratorPassword() &&
         (GetAuthState(true) & eAUTH_ADMIN_PASSWORD_CHANGED) != 0)
     {
         // Bulk password change: the next clock still knows the old password,
-        // the one this change was authorised with.  A read or verify of this
-        // clock in the same session still needs the new one, so the old one
-        // comes back only after it.
+        // the one this change was authorised with, whether or not this write
+        // then went through.  A read or verify of this clock in the same
+        // session still needs the new one, so the old one comes back only
+        // after it.
         if (bContinueSession)
         {
             TakeText(m_strPasswordBeforeChange, strAuthorisingPassword);
             m_bRestorePasswordAfterRead = true;
         }
         else
-            SetPassword(strAuthorisingPassword);
+            HoldPasswordBeforeChange(strAuthorisingPassword);
         SetAuthState(0, true);
     }
     WipeText(strPasswordCopy);

@@ -578,6 +578,10 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                 }
                 if (nResult == eRESULT_OK)
                 {
+                    // The clock took a request with the password: a typed
+                    // one has passed its trial.
+                    if (bWithPassword)
+                        AcceptPromptedPassword();
                     m_bRequestAcknowledged = true;
                     *pui16ResponseId = ui16Id;
                     if (pui16ResponseLength != nullptr)
@@ -603,9 +607,14 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                 else if (nAttempt < MAX_ATTEMPTS - 1)
                 {
                     // A prompt is shown only when its answer can still be sent.
+                    KeepPasswordBeforePrompt();
                     if (AskForPassword(nResult, ui16RequestId, pEvent, pEvtHandler, pThread) ==
                         eRESULT_PASSWORD_CANCELLED)
+                    {
+                        // The last answer, if any, was refused.
+                        DropPromptedPassword();
                         return eRESULT_PASSWORD_CANCELLED;
+                    }
                 }
             }
         }
@@ -634,9 +643,11 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
 
     // A port lost after the prompt (the adapter pulled out while the user
     // typed) says nothing about the password the user gave: it ends as a lost
-    // port does, and the answer stays held for when the clock is reached again.
+    // port does, and the answer, which no clock has judged, is dropped when
+    // the session ends.
     if (IsPasswordNak(nLastReceive) && nResult != eRESULT_PORT_LOST)
     {
+        DropPromptedPassword();
         SetAuthState(eAUTH_FAILED);
         strError = "Authentication Failed";
         return eRESULT_AUTHENTICATION_FAILED;
@@ -715,29 +726,36 @@ int Device::EstablishCommunications(const wxString& strStatus, wxString& strErro
 
 int Device::EndSession(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread, bool bSendEnd)
 {
-    if (m_pSerialInterface == nullptr)
-        return eRESULT_NO_MEMORY;
-    if (!m_pSerialInterface->IsOpen())
-        return eRESULT_PORT_NOT_OPEN;
-
     int nResult;
-    const uint8_t ui8State = GetAuthStateLocked();
-    if (bSendEnd && ui8State != eAUTH_FAILED)
-    {
-        // The end message goes out without the password block; the password
-        // follows only if the clock asks for it.
-        if (ui8State == eAUTH_SEND_PASSWORD)
-            SetAuthState(eAUTH_PASSWORD_HELD);
-        uint8_t ui8Source = FRAME_ADDRESS_PC;
-        uint16_t ui16Id = FRAME_ID_ACK;
-        uint16_t ui16Length = 0;
-        wxString strIgnored;
-        nResult = Transact(FRAME_ADDRESS_MAIN, MSG_SESSION_END, nullptr, 0, &ui8Source, &ui16Id, nullptr,
-                           &ui16Length, strIgnored, pEvent, pEvtHandler, pThread);
-    }
+    if (m_pSerialInterface == nullptr)
+        nResult = eRESULT_NO_MEMORY;
+    else if (!m_pSerialInterface->IsOpen())
+        nResult = eRESULT_PORT_NOT_OPEN;
     else
-        nResult = ui8State == eAUTH_FAILED ? eRESULT_AUTHENTICATION_FAILED : eRESULT_OK;
+    {
+        const uint8_t ui8State = GetAuthStateLocked();
+        if (bSendEnd && ui8State != eAUTH_FAILED)
+        {
+            // The end message goes out without the password block; the
+            // password follows only if the clock asks for it.
+            if (ui8State == eAUTH_SEND_PASSWORD)
+                SetAuthState(eAUTH_PASSWORD_HELD);
+            uint8_t ui8Source = FRAME_ADDRESS_PC;
+            uint16_t ui16Id = FRAME_ID_ACK;
+            uint16_t ui16Length = 0;
+            wxString strIgnored;
+            nResult = Transact(FRAME_ADDRESS_MAIN, MSG_SESSION_END, nullptr, 0, &ui8Source, &ui16Id, nullptr,
+                               &ui16Length, strIgnored, pEvent, pEvtHandler, pThread);
+        }
+        else
+            nResult = ui8State == eAUTH_FAILED ? eRESULT_AUTHENTICATION_FAILED : eRESULT_OK;
 
-    m_pSerialInterface->Close(true);
+        m_pSerialInterface->Close(true);
+    }
+
+    // A password typed in this session that no request of it got accepted
+    // (its request went unanswered, or the port was lost) is not kept for
+    // the next session.
+    DropPromptedPassword();
     return nResult;
 }

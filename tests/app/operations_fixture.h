@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
@@ -110,6 +111,37 @@ protected:
     }
 
     size_t Count(uint16_t id) const { return m_pSim->FramesWithId(id).size(); }
+
+    // A fresh clock on a port of its own takes the test clock's place, as
+    // when the technician cables the next one; the window, when given,
+    // selects its port.
+    void CableNextClock(OpsFrame* pFrame = nullptr)
+    {
+        m_pSim.reset(new ClockSimulator);
+        m_pSim->Start();
+        SerialInterface::ClearCandidatePortPaths();
+        SerialInterface::AddCandidatePortPath(m_pSim->SlavePath());
+        if (pFrame != nullptr)
+            pFrame->m_SerialInterface.EnumerateSerialPorts(true);
+    }
+
+    // Ticks the Security page's box for a new password (pszBox: its window
+    // name) and answers its two password dialogs with strPassword.
+    static void EnterNewPassword(OpsFrame* pFrame, const char* pszBox, const wxString& strPassword)
+    {
+        wxCheckBox* pBox = wxDynamicCast(wxWindow::FindWindowByName(pszBox, pFrame), wxCheckBox);
+        ASSERT_NE(nullptr, pBox);
+        ScriptText(strPassword);
+        ScriptText(strPassword);
+        pBox->SetValue(true);
+        wxCommandEvent click(wxEVT_CHECKBOX, pBox->GetId());
+        click.SetEventObject(pBox);
+        click.SetInt(1);
+        pBox->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(pBox->GetValue());
+    }
+    static constexpr const char* ADMINISTRATOR_BOX = "ID_ADMINISTRATOR_PASSWORD_CHECKBOX";
+    static constexpr const char* OPERATOR_BOX = "ID_OPERATOR_PASSWORD_CHECKBOX";
 
     // Both clock ports at the link's own settings, so that writing them does
     // not change the link under the test.

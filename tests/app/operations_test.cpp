@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/ffile.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
@@ -20,6 +21,7 @@
 #include <atomic>
 
 #include "PageHelpers.h"
+#include "Preferences.h"
 #include "SimFirmware.h"
 #include "VerifyResults.h"
 #include "operations_fixture.h"
@@ -373,6 +375,143 @@ TEST_F(OperationsTest, ClosingTheWindowDuringAPasswordPromptEndsCleanly)
     for (const SimRequest& rq : m_pSim->FramesWithId(13))
         EXPECT_FALSE(rq.hasPasswordBlock);
     EXPECT_EQ("Message: Authentication Required", Shown().back());
+}
+
+// A password typed at a prompt is held only once a clock has taken a request
+// that carried it.  One the clock refused (the prompt then cancelled), or
+// never judged (the adapter pulled out while the prompt was open, or the
+// request that carried it unanswered), leaves held what was held before,
+// and the next clock never receives it.
+TEST_F(OperationsTest, APasswordNoClockAcceptedIsNeitherHeldNorSentToTheNextClock)
+{
+    enum Step
+    {
+        eWRITE_ANSWER_REFUSED,   // at security level 0, the step that changes the password
+        eREAD_PORT_LOST,
+        eREAD_UNANSWERED
+    };
+    struct Case
+    {
+        const char* name;
+        Step eStep;
+        bool bHeldBefore;    // the operator's password, accepted at a Read before
+        std::string strBox;  // how the operation's box begins
+    };
+    const std::string strSkipped = "Message: Device Configuration was written, except for these settings:\n"
+                                   "Security: Administrator Password (password not given)";
+    const Case aCases[] = {
+        {"Write, answer refused, then Cancel", eWRITE_ANSWER_REFUSED, false, strSkipped},
+        {"Write, answer refused, then Cancel, a password held before", eWRITE_ANSWER_REFUSED, true, strSkipped},
+        {"Read, the port lost at the prompt", eREAD_PORT_LOST, false, "Message: Lost the connection to serial port "},
+        {"Read, the answer unanswered", eREAD_UNANSWERED, false, "Message: Communication Receive Error"},
+    };
+    const wxString strTyped = "Typed-1";
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        CableNextClock();
+        WriteSettings({{"KeyFixedPart", TEST_KEY_FIXED_PART}});
+        OpsFrame* pFrame = Start();
+        ClearDialogs();
+        pFrame->m_bRememberPreviousAdministratorPassword = true;
+        m_pSim->SetSecurityLevel(0);
+        m_pSim->RequirePassword(13, SimRole::Operator);   // the local offset
+
+        if (c.eStep == eWRITE_ANSWER_REFUSED)
+        {
+            if (c.bHeldBefore)
+                ScriptText("Oper5293");
+            else
+                m_pSim->ClearPasswordPolicy();
+            ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+            KeepLinkSettings(pFrame->m_Device);
+            EnterNewPassword(pFrame, ADMINISTRATOR_BOX, "NEW");
+            m_pSim->ClearPasswordPolicy();
+            m_pSim->RequirePassword(512, SimRole::Administrator);
+            ClearDialogs();
+            ScriptText(strTyped);
+            ScriptAnswer(wxID_CANCEL);
+        }
+        else if (c.eStep == eREAD_PORT_LOST)
+        {
+            DialogAnswer answer;
+            answer.strText = strTyped;
+            answer.bHasText = true;
+            ClockSimulator* pSim = m_pSim.get();
+            answer.configure = [pSim](wxDialog*) { pSim->HangUp(); };
+            ScriptAnswer(answer);
+        }
+        else
+        {
+            m_pSim->SetRequestHandler(
+                [](const SimRequest& rq, ClockSimulator&) { return rq.id == 13 && rq.hasPasswordBlock; });
+            ScriptText(strTyped);
+        }
+        ASSERT_TRUE(Run(pFrame, c.eStep == eWRITE_ANSWER_REFUSED ? wxUtilityFrame::ID_MENU_WRITE
+                                                                 : wxUtilityFrame::ID_MENU_READ,
+                        60000));
+        ASSERT_FALSE(Shown().empty());
+        EXPECT_EQ(0u, Shown().back().rfind(c.strBox, 0)) << Shown().back();
+        EXPECT_EQ(c.bHeldBefore ? "PASSWORD" : "", pFrame->m_pStatusBar->GetStatusText(1));
+
+        // The next clock asks for the operator's password at the local
+        // offset: what was held before goes out, or the prompt comes.
+        CableNextClock(pFrame);
+        m_pSim->RequirePassword(13, SimRole::Operator);
+        ClearDialogs();
+        if (!c.bHeldBefore)
+            ScriptText("Oper5293");
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        EXPECT_EQ(c.bHeldBefore ? 1u : 2u, Shown().size());
+        EXPECT_EQ("Message: Successfully Read Device Configuration", Shown().back());
+        size_t nWithPassword = 0;
+        for (const SimRequest& rq : m_pSim->ReceivedFrames())
+        {
+            if (rq.hasPasswordBlock)
+            {
+                EXPECT_EQ("Oper5293", rq.PasswordText());
+                ++nWithPassword;
+            }
+        }
+        EXPECT_NE(0u, nWithPassword);
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+}
+
+// A settings file that holds both password preferences (edited by hand, or
+// left by an older program) is taken as Preferences shows it: the original
+// administrator password is remembered and no password is forgotten after
+// an operation.
+TEST_F(OperationsTest, BothPasswordPreferencesInTheFileAreTakenAsPreferencesShowsThem)
+{
+    WriteSettings({{"KeyFixedPart", TEST_KEY_FIXED_PART},
+                   {"ClearPasswordAfterEachOperation", "1"},
+                   {"RememberPreviousAdministratorPasswordAfterAdministratorPasswordChange", "1"}});
+    m_pSim->RequirePassword(13, SimRole::Operator);
+    OpsFrame* pFrame = Start();
+    DialogAnswer look;
+    look.nId = wxID_CANCEL;
+    bool bForgetShown = true;
+    bool bRememberShown = false;
+    look.configure = [&bForgetShown, &bRememberShown](wxDialog* pDialog) {
+        bForgetShown = dynamic_cast<wxCheckBox*>(pDialog->FindWindow(Preferences::ID_CLEAR_PASSWORD))->GetValue();
+        bRememberShown =
+            dynamic_cast<wxCheckBox*>(pDialog->FindWindow(Preferences::ID_REMEMBER_NEW_PASSWORD))->GetValue();
+    };
+    ScriptAnswer(look);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_PREFERENCES);
+    EXPECT_FALSE(bForgetShown);
+    EXPECT_TRUE(bRememberShown);
+    EXPECT_EQ(bForgetShown, pFrame->m_bClearPasswordAfterEachOperation);
+    EXPECT_EQ(bRememberShown, pFrame->m_bRememberPreviousAdministratorPassword);
+
+    // The password given at the first Read serves the second without a prompt.
+    ScriptText("Oper5293");
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ("PASSWORD", pFrame->m_pStatusBar->GetStatusText(1));
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
 }
 
 // ---------------------------------------------------------------------------

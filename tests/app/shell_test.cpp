@@ -485,7 +485,9 @@ TEST_F(ShellTest, SettingsChangedDuringARunAreBackAtTheNextStart)
     EXPECT_EQ("/srv/verify", pFrame->m_strVerifyConfigPath);
     EXPECT_FALSE(pFrame->m_bWarnHighBaudRate);
     EXPECT_FALSE(pFrame->m_bWarnConnectedCOMPortDataBits);
-    EXPECT_TRUE(pFrame->m_bClearPasswordAfterEachOperation);
+    // The two password preferences exclude each other: stored both, they
+    // come back as Preferences shows them, remembering and not forgetting.
+    EXPECT_FALSE(pFrame->m_bClearPasswordAfterEachOperation);
     EXPECT_FALSE(pFrame->m_bDisplayOperationSuccessMessage);
     EXPECT_TRUE(pFrame->m_bRememberPreviousAdministratorPassword);
     EXPECT_TRUE(pFrame->m_bIgnoreSecondaryFirmwareReadErrors);

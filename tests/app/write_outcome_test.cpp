@@ -5,45 +5,37 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/checkbox.h>
-
 #include "operations_fixture.h"
 
 namespace
 {
-// Ticks the Security page's Administrator box and answers its two password
-// dialogs with strPassword.
-void EnterNewAdministratorPassword(OpsFrame* pFrame, const wxString& strPassword)
-{
-    wxCheckBox* pAdministrator =
-        wxDynamicCast(wxWindow::FindWindowByName("ID_ADMINISTRATOR_PASSWORD_CHECKBOX", pFrame), wxCheckBox);
-    ASSERT_NE(nullptr, pAdministrator);
-    ScriptText(strPassword);
-    ScriptText(strPassword);
-    pAdministrator->SetValue(true);
-    wxCommandEvent click(wxEVT_CHECKBOX, pAdministrator->GetId());
-    click.SetEventObject(pAdministrator);
-    click.SetInt(1);
-    pAdministrator->GetEventHandler()->ProcessEvent(click);
-    ASSERT_TRUE(pAdministrator->GetValue());
-}
-
 // The box of a Write whose clock stops taking the settings part-way: how many
-// reached it, out of how many were due, and that writing again completes it.
+// it acknowledged, out of how many were due, and either that writing again
+// completes it or, for a setting the clock refused, which one (writing again
+// would only meet the same refusal).  A setting the clock took but whose
+// answer arrived cut short is not among those acknowledged, and the box
+// claims no more than that.
 TEST_F(OperationsTest, AWriteThatStopsPartWaySaysHowMuchReachedTheClock)
 {
+    const std::string strAgain = "Writing again completes it.";
     struct Case
     {
         const char* name;
         uint16_t failingRequest;   // the write message the clock does not take
         bool bCancelPrompt;        // refused for a password whose prompt is cancelled
+        SimFault fault;            // otherwise: what happens to its answer
         size_t nApplied;
         std::string strError;
+        std::string strEnd;        // the box's last sentence
     };
     const Case aCases[] = {
-        {"silent at the sixth setting", 524, false, 5, "Communication Receive Error"},
-        {"password prompt cancelled at the tenth", 533, true, 9, "Authentication Required"},
-        {"silent at the first setting", 517, false, 0, "Communication Receive Error"},
+        {"silent at the sixth setting", 524, false, SimFault::Silence(), 5, "Communication Receive Error", strAgain},
+        {"answer cut short at the sixth setting", 524, false, SimFault::Shorter(1), 5,
+         "Communication Receive Error", strAgain},
+        {"password prompt cancelled at the tenth", 533, true, SimFault(), 9, "Authentication Required", strAgain},
+        {"silent at the first setting", 517, false, SimFault::Silence(), 0, "Communication Receive Error", ""},
+        {"refused at the eleventh setting", 520, false, SimFault::NakCode(2), 10, "Communication Receive Error",
+         "The clock refused the setting Misc: LCD Backlight."},
     };
     m_pSim->SetSecurityLevel(2);
     OpsFrame* pFrame = Start();
@@ -60,7 +52,7 @@ TEST_F(OperationsTest, AWriteThatStopsPartWaySaysHowMuchReachedTheClock)
             ScriptAnswer(wxID_CANCEL);
         }
         else
-            m_pSim->AddFault(c.failingRequest, 0, SimFault::Silence());
+            m_pSim->AddFault(c.failingRequest, 0, c.fault);
         m_pSim->ClearLog();
         ClearDialogs();
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000)) << c.name;
@@ -69,9 +61,9 @@ TEST_F(OperationsTest, AWriteThatStopsPartWaySaysHowMuchReachedTheClock)
         EXPECT_EQ(c.nApplied, outcome.nApplied) << c.name;
         std::string strExpected = "Message: " + c.strError;
         if (c.nApplied > 0)
-            strExpected += "\n\nThe write stopped after the clock had taken " + std::to_string(c.nApplied) +
+            strExpected += "\n\nThe write stopped after the clock had acknowledged " + std::to_string(c.nApplied) +
                            " of " + std::to_string(outcome.nDue) +
-                           " settings: it now holds part of the new configuration. Writing again completes it.";
+                           " settings: it now holds part of the new configuration. " + c.strEnd;
         ASSERT_FALSE(Shown().empty()) << c.name;
         EXPECT_EQ(strExpected, Shown().back()) << c.name;
     }
@@ -115,7 +107,7 @@ TEST_F(OperationsTest, ABulkPasswordChangeVerifiesUnderTheNewPasswordAndKeepsThe
     ScriptText("OLD");
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
     KeepLinkSettings(pFrame->m_Device);
-    EnterNewAdministratorPassword(pFrame, "NEW");
+    EnterNewPassword(pFrame, ADMINISTRATOR_BOX, "NEW");
 
     ClearDialogs();
     m_pSim->ClearLog();
@@ -151,7 +143,7 @@ TEST_F(OperationsTest, ABulkPasswordChangeKeepsThePasswordTypedAtThePasswordStep
         pFrame->m_nAfterWriteDeviceOperation = nAfterWrite;
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
         KeepLinkSettings(pFrame->m_Device);
-        EnterNewAdministratorPassword(pFrame, "NEW");
+        EnterNewPassword(pFrame, ADMINISTRATOR_BOX, "NEW");
         const std::string strSuccess =
             std::string("Message: ") + (nAfterWrite == 1 ? NO_DIFFERENCES : "Successfully Wrote Device Configuration");
 
@@ -179,30 +171,111 @@ TEST_F(OperationsTest, ABulkPasswordChangeKeepsThePasswordTypedAtThePasswordStep
     }
 }
 
-// A clock that refuses the new administrator password itself would refuse it
-// again at the next Write: the box says so, not that writing again completes
+// A clock that refuses a new password itself would refuse it again at the
+// next Write: the box names that password, not that writing again completes
 // the configuration.
 TEST_F(OperationsTest, AWriteWhoseNewPasswordTheClockRefusesSaysSo)
 {
-    m_pSim->SetRequestHandler([](const SimRequest& rq, ClockSimulator& sim) {
-        if (rq.id != 512)
-            return false;
-        if (sim.CheckPasswordPolicy(rq))
-            sim.SendNak(2);
-        return true;
-    });
-    OpsFrame* pFrame = Start();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
-    KeepLinkSettings(pFrame->m_Device);
-    EnterNewAdministratorPassword(pFrame, "NEW");
+    struct Case
+    {
+        uint16_t ui16Request;
+        const char* pszBox;
+        const char* pszWhich;
+    };
+    const Case aCases[] = {
+        {512, ADMINISTRATOR_BOX, "Administrator"},
+        {513, OPERATOR_BOX, "Operator"},
+    };
+    for (const Case& c : aCases)
+    {
+        const uint16_t ui16Refused = c.ui16Request;
+        m_pSim->SetRequestHandler([ui16Refused](const SimRequest& rq, ClockSimulator& sim) {
+            if (rq.id != ui16Refused)
+                return false;
+            if (sim.CheckPasswordPolicy(rq))
+                sim.SendNak(2);
+            return true;
+        });
+        OpsFrame* pFrame = Start();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        KeepLinkSettings(pFrame->m_Device);
+        EnterNewPassword(pFrame, c.pszBox, "NEW");
 
-    ClearDialogs();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{"Message: Communication Receive Error\n\nThe write stopped after the clock "
-                                       "had taken 23 of 26 settings: it now holds part of the new configuration. "
-                                       "The clock refused the new Administrator Password."},
-              Shown());
-    EXPECT_EQ("Admin5293", m_pSim->AdministratorPassword());
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{std::string("Message: Communication Receive Error\n\nThe write stopped "
+                                                       "after the clock had acknowledged 23 of 26 settings: it now "
+                                                       "holds part of the new configuration. The clock refused the "
+                                                       "new ") +
+                                           c.pszWhich + " Password."},
+                  Shown());
+        EXPECT_EQ("Admin5293", m_pSim->AdministratorPassword());
+        EXPECT_EQ("Oper5293", m_pSim->OperatorPassword());
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
+}
+
+// A Write that stops after the clock took a new password says that this
+// clock has it now, and which password the program holds afterwards: by the
+// bulk change's rule, the earlier one when "Remember original" is ticked,
+// else the new one.  The held password is then what the next clock is sent.
+TEST_F(OperationsTest, AWriteThatStopsAfterTheClockTookANewPasswordSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pszBox;
+        bool bRemember;
+        std::string strPasswords;   // the box's last paragraph
+        std::string strNextClock;   // the next clock's administrator password, sent without a prompt
+    };
+    const std::string strAdministrator = "The clock took the new Administrator Password before the write stopped: "
+                                         "it is this clock's Administrator Password now. ";
+    const Case aCases[] = {
+        {"administrator, remembering the original", ADMINISTRATOR_BOX, true,
+         strAdministrator + "The program holds the earlier one again, for the next clock.", "OLD"},
+        {"administrator", ADMINISTRATOR_BOX, false, strAdministrator + "The program holds the new one.", "NEW"},
+        {"operator", OPERATOR_BOX, true,
+         "The clock took the new Operator Password before the write stopped: it is this clock's Operator Password "
+         "now.",
+         "OLD"},
+    };
+    m_pSim->RequirePasswordAtSecurityLevel(0, SimRole::Administrator);
+    for (const Case& c : aCases)
+    {
+        m_pSim->ClearFaults();
+        m_pSim->SetPasswords("OLD", "Oper5293");
+        OpsFrame* pFrame = Start();
+        pFrame->m_bRememberPreviousAdministratorPassword = c.bRemember;
+        ScriptText("OLD");
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ)) << c.name;
+        KeepLinkSettings(pFrame->m_Device);
+        EnterNewPassword(pFrame, c.pszBox, "NEW");
+
+        m_pSim->AddFault(515, 0, SimFault::Silence());   // the port settings, after the passwords
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000)) << c.name;
+        const Device::WriteOutcome outcome = pFrame->m_Device.GetWriteOutcome();
+        EXPECT_EQ(std::vector<std::string>{"Message: Communication Receive Error\n\nThe write stopped after the "
+                                           "clock had acknowledged " +
+                                           std::to_string(outcome.nApplied) + " of " + std::to_string(outcome.nDue) +
+                                           " settings: it now holds part of the new configuration. Writing again "
+                                           "completes it.\n\n" +
+                                           c.strPasswords},
+                  Shown())
+            << c.name;
+        EXPECT_EQ("PASSWORD", pFrame->m_pStatusBar->GetStatusText(1)) << c.name;
+
+        // The next clock, with the administrator password named, is served
+        // without a prompt.
+        m_pSim->ClearFaults();
+        m_pSim->SetPasswords(c.strNextClock, "Oper5293");
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ)) << c.name;
+        EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown()) << c.name;
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
 }
 
 // A Read after a full Write that is forgiven a record it could not get says
@@ -240,7 +313,7 @@ TEST_F(OperationsTest, ACountOfSettingsTakenLeavesOutTheRecordsWithoutAValue)
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
     EXPECT_EQ(std::vector<std::string>{"Message: Communication Receive Error\n\nThe write stopped after the clock "
-                                       "had taken 7 of 23 settings: it now holds part of the new configuration. "
+                                       "had acknowledged 7 of 23 settings: it now holds part of the new configuration. "
                                        "Writing again completes it."},
               Shown());
 }

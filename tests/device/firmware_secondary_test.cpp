@@ -180,14 +180,15 @@ TEST_F(SecondaryFirmware, PasswordPrompt)
 }
 
 // The adapter pulled out while the prompt is open fails the upload as any
-// lost line does; the right password typed meanwhile is no failed password.
-TEST_F(SecondaryFirmware, PortLostAtThePasswordPromptKeepsThePassword)
+// lost line does; the right password typed meanwhile is no failed password,
+// but no clock accepted it, so it is not held afterwards.
+TEST_F(SecondaryFirmware, PortLostAtThePasswordPromptKeepsNoPassword)
 {
     run.sim.RequirePassword(785, SimRole::Administrator);
     run.AnswerPasswordAfterHangUp("Admin5293");
     EXPECT_FALSE(Upload());
     EXPECT_EQ(run.PasswordPrompts().size(), 1u);
     EXPECT_NE(run.strFinalText, "Authentication Failed");
-    EXPECT_TRUE(run.device.HasPassword());
-    EXPECT_EQ(run.device.GetAuthState(), eAUTH_SEND_PASSWORD);
+    EXPECT_FALSE(run.device.HasPassword());
+    EXPECT_EQ(run.device.GetAuthState(), eAUTH_NONE);
 }

@@ -726,7 +726,7 @@ TEST_F(ReadWriteTest, RefusedPasswordsFailTheReadAndAreForgotten)
     EXPECT_FALSE(Contains(Ids(run.sim.ReceivedFrames()), 14));
 }
 
-TEST_F(ReadWriteTest, APortLostAtThePasswordPromptIsNamedAndThePasswordKept)
+TEST_F(ReadWriteTest, APortLostAtThePasswordPromptIsNamedAndThePasswordDropped)
 {
     run.sim.SetSecurityLevel(2);
     run.sim.RequirePassword(533, SimRole::Administrator);
@@ -738,10 +738,10 @@ TEST_F(ReadWriteTest, APortLostAtThePasswordPromptIsNamedAndThePasswordKept)
     EXPECT_FALSE(Write());
     EXPECT_EQ(run.PasswordPrompts().size(), 1u);
     EXPECT_EQ(run.strFinalText, "Lost the connection to serial port " + GetPortNameFromPath(run.sim.SlavePath()));
-    // A lost port is no wrong password: the answer (the only password the
-    // operation had) stays for the next try.
-    EXPECT_TRUE(run.device.HasPassword());
-    EXPECT_EQ(run.device.GetAuthState(), eAUTH_PASSWORD_HELD);
+    // A lost port is no wrong password, but no clock accepted the answer
+    // either: what was held before the prompt (nothing) is held again.
+    EXPECT_FALSE(run.device.HasPassword());
+    EXPECT_EQ(run.device.GetAuthState(), eAUTH_NONE);
 }
 
 TEST_F(ReadWriteTest, AcceptedPasswordIsKeptForTheSession)

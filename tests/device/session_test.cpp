@@ -648,7 +648,8 @@ TEST_F(SessionTest, APortLostMidExchangeEndsAtOnceInWords)
 }
 
 // The adapter is pulled out while the prompt is open and the user then gives
-// the right password: the refusal before the prompt is no verdict on it.
+// the right password: the refusal before the prompt is no verdict on it, and
+// no clock has accepted it either, so the session's end drops it.
 TEST_F(SessionTest, APortLostWhileThePromptIsOpenIsNamedNotCalledAFailedPassword)
 {
     wxString strError;
@@ -668,13 +669,12 @@ TEST_F(SessionTest, APortLostWhileThePromptIsOpenIsNamedNotCalledAFailedPassword
     EXPECT_EQ(nResult, eRESULT_PORT_LOST);
     EXPECT_EQ(strError, "Lost the connection to serial port " + GetPortNameFromPath(m_Sim.SlavePath()));
     EXPECT_EQ(m_nPrompts, 1);
-    // The answer is kept, to be sent when the clock is reached again.
-    EXPECT_EQ(m_Device.GetAuthState(), eAUTH_SEND_PASSWORD);
-    EXPECT_TRUE(m_Device.HasPassword());
 
-    // The session's end says the same, not that authentication failed.
+    // The session's end says the same, not that authentication failed, and
+    // holds what was held before the prompt: nothing.
     EXPECT_EQ(m_Device.EndSession(nullptr, nullptr, nullptr, true), eRESULT_PORT_LOST);
-    EXPECT_EQ(m_Device.GetAuthState(), eAUTH_PASSWORD_HELD);
+    EXPECT_EQ(m_Device.GetAuthState(), eAUTH_NONE);
+    EXPECT_FALSE(m_Device.HasPassword());
     EXPECT_FALSE(m_Serial.IsOpen());
 }
 
