@@ -334,16 +334,35 @@ private:
     TypedLines m_mapTyped;
 };
 
+// UTF-8 up to the first NUL.  The toolkit hands its converter one byte more
+// than the stream holds: the NUL that ends the text keeps that byte, whatever
+// it is, from costing the whole text.  The toolkit's converter that forgives
+// a stray byte would do the same, but it reads the characters U+100000 to
+// U+1000FF, which it stands in for such bytes, as the bytes they are made of.
+class TextUpToNul : public wxMBConvStrictUTF8
+{
+public:
+    size_t ToWChar(wchar_t* pDst, size_t nDstLength, const char* pSrc,
+                   size_t nSrcLength) const override
+    {
+        if (nSrcLength != wxNO_LEN)
+        {
+            const void* pNul = std::memchr(pSrc, '\0', nSrcLength);
+            if (pNul != nullptr)
+                nSrcLength = static_cast<size_t>(static_cast<const char*>(pNul) - pSrc) + 1;
+        }
+        return wxMBConvStrictUTF8::ToWChar(pDst, nDstLength, pSrc, nSrcLength);
+    }
+    wxMBConv* Clone() const override { return new TextUpToNul; }
+};
+
 std::unique_ptr<wxFileConfig> MakeStore(const wxString& strText, bool bByteOrderMark,
                                         TypedLines& mapTyped)
 {
-    // The toolkit hands its converter one byte more than the stream holds.
-    // A NUL ends the text before that byte, whatever it is, and a converter
-    // that never fails on a stray byte keeps it from costing the whole text.
     std::string strBytes(strText.utf8_str());
     strBytes.push_back('\0');
     wxMemoryInputStream stream(strBytes.data(), strBytes.size());
-    const wxMBConvUTF8 conv(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    const TextUpToNul conv;
     return std::unique_ptr<wxFileConfig>(new Store(stream, conv, bByteOrderMark, mapTyped));
 }
 
