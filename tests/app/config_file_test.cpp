@@ -710,6 +710,8 @@ TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndAFileAPageRefusesChangesNoth
          "Message: Invalid 'SystemDelay' value (1000000) in 'Antenna' section"},
         {"AuxBoard", "BoardType", "Sundial",
          "Message: Invalid 'BoardType' value (Sundial) in 'AuxBoard' section"},
+        {"COM1", "CustomMessageFormatEmpty", "Maybe",
+         "Message: Invalid 'CustomMessageFormatEmpty' value (Maybe) in 'COM1' section"},
     };
     // The broken files differ from the model in a group read before the
     // refused one, so a trial read that reached the model would show.
