@@ -197,8 +197,10 @@ TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
 }
 
 // A clock's word with Galileo (0x45, parameter 5) keeps Galileo whatever is
-// known of the receiver: the box shows it, the Write sends what the box
-// shows, and the Verify after it finds no difference.
+// known of the receiver: the box shows it and the Write sends what the box
+// shows, or, where a Read of a clock without Galileo hid the box, the Write
+// sends the bit as the verified clock gave it; the Verify after the Write
+// finds no difference.
 TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettles)
 {
     const uint8_t ui8WithGalileo = eGNSS_GPS_COMPANION | eGNSS_GALILEO | eGNSS_GPS;
@@ -207,6 +209,7 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
         const char* name;
         std::function<void(MiscFrame*)> steps;   // up to the Write
         std::vector<uint8_t> written;
+        bool bShown = true;                      // the Galileo box, ticked
     };
     const Case cases[] = {
         {"a Read that missed the receiver",
@@ -239,6 +242,18 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
              ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
          },
          {5, ui8WithGalileo}},
+        // The box stays hidden, as the Read left it, and no row names
+        // Galileo; B's bit goes back with the rest of its word.
+        {"a Read of a clock without Galileo, then a Verify of one with it",
+         [this](MiscFrame* pFrame) {
+             ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "2.10"));
+             SetSource(0, eGNSS_GPS_COMPANION | eGNSS_GPS);
+             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+             ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "3.05b"));
+             SetSource(5, ui8WithGalileo);
+             EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
+         },
+         {5, ui8WithGalileo}, false},
     };
     for (const Case& c : cases)
     {
@@ -247,8 +262,8 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
         SetSource(5, ui8WithGalileo);
         MiscFrame* pFrame = StartQuiet();
         c.steps(pFrame);
-        EXPECT_TRUE(pFrame->Box(GALILEO)->IsShown());
-        EXPECT_TRUE(BoxTicked(pFrame->Box(GALILEO)));
+        EXPECT_EQ(c.bShown, pFrame->Box(GALILEO)->IsShown());
+        EXPECT_EQ(c.bShown, BoxTicked(pFrame->Box(GALILEO)));
         EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NO_DIFFERENCES)}, WriteAndVerify(pFrame));
         EXPECT_EQ(std::vector<std::vector<uint8_t>>{c.written}, SourceWords());
         EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
