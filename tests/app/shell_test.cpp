@@ -910,12 +910,13 @@ TEST_F(ShellTest, SettingsTextsOfEveryCharacterSurviveStartAndQuit)
     {
         SCOPED_TRACE(nRun);
         ShellFrame* pFrame = Start();
-        EXPECT_TRUE(Dialogs().empty());
+        EXPECT_TRUE(Dialogs().empty()) << Dialogs().front().strMessage;
         EXPECT_EQ(strPath, pFrame->m_strFileSavePath);
         SendCommand(pFrame, wxUtilityFrame::ID_MENU_QUIT);
-        EXPECT_TRUE(PumpUntil([]() { return wxTopLevelWindows.empty(); }));
-        EXPECT_TRUE(Dialogs().empty());
+        ASSERT_TRUE(PumpUntil([]() { return wxTopLevelWindows.empty(); }, 20000));
+        EXPECT_TRUE(Dialogs().empty()) << Dialogs().front().strMessage;
         wxFFile file(SettingsFilePath(), "rb");
+        ASSERT_TRUE(file.IsOpened());
         std::string bytes(static_cast<size_t>(file.Length()), '\0');
         ASSERT_EQ(bytes.size(), file.Read(&bytes[0], bytes.size()));
         EXPECT_NE(std::string::npos, ("\n" + bytes).find("\n" + line)) << bytes;
