@@ -105,8 +105,7 @@ long SavedHundredths(double dVolts)
 {
     // The field's "%0.2f", in the C locale that files are written in.
     double dShown = 0.0;
-    if (!wxString::FromCDouble(dVolts, 2).ToCDouble(&dShown))
-        return 100;
+    wxString::FromCDouble(dVolts, 2).ToCDouble(&dShown);
     const double dHundredths = std::floor(dShown * 100.0 + 0.5);
     return static_cast<long>(std::max(100.0, std::min(dHundredths, 600.0)));
 }
