@@ -437,7 +437,8 @@ TEST_F(MiscGivenValuesTest, TheVoltageKeyHoldsWhatThePageShows)
             ASSERT_TRUE(file.ReadAll(&strText));
         }
 
-        // Edited by hand, opened against another clock and written.
+        // As saved, edited by hand to the volts shown, and to other volts;
+        // each opened against another clock and written.
         const struct
         {
             wxString strVoltage;
