@@ -1063,6 +1063,11 @@ bool CommunicationTab::ReadFormatConfiguration(wxConfigBase* pConfig, ConfigGrou
 {
     Device& device = *m_pDevice;
     device.m_abCustomBroadcastStringValid[nComPort] = false;
+    // The mark, where there, must be valid like any other key, whether or
+    // not the format string beside it uses it.
+    bool bEmpty = false;
+    if (!reader.HoldsNoValue({}, {EMPTY_FORMAT_KEY}) && !reader.ReadEnable(EMPTY_FORMAT_KEY, &bEmpty))
+        return false;
     // Beside another mode the key is there where the format string was kept
     // with it (older programs delete it there, except beside Interrogate,
     // where they leave what an earlier save in the Custom mode wrote).
@@ -1075,9 +1080,6 @@ bool CommunicationTab::ReadFormatConfiguration(wxConfigBase* pConfig, ConfigGrou
     wxString strText;
     if (reader.HoldsNoValue({"CustomMessageFormat"}))
     {
-        bool bEmpty = false;
-        if (!reader.HoldsNoValue({}, {EMPTY_FORMAT_KEY}) && !reader.ReadEnable(EMPTY_FORMAT_KEY, &bEmpty))
-            return false;
         device.m_abCustomBroadcastStringValid[nComPort] =
             bEmpty && device.SetCustomBroadcastString(nComPort, wxString());
         return true;

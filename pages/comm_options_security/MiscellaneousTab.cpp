@@ -96,12 +96,18 @@ wxString VoltsText(double dVolts)
     return wxString::Format(_("%0.2f"), dVolts);
 }
 
-// The hundredths the "Voltage" key keeps for volts: rounded as the field
-// rounds them, and held to what the clock takes, so that a clock's 6.007 V
-// (which the clock takes as 6.00 V) is saved as a voltage a file may hold.
+// The hundredths the "Voltage" key keeps for volts: those the field shows
+// for them (a clock's 4.125 V shows as 4.12, and its 1.005 V, whose float
+// lies just below the half, as 1.00), so that a program that reads that key
+// alone gets what the page showed; held to what the clock takes, so that a
+// clock's 6.007 V (which the clock takes as 6.00 V) is saved as a voltage a
+// file may hold.
 long SavedHundredths(double dVolts)
 {
-    const double dHundredths = std::floor(dVolts * 100.0 + 0.5 + 1e-6);
+    // The field's "%0.2f", in the C locale that files are written in.
+    double dShown = 0.0;
+    wxString::FromCDouble(dVolts, 2).ToCDouble(&dShown);
+    const double dHundredths = std::floor(dShown * 100.0 + 0.5);
     return static_cast<long>(std::max(100.0, std::min(dHundredths, 600.0)));
 }
 
@@ -1386,10 +1392,9 @@ bool MiscellaneousTab::ReadAntenna(wxConfigBase* pConfig)
                 reader.Invalid(VOLTAGE_RECORD_KEY, strRecord);
                 return fail(true, true);
             }
-            device.m_AntennaVoltage = fromVolts;
-            if (SavedHundredths(dRecordVolts) == SavedHundredths(RoundVolts(dVolts)))
-                device.m_AntennaVoltage =
-                    AntennaVoltageConfig{static_cast<uint8_t>(ulParameter), static_cast<float>(dRecordVolts)};
+            device.m_AntennaVoltage = WholeValueWhileOlderKeysAgree(
+                fromVolts, AntennaVoltageConfig{static_cast<uint8_t>(ulParameter), static_cast<float>(dRecordVolts)},
+                [](const AntennaVoltageConfig& voltage) { return SavedHundredths(voltage.fVoltage); });
         }
         device.m_bAntennaVoltageValid = true;
     }

@@ -322,10 +322,14 @@ TEST_F(ConfigFileTest, SavingOverAFileKeepsItsOtherGroups)
 {
     OpsFrame* pFrame = StartWithClockRead();
     const wxString strPath = m_strDir + "/kept.5293";
-    WriteText(strPath, "[Notes]\nSite=North $HOME\n[General]\nConfigFileVersion=1\n");
+    // U+10000F and U+1000FF, which the toolkit also stands in for bytes that
+    // are no UTF-8.
+    const std::string folder = "Folder=/home/\xF4\x80\x80\x8F\xF4\x80\x83\xBF\n";
+    WriteText(strPath, "[Notes]\nSite=North $HOME\n" + folder + "[General]\nConfigFileVersion=1\n");
 
     Save(pFrame, strPath);
     EXPECT_EQ(std::vector<std::string>{}, Boxes());
+    EXPECT_NE(std::string::npos, FileBytes(strPath).find("\n" + folder)) << FileBytes(strPath);
     std::unique_ptr<wxFileConfig> pConfig = ReadFile(strPath);
     EXPECT_EQ("North $HOME", pConfig->Read("/Notes/Site", ""));
     EXPECT_EQ(3, pConfig->ReadLong("/General/ConfigFileVersion", 0));
@@ -706,6 +710,8 @@ TEST_F(ConfigFileTest, OlderVersionAcceptedIsReadAndAFileAPageRefusesChangesNoth
          "Message: Invalid 'SystemDelay' value (1000000) in 'Antenna' section"},
         {"AuxBoard", "BoardType", "Sundial",
          "Message: Invalid 'BoardType' value (Sundial) in 'AuxBoard' section"},
+        {"COM1", "CustomMessageFormatEmpty", "Maybe",
+         "Message: Invalid 'CustomMessageFormatEmpty' value (Maybe) in 'COM1' section"},
     };
     // The broken files differ from the model in a group read before the
     // refused one, so a trial read that reached the model would show.
@@ -1316,6 +1322,41 @@ TEST(ConfigStore, EveryTextWrittenReadsBackAsWritten)
             EXPECT_EQ(strText, pBack->Read(pszKey, wxString("(missing)")));
         }
     }
+}
+
+// Every character a file can hold reads back as written, from a file of
+// either kind and through the program's own writing: the characters at the
+// edges of the planes and of the surrogate range, and those the toolkit
+// stands in for bytes that are no UTF-8 (U+100000 to U+1000FF).
+TEST(ConfigStore, EveryCharacterReadsBackAsWritten)
+{
+    for (Config::StoreKind eKind : {Config::StoreKind::eSETTINGS, Config::StoreKind::eCONFIGURATION})
+        for (unsigned u : {0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu, 0x10000u, 0xFFFFFu, 0x100000u,
+                           0x10000Fu, 0x100080u, 0x1000FFu, 0x100100u, 0x10FFFFu})
+        {
+            SCOPED_TRACE(wxString::Format("U+%X, %s", u,
+                                          eKind == Config::StoreKind::eSETTINGS ? "settings"
+                                                                                : "configuration"));
+            const wxString strChar{wxUniChar(u)};
+            const std::string c(strChar.utf8_str());
+            // A backslash that begins no escape is written back as typed.
+            const std::string text = "; " + c + "\n[Notes]\nSite=/home/" + c + "\\" + c + "\n";
+            Config::StoreFileState eState = Config::StoreFileState::eMISSING;
+            std::unique_ptr<wxFileConfig> pStore =
+                Config::ReadStoreText(text, eKind, &eState, nullptr, {"G"});
+            ASSERT_EQ(Config::StoreFileState::eREAD, eState);
+            EXPECT_EQ("/home/" + strChar + "\\" + strChar, pStore->Read("/Notes/Site", wxString()));
+
+            ASSERT_TRUE(pStore->Write("/G/K", strChar));
+            std::string bytes;
+            wxString strReason;
+            ASSERT_TRUE(Config::StoreBytes(*pStore, bytes, strReason)) << strReason;
+            EXPECT_EQ(text + "[G]\nK=" + c + "\n", bytes);
+            pStore = Config::ReadStoreText(bytes, eKind, &eState);
+            ASSERT_EQ(Config::StoreFileState::eREAD, eState);
+            EXPECT_EQ(strChar, pStore->Read("/G/K", wxString()));
+            EXPECT_EQ("/home/" + strChar + "\\" + strChar, pStore->Read("/Notes/Site", wxString()));
+        }
 }
 
 // A file read and written again keeps its text where the program wrote

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
@@ -105,6 +106,17 @@ protected:
         return frames.size() == 1 ? frames[0].data : std::vector<uint8_t>{};
     }
 
+    // A fresh window that opens strPath, without a box, then Writes.
+    MiscFrame* OpenThenWrite(const wxString& strPath)
+    {
+        MiscFrame* pFrame = StartQuiet();
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
+        EXPECT_EQ(1u, Dialogs().size()) << Shown().back();   // the file dialog alone
+        m_pSim->ClearLog();
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        return pFrame;
+    }
+
     // A Write followed by its Verify; the boxes shown.
     std::vector<std::string> WriteAndVerify(OpsFrame* pFrame)
     {
@@ -186,8 +198,10 @@ TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
 }
 
 // A clock's word with Galileo (0x45, parameter 5) keeps Galileo whatever is
-// known of the receiver: the box shows it, the Write sends what the box
-// shows, and the Verify after it finds no difference.
+// known of the receiver: the box shows it and the Write sends what the box
+// shows, or, where a Read of a clock without Galileo hid the box, the Write
+// sends the bit as the verified clock gave it; the Verify after the Write
+// finds no difference.
 TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettles)
 {
     const uint8_t ui8WithGalileo = eGNSS_GPS_COMPANION | eGNSS_GALILEO | eGNSS_GPS;
@@ -196,6 +210,7 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
         const char* name;
         std::function<void(MiscFrame*)> steps;   // up to the Write
         std::vector<uint8_t> written;
+        bool bShown = true;                      // the Galileo box, ticked
     };
     const Case cases[] = {
         {"a Read that missed the receiver",
@@ -228,6 +243,18 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
              ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
          },
          {5, ui8WithGalileo}},
+        // The box stays hidden, as the Read left it, and no row names
+        // Galileo; B's bit goes back with the rest of its word.
+        {"a Read of a clock without Galileo, then a Verify of one with it",
+         [this](MiscFrame* pFrame) {
+             ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "2.10"));
+             SetSource(0, eGNSS_GPS_COMPANION | eGNSS_GPS);
+             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+             ASSERT_TRUE(m_pSim->SetText("GNSSReceiverInfo.FirmwareText", "3.05b"));
+             SetSource(5, ui8WithGalileo);
+             EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
+         },
+         {5, ui8WithGalileo}, false},
     };
     for (const Case& c : cases)
     {
@@ -236,8 +263,8 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
         SetSource(5, ui8WithGalileo);
         MiscFrame* pFrame = StartQuiet();
         c.steps(pFrame);
-        EXPECT_TRUE(pFrame->Box(GALILEO)->IsShown());
-        EXPECT_TRUE(BoxTicked(pFrame->Box(GALILEO)));
+        EXPECT_EQ(c.bShown, pFrame->Box(GALILEO)->IsShown());
+        EXPECT_EQ(c.bShown, BoxTicked(pFrame->Box(GALILEO)));
         EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(NO_DIFFERENCES)}, WriteAndVerify(pFrame));
         EXPECT_EQ(std::vector<std::vector<uint8_t>>{c.written}, SourceWords());
         EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
@@ -371,6 +398,81 @@ TEST_F(MiscGivenValuesTest, ASavedFileOpensAndGivesTheClockWhatThePageHeld)
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ(5937, m_pSim->GetField("OutOfLockTime"));
     EXPECT_FLOAT_EQ(1.0f, static_cast<float>(m_pSim->GetField("AntennaVoltage.Volts")));
+}
+
+// The "Voltage" key holds the volts as the page shows them, beside the
+// clock's record (parameter and volts as reported): a program that reads
+// only that key gets what the page showed.  The record stands while
+// "Voltage" says what the page would show for it, however it is written; a
+// key edited to other volts holds.
+TEST_F(MiscGivenValuesTest, TheVoltageKeyHoldsWhatThePageShows)
+{
+    struct Case
+    {
+        double volts;        // the clock's
+        const char* shown;   // the field, and the key
+        const char* record;
+    };
+    // 4.125 V is halfway and shows the even hundredth; 1.005 V is held as
+    // the float just below the half.
+    const Case cases[] = {{4.125, "4.12", "3 4.125"}, {1.005, "1.00", "3 1.005"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(m_pSim->SetField("AntennaVoltage.Parameter", 3));
+        ASSERT_TRUE(m_pSim->SetField("AntennaVoltage.Volts", c.volts));
+        MiscFrame* pFrame = StartQuiet();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        const std::vector<uint8_t> given = m_pSim->Records().Bytes("AntennaVoltage");
+        EXPECT_EQ(c.shown, pFrame->Misc<wxTextCtrl>("ID_TEXT_ANTENNA_VOLTAGE")->GetValue());
+        const wxString strPath = m_strDir + "/voltage.5293";
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
+        ASSERT_TRUE(CloseWindow(pFrame));
+        wxString strText;
+        {
+            wxFileInputStream in(strPath);
+            wxFileConfig config(in);
+            EXPECT_EQ(c.shown, config.Read("/Antenna/Voltage", ""));
+            EXPECT_EQ(c.record, config.Read("/Antenna/VoltageAsReported", ""));
+            wxFFile file(strPath, "rb");
+            ASSERT_TRUE(file.ReadAll(&strText));
+        }
+
+        // As saved, edited by hand to the volts shown, and to other volts;
+        // each opened against another clock and written.
+        const struct
+        {
+            wxString strVoltage;
+            float fOther;   // other volts, which hold; 0: the record stands
+        } edits[] = {
+            {c.shown, 0.0f},
+            {wxString(" ") + c.shown + "0 ", 0.0f},
+            {c.volts > 2 ? "4.13" : "1.01", c.volts > 2 ? 4.13f : 1.01f},
+        };
+        for (const auto& edit : edits)
+        {
+            SCOPED_TRACE(edit.strVoltage);
+            wxString strEdited = strText;
+            ASSERT_EQ(1, strEdited.Replace(wxString("\nVoltage=") + c.shown + "\n",
+                                           "\nVoltage=" + edit.strVoltage + "\n"));
+            {
+                wxFFile file(strPath, "wb");
+                ASSERT_TRUE(file.Write(strEdited));
+            }
+            ASSERT_TRUE(m_pSim->SetField("AntennaVoltage.Parameter", 0));
+            ASSERT_TRUE(m_pSim->SetField("AntennaVoltage.Volts", 5.5));
+            pFrame = OpenThenWrite(strPath);
+            if (edit.fOther != 0.0f)
+            {
+                // As for any voltage the program sets.
+                EXPECT_EQ(0, Sent(537).at(0));
+                EXPECT_FLOAT_EQ(edit.fOther, static_cast<float>(m_pSim->GetField("AntennaVoltage.Volts")));
+            }
+            else
+                EXPECT_EQ(given, Sent(537));
+            ASSERT_TRUE(CloseWindow(pFrame));
+        }
+    }
 }
 
 // Read clock A, then Verify clock B, forgiving the records B did not

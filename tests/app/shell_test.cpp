@@ -895,6 +895,36 @@ TEST_F(ShellTest, SettingsAreNeverWrittenLargerThanTheyAreRead)
     EXPECT_TRUE(CloseWindow(pFrame));
 }
 
+// A settings text reads back as written through every start and Quit, with
+// the characters at the edges of the planes and of the surrogate range, and
+// those the toolkit stands in for bytes that are no UTF-8.
+TEST_F(ShellTest, SettingsTextsOfEveryCharacterSurviveStartAndQuit)
+{
+    wxString strPath = "/home/";
+    for (unsigned u : {0xD7FFu, 0xE000u, 0xFFFFu, 0x10000u, 0x100000u, 0x10000Fu, 0x1000FFu,
+                       0x100100u, 0x10FFFFu})
+        strPath << wxUniChar(u);
+    const std::string line = "FileSavePath=" + strPath.utf8_string() + "\n";
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(SettingsFilePath()).GetPath(), 0700,
+                                  wxPATH_MKDIR_FULL));
+    WriteBytes(SettingsFilePath(), line);
+    for (int nRun = 1; nRun <= 2; ++nRun)
+    {
+        SCOPED_TRACE(nRun);
+        ShellFrame* pFrame = Start();
+        EXPECT_TRUE(Dialogs().empty()) << Dialogs().front().strMessage;
+        EXPECT_EQ(strPath, pFrame->m_strFileSavePath);
+        SendCommand(pFrame, wxUtilityFrame::ID_MENU_QUIT);
+        ASSERT_TRUE(PumpUntil([]() { return wxTopLevelWindows.empty(); }, 20000));
+        EXPECT_TRUE(Dialogs().empty()) << Dialogs().front().strMessage;
+        wxFFile file(SettingsFilePath(), "rb");
+        ASSERT_TRUE(file.IsOpened());
+        std::string bytes(static_cast<size_t>(file.Length()), '\0');
+        ASSERT_EQ(bytes.size(), file.Read(&bytes[0], bytes.size()));
+        EXPECT_NE(std::string::npos, ("\n" + bytes).find("\n" + line)) << bytes;
+    }
+}
+
 // A settings file kept elsewhere (a folder of dotfiles, say) and linked into
 // place is written where the link leads, and the link stays; a link that
 // leads nowhere is reported and left alone.

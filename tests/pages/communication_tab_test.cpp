@@ -989,6 +989,15 @@ TEST_F(CommunicationTabFileTest, KeysForWhatNoFieldShowsAreCheckedAndYieldToOlde
         {strStatus + "BroadcastReserved=many\n", "Error reading 'BroadcastReserved' value from 'COM1' section"},
         {strStatus + "CustomMessageFormat=\nCustomMessageFormatEmpty=maybe\n",
          "Invalid 'CustomMessageFormatEmpty' value (maybe) in 'COM1' section"},
+        // The mark is checked also where the format string does not use it.
+        {strStatus + "CustomMessageFormatEmpty=Maybe\n",
+         "Invalid 'CustomMessageFormatEmpty' value (Maybe) in 'COM1' section"},
+        {strPort + "BroadcastMode=Custom\nBroadcastTimeReference=UTC\nCustomMessageFormat=typed\n"
+                   "CustomMessageFormatEmpty=Maybe\n",
+         "Invalid 'CustomMessageFormatEmpty' value (Maybe) in 'COM1' section"},
+        {strPort + "BroadcastMode=\nBroadcastTimeReference=\nCustomMessageFormat=kept\n"
+                   "CustomMessageFormatEmpty=Maybe\n",
+         "Invalid 'CustomMessageFormatEmpty' value (Maybe) in 'COM1' section"},
         {strStatus + "CustomMessageFormat=" + strLong + "\n",
          "Invalid 'CustomMessageFormat' value (" + strLong.Left(60) + "...) in 'COM1' section"},
         {strInterrogate + "BroadcastTimeReference=GPS\n",
