@@ -701,13 +701,6 @@ void FollowEntries(wxWindow* pField, bool* pbEntered)
     });
 }
 
-wxString NeedsReadText(const wxString& strLabel)
-{
-    return wxString::Format(_("%s holds settings this page does not show. Read it from the clock, "
-                              "or open a file that holds it, before writing it."),
-                            strLabel);
-}
-
 namespace
 {
 // Marks that combine with the character before them (the combining

@@ -210,11 +210,6 @@ void KeepEmptiedSpinEmpty(wxSpinCtrl* pSpin);
 // it is set, an empty field is one he emptied.
 void FollowEntries(wxWindow* pField, bool* pbEntered);
 
-// The box text for an entry into a record of which some parts show in no
-// field: an entry alone cannot make such a record whole, so it is written
-// only once the record was read from the clock or opened from a file.
-wxString NeedsReadText(const wxString& strLabel);
-
 // A file keeps a value the older keys of its record cannot hold whole under
 // a key of its own, beside those keys, which a program that does not know
 // the whole value may have changed since.  The whole value stands while the

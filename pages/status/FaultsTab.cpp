@@ -254,8 +254,10 @@ void FaultsTab::SetDialogValues()
     ShowFaultStates();
     // A word the clock did not report (or the file did not hold) leaves its
     // boxes showing no value.
-    m_MaskGiven = GivenWord{device.m_bFaultMaskValid, device.m_bFaultMaskValid, device.m_ui16FaultMask};
-    m_LatchGiven = GivenWord{device.m_bFaultLatchValid, device.m_bFaultLatchValid, device.m_ui16FaultLatch};
+    if (device.m_bFaultMaskValid)
+        m_MaskGiven.Take(device.m_ui16FaultMask);
+    if (device.m_bFaultLatchValid)
+        m_LatchGiven.Take(device.m_ui16FaultLatch);
     for (int nRow = 0; nRow < FAULT_ROWS; ++nRow)
     {
         const uint16_t ui16Bit = RowBit(nRow);
@@ -273,10 +275,12 @@ void FaultsTab::SetStatusValues(bool bWritten)
     wxCHECK_RET(m_pDevice != nullptr, "page without a Device");
     const Device& device = *m_pDevice;
 
-    TakeVerifiedWord(m_MaskGiven, device.m_bFaultMaskValid, device.m_ui16FaultMask, bWritten,
-                     HoldsAnyRow(m_apMaskCheckBox));
-    TakeVerifiedWord(m_LatchGiven, device.m_bFaultLatchValid, device.m_ui16FaultLatch, bWritten,
-                     HoldsAnyRow(m_apLatchCheckBox));
+    // The write gave this clock a word only where the page held it: a word
+    // an earlier Verify brought while no row showed it went to no clock.
+    m_MaskGiven.TakeVerified(device.m_bFaultMaskValid, device.m_ui16FaultMask,
+                             bWritten && HoldsAnyRow(m_apMaskCheckBox));
+    m_LatchGiven.TakeVerified(device.m_bFaultLatchValid, device.m_ui16FaultLatch,
+                              bWritten && HoldsAnyRow(m_apLatchCheckBox));
 
     Freeze();
     ShowFaultStates();
@@ -289,22 +293,6 @@ void FaultsTab::SetStatusValues(bool bWritten)
     }
     EnableControls(true);
     Thaw();
-}
-
-void FaultsTab::TakeVerifiedWord(GivenWord& given, bool bReported, uint16_t ui16Reported, bool bWritten,
-                                 bool bHeld)
-{
-    if (bReported)
-    {
-        given = GivenWord{true, true, ui16Reported};
-        return;
-    }
-    // The word of the clock the page was filled from is not this clock's.
-    // The write gave this clock a word only where the page held it: a word
-    // an earlier Verify brought while no row showed it went to no clock.
-    // The page still knows the word it held, which a Save keeps with the
-    // rows it belongs to.
-    given.bGiven = bWritten && given.bGiven && bHeld;
 }
 
 bool FaultsTab::HoldsAnyRow(wxCheckBox* const apBoxes[])
@@ -339,7 +327,7 @@ uint16_t FaultsTab::WordOfRows(wxCheckBox* const apBoxes[], uint16_t ui16OtherBi
     return ui16Word == 0xFFFF ? ALL_ROW_BITS : ui16Word;
 }
 
-bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], const GivenWord& given, bool bSave, const wxString& strLabel,
+bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], const GivenParts<uint16_t>& given, bool bSave, const wxString& strLabel,
                         wxString (*pfnName)(int), uint16_t* pui16Word, bool* pbHeld)
 {
     *pbHeld = HoldsAnyRow(apBoxes);
@@ -350,7 +338,7 @@ bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], const GivenWord& given, boo
     // never as bits another clock had, or none at all; a file keeps them as
     // the page last held them.  Rows still without a value are not asked
     // for then: given them, the word would still not be whole.
-    if (!(bSave ? given.bKnown : given.bGiven))
+    if (!given.Holds(bSave))
     {
         *pbHeld = false;
         return LeaveOutUnknownParts(this, strLabel,
@@ -360,7 +348,7 @@ bool FaultsTab::BoxWord(wxCheckBox* const apBoxes[], const GivenWord& given, boo
     }
     if (RefuseEmptyRow(apBoxes, pfnName))
         return false;
-    *pui16Word = WordOfRows(apBoxes, given.ui16Word);
+    *pui16Word = WordOfRows(apBoxes, given.parts);
     return true;
 }
 
@@ -447,8 +435,8 @@ void FaultsTab::ClearDialogValues()
         ShowBoxNoValue(m_apMaskCheckBox[nRow]);
         ShowBoxNoValue(m_apLatchCheckBox[nRow]);
     }
-    m_MaskGiven = GivenWord();
-    m_LatchGiven = GivenWord();
+    m_MaskGiven = GivenParts<uint16_t>();
+    m_LatchGiven = GivenParts<uint16_t>();
 }
 
 bool FaultsTab::WriteConfiguration(wxConfigBase* pConfig)

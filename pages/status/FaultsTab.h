@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "GivenParts.h"
+
 class Device;
 class wxConfigBase;
 class wxCheckBox;
@@ -107,17 +109,6 @@ private:
     // Writes each row's state text from the clock's fault word.
     void ShowFaultStates();
     bool ShowsFault(int nRow) const;
-    // What the page knows of one word's bits that no row shows: the word as
-    // the clock (read or verified) or a file gave it.  bKnown: the page holds
-    // such a word, which a Save keeps; bGiven: it is also the word of the
-    // clock a Write now goes to (a Verify that did not bring the word leaves
-    // it known, but not given).
-    struct GivenWord
-    {
-        bool bKnown = false;
-        bool bGiven = false;
-        uint16_t ui16Word = 0;
-    };
     // The word a row of Mask or Latch boxes stands for, for a Write or
     // (bSave) a Save: *pbHeld tells whether the page holds one (a box shows
     // a value).  The bits no row shows come from the given word; without
@@ -125,7 +116,7 @@ private:
     // out (*pbHeld false) once the window's Write or Save agrees.  False,
     // after one message box, when the word can be neither written nor left
     // out.
-    bool BoxWord(wxCheckBox* const apBoxes[], const GivenWord& given, bool bSave, const wxString& strLabel,
+    bool BoxWord(wxCheckBox* const apBoxes[], const GivenParts<uint16_t>& given, bool bSave, const wxString& strLabel,
                  wxString (*pfnName)(int), uint16_t* pui16Word, bool* pbHeld);
     // Whether any box of the row of boxes shows a value.
     static bool HoldsAnyRow(wxCheckBox* const apBoxes[]);
@@ -140,12 +131,8 @@ private:
     // The mask and latch words as the clock (read or verified) or a file
     // gave them, for the bits that no row shows; without one the page
     // cannot hand such bits to a clock.
-    GivenWord m_MaskGiven;
-    GivenWord m_LatchGiven;
-    // After a Verify: the word the verified clock reported, or what the
-    // page still knows of one when it reported none.
-    static void TakeVerifiedWord(GivenWord& given, bool bReported, uint16_t ui16Reported, bool bWritten,
-                                 bool bHeld);
+    GivenParts<uint16_t> m_MaskGiven;
+    GivenParts<uint16_t> m_LatchGiven;
     wxStaticText* m_apStateText[FAULT_ROWS];
     wxCheckBox* m_apClearCheckBox[FAULT_ROWS];
     wxCheckBox* m_apMaskCheckBox[FAULT_ROWS];

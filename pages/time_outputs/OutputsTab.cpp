@@ -241,14 +241,9 @@ OutputsTab::OutputsTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint
       m_ui32PulseWidth(0),
       m_nPulseTimeSpinState(eSPIN_INSIDE),
       m_nPulseWidthSpinState(eSPIN_INSIDE),
-      m_aGiven{},
       m_bPulseHeld(false),
       m_bIrigHeld(false),
       m_bRelayHeld(false),
-      m_bPulseKnown(false),
-      m_bIrigKnown(false),
-      m_bPulseGiven(false),
-      m_bIrigGiven(false),
       m_bPulseTimeHeld(false),
       m_bPulseWidthHeld(false),
       m_bPulseTimeEntered(false),
@@ -455,7 +450,7 @@ void OutputsTab::GetPulseLimits(bool bTime, uint32_t* pui32Min, uint32_t* pui32M
 
 int OutputsTab::GivenPulseMode() const
 {
-    return m_bPulseGiven ? ModeBits(m_aGiven[PULSE]) : wxNOT_FOUND;
+    return m_aGiven[PULSE].bGiven ? ModeBits(m_aGiven[PULSE].parts) : wxNOT_FOUND;
 }
 
 wxString OutputsTab::MissingPart(bool bPulse, bool bIrig) const
@@ -498,9 +493,9 @@ wxString OutputsTab::MissingPart(bool bPulse, bool bIrig) const
 bool OutputsTab::TakeRecord(long nOutput, bool bSave, bool* pbTaken)
 {
     const bool bIrig = nOutput == IRIGB;
-    const bool bKnown = bIrig ? m_bIrigKnown : m_bPulseKnown;
+    const GivenParts<PulseOutputConfig>& given = m_aGiven[nOutput];
     *pbTaken = bIrig ? m_bIrigHeld : m_bPulseHeld;
-    if (!*pbTaken || (bSave ? bKnown : (bIrig ? m_bIrigGiven : m_bPulseGiven)))
+    if (!*pbTaken || given.Holds(bSave))
         return true;
     // Bits, a time or a width of another clock, or none at all, would give
     // the clock or the file values nobody gave it.  Parts of the record
@@ -508,7 +503,8 @@ bool OutputsTab::TakeRecord(long nOutput, bool bSave, bool* pbTaken)
     // would still not be whole.
     *pbTaken = false;
     return LeaveOutUnknownParts(this, bIrig ? _("IRIG-B") : _("Programmable Pulse"),
-                                bKnown ? UnknownPartsCause::eVERIFY_MISSED : UnknownPartsCause::eNEVER_GIVEN,
+                                given.bKnown ? UnknownPartsCause::eVERIFY_MISSED
+                                             : UnknownPartsCause::eNEVER_GIVEN,
                                 bSave ? UnknownPartsAction::eSAVE : UnknownPartsAction::eWRITE);
 }
 
@@ -644,8 +640,8 @@ void OutputsTab::EnableControls(bool bEnable)
 void OutputsTab::ClearDialogValues()
 {
     m_bPulseHeld = m_bIrigHeld = m_bRelayHeld = false;
-    m_bPulseKnown = m_bIrigKnown = false;
-    m_bPulseGiven = m_bIrigGiven = false;
+    for (GivenParts<PulseOutputConfig>& given : m_aGiven)
+        given = GivenParts<PulseOutputConfig>();
     m_bPulseTimeHeld = m_bPulseWidthHeld = false;
     m_bPulseTimeEntered = m_bPulseWidthEntered = false;
     std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
@@ -672,8 +668,8 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[PULSE])
     {
         const PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
-        m_aGiven[PULSE] = pulse;
-        m_bPulseHeld = m_bPulseKnown = m_bPulseGiven = true;
+        m_aGiven[PULSE].Take(pulse);
+        m_bPulseHeld = true;
         m_bPulseTimeHeld = m_bPulseWidthHeld = true;
         m_bPulseTimeEntered = m_bPulseWidthEntered = false;
         std::fill(std::begin(m_abBitChosen), std::end(m_abBitChosen), false);
@@ -692,8 +688,8 @@ void OutputsTab::SetDialogValues()
     if (m_pDevice->m_abPulseOutputValid[IRIGB])
     {
         const PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
-        m_aGiven[IRIGB] = irig;
-        m_bIrigHeld = m_bIrigKnown = m_bIrigGiven = true;
+        m_aGiven[IRIGB].Take(irig);
+        m_bIrigHeld = true;
         SelectChoiceItem(m_pChoiceIrigTimeReference, BitValue(irig, ePULSE_TIME_REFERENCE_BIT));
         SelectChoiceItem(m_pChoiceIrigC37, BitValue(irig, ePULSE_C37118_BIT));
     }
@@ -715,26 +711,18 @@ void OutputsTab::SetStatusValues(bool bWritten)
         return;
     // The clock holds the record it reported, or the one the write just gave
     // it; the settings under edit stay as they are.
-    const struct
-    {
-        long nOutput;
-        bool bHeld;
-        bool* pbKnown;
-        bool* pbGiven;
-    } aRecords[] = {{PULSE, m_bPulseHeld, &m_bPulseKnown, &m_bPulseGiven},
-                    {IRIGB, m_bIrigHeld, &m_bIrigKnown, &m_bIrigGiven}};
-    for (const auto& record : aRecords)
+    for (long nOutput : {PULSE, IRIGB})
     {
         // Where the Verify did not bring the record, the one of the clock the
         // page was filled from is not this clock's, unless the write just
         // gave it this clock; the page still knows it, and a Save keeps it
         // with the fields it belongs to.
-        *record.pbGiven = m_pDevice->m_abPulseOutputValid[record.nOutput] ||
-                          (bWritten && record.bHeld && *record.pbGiven);
-        if (!*record.pbGiven)
-            continue;
-        m_aGiven[record.nOutput] = m_pDevice->m_aPulseOutputs[record.nOutput];
-        *record.pbKnown = true;
+        GivenParts<PulseOutputConfig>& given = m_aGiven[nOutput];
+        const bool bHeld = nOutput == PULSE ? m_bPulseHeld : m_bIrigHeld;
+        if (m_pDevice->m_abPulseOutputValid[nOutput] || (bWritten && bHeld && given.bGiven))
+            given.Take(m_pDevice->m_aPulseOutputs[nOutput]);
+        else
+            given.bGiven = false;
     }
     // The IRIG-B output shows all its fields.  Those of the programmable
     // pulse that the mode hides take this clock's parts, so that a mode
@@ -746,7 +734,7 @@ void OutputsTab::ShowHiddenPulseParts()
 {
     const int nMode = m_pChoiceMode->GetSelection();
     const unsigned uMode = static_cast<unsigned>(nMode);
-    const PulseOutputConfig* const pGiven = m_bPulseGiven ? &m_aGiven[PULSE] : nullptr;
+    const PulseOutputConfig* const pGiven = m_aGiven[PULSE].bGiven ? &m_aGiven[PULSE].parts : nullptr;
     const struct
     {
         wxChoice* pChoice;
@@ -876,7 +864,7 @@ bool OutputsTab::GetDialogValues()
         // hides.  No setter takes those, since they lie outside the mode's
         // limits.
         PulseOutputConfig& pulse = m_pDevice->m_aPulseOutputs[PULSE];
-        const PulseOutputConfig& given = m_aGiven[PULSE];
+        const PulseOutputConfig& given = m_aGiven[PULSE].parts;
         const uint8_t ui8Hidden = HiddenPulseBits(uMode);
         pulse.ui8Mode = static_cast<uint8_t>((pulse.ui8Mode & ~ui8Hidden) | (given.ui8Mode & ui8Hidden));
         if (bGivenMode && !PulseModeHasTime(uMode))
@@ -900,7 +888,7 @@ bool OutputsTab::GetDialogValues()
         // Everything else of the record (its mode, polarity, unused bit, time
         // and width) goes as given.
         PulseOutputConfig& irig = m_pDevice->m_aPulseOutputs[IRIGB];
-        const PulseOutputConfig& given = m_aGiven[IRIGB];
+        const PulseOutputConfig& given = m_aGiven[IRIGB].parts;
         irig.ui8Mode = static_cast<uint8_t>((given.ui8Mode & ~IRIGB_SHOWN_BITS) |
                                             (irig.ui8Mode & IRIGB_SHOWN_BITS));
         irig.ui8TimeHundredths = given.ui8TimeHundredths;
@@ -1121,7 +1109,7 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     // mode's shortest time and width), so that a file with nothing more is
     // written as files always were.
     const bool bPulseKept = bPulse && nMode != wxNOT_FOUND;
-    const PulseOutputConfig& pulse = m_aGiven[PULSE];
+    const PulseOutputConfig& pulse = m_aGiven[PULSE].parts;
     const uint8_t ui8Hidden = HiddenPulseBits(uMode);
     if (bPulseKept && (pulse.ui8Mode & ui8Hidden) != 0)
     {
@@ -1170,7 +1158,7 @@ bool OutputsTab::WriteConfiguration(wxConfigBase* pConfig)
     // A file without the keys below reads the IRIG-B output back in the
     // IRIG-B mode, with no other bit than those shown and no time or width;
     // they keep the record the page last held.
-    const PulseOutputConfig& irig = m_aGiven[IRIGB];
+    const PulseOutputConfig& irig = m_aGiven[IRIGB].parts;
     const uint8_t ui8IrigHidden = static_cast<uint8_t>(irig.ui8Mode & ~IRIGB_SHOWN_BITS);
     if (bIrig && ui8IrigHidden != IRIGB_MODE)
     {

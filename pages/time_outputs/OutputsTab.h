@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "DeviceRecords.h"
+#include "GivenParts.h"
 
 class Device;
 class wxConfigBase;
@@ -170,23 +171,15 @@ private:
     int m_nPulseWidthSpinState;
 
     // The two pulse records (by output) as the clock or a file gave them, or
-    // as the last Verify or this page's last write left them in the clock;
-    // each holds while its m_b...Known is set.
-    PulseOutputConfig m_aGiven[ePULSE_OUTPUT_END_LIST];
+    // as the last Verify or this page's last write left them in the clock,
+    // for their parts that no field shows.
+    GivenParts<PulseOutputConfig> m_aGiven[ePULSE_OUTPUT_END_LIST];
 
     // Whether the page holds a value for the programmable pulse output, the
     // IRIG-B output and the status relay.
     bool m_bPulseHeld;
     bool m_bIrigHeld;
     bool m_bRelayHeld;
-    // What the page knows of the two pulse records' parts that no field
-    // shows.  Known: m_aGiven holds the record, which a Save keeps.  Given:
-    // it is also the record of the clock a Write now goes to (a Verify that
-    // did not bring the record leaves it known, but not given).
-    bool m_bPulseKnown;
-    bool m_bIrigKnown;
-    bool m_bPulseGiven;
-    bool m_bIrigGiven;
     // Whether the pulse time and width fields hold a value.
     bool m_bPulseTimeHeld;
     bool m_bPulseWidthHeld;

@@ -355,13 +355,13 @@ TimeTab::RulesKnown TimeTab::RulesToSend(int nMode, bool bSave, DSTRule* pStart,
     // rules given with the record: for a Write those of the clock it goes
     // to, for a Save those the page last held.  Rules he entered are his,
     // once whole.
-    const bool bHeld = bSave ? m_GivenRules.bKnown : m_GivenRules.bGiven;
+    const bool bHeld = m_GivenRules.Holds(bSave);
     if (nMode != DST_MODE_AUTO && !m_bRulesEntered)
     {
         if (!bHeld)
             return eRULES_UNKNOWN;
-        *pStart = m_GivenRules.aRules[0];
-        *pStop = m_GivenRules.aRules[1];
+        *pStart = m_GivenRules.parts[0];
+        *pStop = m_GivenRules.parts[1];
         return eRULES_KNOWN;
     }
     // Rules entered in part beside Off or On, where the page holds none of
@@ -507,7 +507,7 @@ void TimeTab::ClearDialogValues()
     m_bOffsetHeld = m_bDSTHeld = false;
     m_bRulesEntered = false;
     m_bOffsetEntered = false;
-    m_GivenRules = GivenRules();
+    m_GivenRules = GivenParts<std::array<DSTRule, 2>>();
     m_pSpinLocalOffset->SetValue(0);
     m_pTextLocalOffset->ChangeValue(wxEmptyString);
     m_pChoiceDSTMode->SetSelection(wxNOT_FOUND);
@@ -532,10 +532,10 @@ void TimeTab::SetDialogValues()
         m_bDSTHeld = true;
         m_bRulesEntered = false;
         const DSTConfig& dst = m_pDevice->m_DST;
-        m_GivenRules = GivenRules{true, true, {dst.Start, dst.Stop}};
+        m_GivenRules.Take({dst.Start, dst.Stop});
         SelectChoiceItem(m_pChoiceDSTMode, dst.ui8Mode);
         RefreshRuleRows();
-        ShowRules(m_GivenRules.aRules);
+        ShowRules(m_GivenRules.parts.data());
     }
     EnableControls(true);
     Thaw();
@@ -581,7 +581,7 @@ void TimeTab::SetStatusValues(bool bWritten)
     // them, and a Save keeps them with the mode they go with.
     const bool bGiven = m_pDevice->m_bDSTValid || (bWritten && m_bDSTHeld && m_GivenRules.bGiven);
     if (bGiven)
-        m_GivenRules = GivenRules{true, true, {m_pDevice->m_DST.Start, m_pDevice->m_DST.Stop}};
+        m_GivenRules.Take({m_pDevice->m_DST.Start, m_pDevice->m_DST.Stop});
     else
         m_GivenRules.bGiven = false;
 
@@ -593,7 +593,7 @@ void TimeTab::SetStatusValues(bool bWritten)
     if (m_bRulesEntered || m_pChoiceDSTMode->GetSelection() == DST_MODE_AUTO)
         return;
     if (m_GivenRules.bGiven)
-        ShowRules(m_GivenRules.aRules);
+        ShowRules(m_GivenRules.parts.data());
     else
         ShowNoRules();
 }

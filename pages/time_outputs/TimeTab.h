@@ -29,7 +29,10 @@
 #include <wx/panel.h>
 #include <wx/arrstr.h>
 
+#include <array>
+
 #include "DeviceRecords.h"
+#include "GivenParts.h"
 
 class Device;
 class wxConfigBase;
@@ -143,17 +146,9 @@ private:
     bool m_bRulesEntered;
     // What the page knows of the rules Off and On hide: the rules (start,
     // stop) as the clock (read or verified) or a file gave them with the
-    // record.  bKnown: the page holds such rules, which a Save keeps; bGiven:
-    // they are also the rules of the clock a Write now goes to (a Verify
-    // that did not bring the record leaves them known, but not given).  The
-    // fields may show others: those of the clock read before a Verify.
-    struct GivenRules
-    {
-        bool bKnown = false;
-        bool bGiven = false;
-        DSTRule aRules[2] = {};
-    };
-    GivenRules m_GivenRules;
+    // record.  The fields may show others: those of the clock read before a
+    // Verify.
+    GivenParts<std::array<DSTRule, 2>> m_GivenRules;
 
     wxStaticText* m_pLabelLocalOffset;
     wxTextCtrl* m_pTextLocalOffset;

@@ -1,7 +1,8 @@
-// What the Misc and Options pages know of the parts of a record that no
-// control shows: the GNSS source word's parameter and bits without a box,
-// the parameters of the antenna voltage and the system delay, the auxiliary
-// board's flags.
+// What a page knows of the parts of a record that no control shows: the
+// fault words' bits without a row, the daylight-saving rules Off and On
+// hide, the pulse outputs' bits, times and widths a mode hides, the GNSS
+// source word's parameter and bits without a box, the parameters of the
+// antenna voltage and the system delay, the auxiliary board's flags.
 #pragma once
 
 // The parts as the clock (read or verified) or a file last gave them.
