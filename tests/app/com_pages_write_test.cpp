@@ -631,9 +631,9 @@ TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedIsLeftOutOfTheWriteA
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
     ClearDialogs();
 
-    EXPECT_EQ(std::vector<std::string>{std::string("Message: Device Configuration was written, except for "
-                                                   "these settings:\nCOM 1: Broadcast Custom Format") +
-                                       NOT_GIVEN},
+    EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was written, except for these settings:\n"
+                                       "COM 1: Broadcast Custom Format (left out: the clock's own settings in it "
+                                       "that no field shows are not known)"},
               Write(pFrame));
     EXPECT_EQ(0u, Count(531));
     EXPECT_EQ("second clock", m_pSim->GetText("CustomBroadcast[0]"));
