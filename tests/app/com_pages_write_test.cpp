@@ -32,15 +32,6 @@ namespace
 const char* const NOT_GIVEN = " (no value was read, opened or entered)";
 const char* const BROADCAST = "COM 1 and COM 2: Broadcast";
 
-// The Write's question about the broadcast record, whose unshown parts the
-// last Verify did not read.
-std::string VerifyMissedBroadcastBox()
-{
-    return "Message: " + std::string(UnknownPartsText({UnknownPartsRecord{nullptr, BROADCAST,
-                                                                          UnknownPartsCause::eVERIFY_MISSED}},
-                                                      UnknownPartsAction::eWRITE, true)
-                                         .utf8_str());
-}
 const char* const SEVEN_BITS_WARNING =
     "Warning: Changing this COM Port's Data Bits setting to 7-Bits\nwill prevent this application from "
     "communicating with\nthe device once this setting is applied.\n\nAre you sure you want do this?";
@@ -542,7 +533,8 @@ TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
 
         Verify(pFrame, {c.ui16Request});
         const SimRecordStore before = m_pSim->Records();
-        EXPECT_EQ(std::vector<std::string>{VerifyMissedBroadcastBox()}, Write(pFrame));
+        const std::string strAsked = UnknownPartsQuestion({BROADCAST}, UnknownPartsCause::eVERIFY_MISSED);
+        EXPECT_EQ(std::vector<std::string>{strAsked}, Write(pFrame));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         for (const char* pszRecord : {"Broadcast", "CustomBroadcast[0]"})
             EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
@@ -550,11 +542,9 @@ TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
         ClearDialogs();
         ScriptAnswer(wxID_YES);
         EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-        EXPECT_EQ((std::vector<std::string>{VerifyMissedBroadcastBox(),
+        EXPECT_EQ((std::vector<std::string>{strAsked,
                                             "Message: Device Configuration was written, except for these "
-                                            "settings:\n" + std::string(c.pszLabel) +
-                                                " (left out: the clock's own settings in it that no field shows "
-                                                "are not known)"}),
+                                            "settings:\n" + LeftOutLine(c.pszLabel)}),
                   Shown());
         EXPECT_EQ(0u, Count(528));
         EXPECT_EQ(before.Bytes("Broadcast"), m_pSim->Records().Bytes("Broadcast"));
@@ -631,9 +621,8 @@ TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedIsLeftOutOfTheWriteA
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
     ClearDialogs();
 
-    EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was written, except for these settings:\n"
-                                       "COM 1: Broadcast Custom Format (left out: the clock's own settings in it "
-                                       "that no field shows are not known)"},
+    EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was written, except for these settings:\n" +
+                                       LeftOutLine("COM 1: Broadcast Custom Format")},
               Write(pFrame));
     EXPECT_EQ(0u, Count(531));
     EXPECT_EQ("second clock", m_pSim->GetText("CustomBroadcast[0]"));
@@ -674,7 +663,8 @@ TEST_F(ComPagesWriteTest, AfterAVerifyAFieldTheModeHidesIsTheVerifiedClocksUnles
     const std::string strWritten = "Message: Device Configuration was written, except for these settings:\n";
     const Case cases[] = {
         {"time reference, reported", COM2_TIME_REFERENCE, 0, false, "UTC", {}, "UTC"},
-        {"time reference, not reported", COM2_TIME_REFERENCE, 19, false, "", {VerifyMissedBroadcastBox()}, "UTC"},
+        {"time reference, not reported", COM2_TIME_REFERENCE, 19, false, "",
+         {UnknownPartsQuestion({BROADCAST}, UnknownPartsCause::eVERIFY_MISSED)}, "UTC"},
         {"time reference entered", COM2_TIME_REFERENCE, 0, true, "Local", {}, "Local"},
         {"format string, reported", COM1_FORMAT, 0, false, "second clock", {}, "second clock"},
         {"format string, not reported", COM1_FORMAT, 23, false, "",

@@ -41,14 +41,6 @@ public:
         return PageTest::Find<T>(m_pMiscellaneousTab, pszName);
     }
     wxCheckBox* Box(const char* pszName) { return Misc<wxCheckBox>(pszName); }
-    // The question a Write or Save asks about one record of a page whose
-    // parts that no field shows are unknown.
-    wxString UnknownBox(bool bMisc, const char* pszRecord, UnknownPartsCause eCause,
-                        UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
-    {
-        wxWindow* pPage = bMisc ? static_cast<wxWindow*>(m_pMiscellaneousTab) : m_pOptionTab;
-        return UnknownPartsText({UnknownPartsRecord{pPage, pszRecord, eCause}}, eAction, true);
-    }
     // The Options page's time reference of the time and frequency monitor.
     wxChoice* MonitorTimeReference() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE2"); }
     wxChoice* BoardType() { return PageTest::Find<wxChoice>(m_pOptionTab, "ID_CHOICE_OPTIONBOARD"); }
@@ -87,15 +79,15 @@ protected:
         return words;
     }
 
-    // A Write the page refuses: the box it shows, and nothing reaches the
-    // clock.
-    void RefusedWrite(OpsFrame* pFrame, const wxString& strBox)
+    // A Write the page refuses: the box it shows, as Shown() lists it, and
+    // nothing reaches the clock.
+    void RefusedWrite(OpsFrame* pFrame, const std::string& strBox)
     {
         ClearDialogs();
         m_pSim->ClearLog();
         SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
         ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
-        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(strBox.utf8_str())}, Shown());
+        EXPECT_EQ(std::vector<std::string>{strBox}, Shown());
         EXPECT_EQ(0u, m_pSim->ReceivedFrames().size());
     }
 
@@ -149,17 +141,9 @@ TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
     EXPECT_EQ("", pDelay->GetTextValue());
 
     // A Write the page refuses starts nothing.
-    auto refusedWrite = [this, pFrame](const wxString& strBox) {
-        ClearDialogs();
-        m_pSim->ClearLog();
-        SendCommand(pFrame, wxUtilityFrame::ID_MENU_WRITE);
-        ASSERT_TRUE(PumpUntil([pFrame]() { return pFrame->IsIdle(); }, 20000));
-        EXPECT_EQ(std::vector<std::string>{"Message: " + std::string(strBox.utf8_str())}, Shown());
-        EXPECT_EQ(0u, m_pSim->ReceivedFrames().size());
-    };
     PageTest::Click(pFrame->Box("ID_CHECKBOX_OUTOFLOCKENABLE"), true);
     EXPECT_EQ("", pDelay->GetTextValue());
-    refusedWrite("Invalid value for Out of Lock Delay");
+    RefusedWrite(pFrame, "Message: Invalid value for Out of Lock Delay");
     pDelay->SetValue(21);
     ClearDialogs();
     m_pSim->ClearLog();
@@ -172,16 +156,15 @@ TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
     // Asked whether to go on without the word, a Cancel sends nothing;
     // going on writes the rest, and the clock keeps its word.
     PageTest::Click(pFrame->Box(GPS), true);
-    const wxString strAsk = pFrame->UnknownBox(true, "GNSS Source", UnknownPartsCause::eNEVER_GIVEN);
-    refusedWrite(strAsk);
+    const std::string strAsk = UnknownPartsQuestion({"GNSS Source"}, UnknownPartsCause::eNEVER_GIVEN);
+    RefusedWrite(pFrame, strAsk);
     ClearDialogs();
     m_pSim->ClearLog();
     ScriptAnswer(wxID_YES);
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ((std::vector<std::string>{"Message: " + std::string(strAsk.utf8_str()),
-                                        "Message: Device Configuration was written, except for these settings:\n"
-                                        "Misc: GNSS Source (left out: the clock's own settings in it that no field "
-                                        "shows are not known)"}),
+    EXPECT_EQ((std::vector<std::string>{strAsk,
+                                        "Message: Device Configuration was written, except for these settings:\n" +
+                                            LeftOutLine("Misc: GNSS Source")}),
               Shown());
     EXPECT_EQ(0u, Count(517));
     EXPECT_EQ(1u, Count(525));
@@ -528,7 +511,7 @@ TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
         const SimRecordStore before = m_pSim->Records();
         if (c.refusal != nullptr)
         {
-            RefusedWrite(pFrame, pFrame->UnknownBox(true, c.refusal, UnknownPartsCause::eVERIFY_MISSED));
+            RefusedWrite(pFrame, UnknownPartsQuestion({c.refusal}, UnknownPartsCause::eVERIFY_MISSED));
             // Read, the record is B's, and the entry goes with B's parts.
             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
             c.entry(pFrame);
@@ -637,7 +620,7 @@ TEST_F(MiscGivenValuesTest, ARecordAWriteLeftOutIsNotTheVerifiedClocksAfterItsVe
 
         c.entry(pFrame);
         if (c.refusal != nullptr)
-            RefusedWrite(pFrame, pFrame->UnknownBox(true, c.refusal, UnknownPartsCause::eVERIFY_MISSED));
+            RefusedWrite(pFrame, UnknownPartsQuestion({c.refusal}, UnknownPartsCause::eVERIFY_MISSED));
         else
         {
             ClearDialogs();
@@ -759,13 +742,8 @@ TEST_F(MiscGivenValuesTest, ASaveKeepsTheMonitorTimeReferenceThePageLastHeld)
         shown.erase(shown.begin());
         std::vector<std::string> asked;
         if (c.asked != nullptr)
-        {
-            const bool bMisc = c.asked == std::string("Event Input");
-            asked.push_back("Message: " + std::string(pFrame
-                                                          ->UnknownBox(bMisc, c.asked, UnknownPartsCause::eNEVER_GIVEN,
-                                                                       UnknownPartsAction::eSAVE)
-                                                          .utf8_str()));
-        }
+            asked.push_back(
+                UnknownPartsQuestion({c.asked}, UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE));
         EXPECT_EQ(asked, shown);
         ASSERT_TRUE(wxFileExists(strPath));
         {

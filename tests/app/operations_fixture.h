@@ -14,10 +14,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClockSimulator.h"
 #include "GuiTestSupport.h"
+#include "UnknownParts.h"
 #include "VerifyResults.h"
 #include "serial_interface.h"
 #include "wx5293UtilityFrame.h"
@@ -27,6 +29,36 @@ namespace
 using namespace GuiTest;
 
 const char* const NO_DIFFERENCES = "No Differences.\nDevice Settings match current program settings.";
+
+// The box in which a Write or Save of the window asks whether to go on
+// without records whose settings that no field shows it does not know, as
+// Shown() lists it; the records by label and cause, in the order named.
+inline std::string UnknownPartsQuestion(const std::vector<std::pair<wxString, UnknownPartsCause>>& aRecords,
+                                        UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
+{
+    std::vector<UnknownPartsRecord> aNamed;
+    for (const auto& record : aRecords)
+        aNamed.push_back(UnknownPartsRecord{nullptr, record.first, record.second});
+    return "Message: " + std::string(UnknownPartsText(aNamed, eAction, true).utf8_str());
+}
+
+// The same for records that are all unknown for one cause.
+inline std::string UnknownPartsQuestion(const std::vector<std::string>& astrLabels, UnknownPartsCause eCause,
+                                        UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
+{
+    std::vector<std::pair<wxString, UnknownPartsCause>> aRecords;
+    for (const std::string& strLabel : astrLabels)
+        aRecords.emplace_back(wxString::FromUTF8(strLabel), eCause);
+    return UnknownPartsQuestion(aRecords, eAction);
+}
+
+// The line of a Write's result box for a record it left out because it did
+// not know the record's settings that no field shows, by the record's name
+// in that box.
+inline std::string LeftOutLine(const std::string& strDevice)
+{
+    return strDevice + " (left out: the clock's own settings in it that no field shows are not known)";
+}
 
 class OpsFrame : public wx5293UtilityFrame
 {

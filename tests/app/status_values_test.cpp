@@ -91,17 +91,6 @@ enum FaultBox
 };
 const int FAULT_ROWS = 9;
 
-// The box in which a Write (or Save) asks whether to go on without records
-// whose settings that no field shows it does not know.
-std::string AskedWithout(const std::vector<std::pair<const char*, UnknownPartsCause>>& aRecords,
-                         UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
-{
-    std::vector<UnknownPartsRecord> aNamed;
-    for (const auto& record : aRecords)
-        aNamed.push_back(UnknownPartsRecord{nullptr, record.first, record.second});
-    return std::string("Message: ") + UnknownPartsText(aNamed, eAction, true).utf8_str().data();
-}
-
 // Every text of the four status pages by page, window name and place among
 // the page's texts of that name, without the blanks around it.
 typedef std::map<std::string, std::string> Texts;
@@ -443,7 +432,8 @@ TEST_F(StatusValuesTest, AFaultWordNobodyGaveIsNeitherWrittenNorCompared)
     m_pSim->ClearLog();
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{AskedWithout({{"Fault Mask", UnknownPartsCause::eNEVER_GIVEN}})}, Shown());
+    EXPECT_EQ(std::vector<std::string>{UnknownPartsQuestion({{"Fault Mask", UnknownPartsCause::eNEVER_GIVEN}})},
+              Shown());
     EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
     EXPECT_EQ(0x0003, m_pSim->GetField("FaultMask"));
 
@@ -497,9 +487,9 @@ TEST_F(StatusValuesTest, AWriteAfterAVerifyGivesTheClockItsOwnBitsThatNoRowShows
         std::string strBox;    // the Write's box
     } aCases[] = {
         {0, "Message: Successfully Wrote Device Configuration"},
-        {50, AskedWithout({{"Fault Mask", eMissed}})},
-        {66, AskedWithout({{"Fault Latch", eMissed}})},
-        {21, AskedWithout({{"Auxiliary Board", eMissed}})},
+        {50, UnknownPartsQuestion({{"Fault Mask", eMissed}})},
+        {66, UnknownPartsQuestion({{"Fault Latch", eMissed}})},
+        {21, UnknownPartsQuestion({{"Auxiliary Board", eMissed}})},
     };
     StatusFrame* pFrame = Start<StatusFrame>();
     for (const auto& c : aCases)
@@ -551,9 +541,9 @@ TEST_F(StatusValuesTest, AWriteThatLeftARecordOutDoesNotMakeTheVerifiedClocksBit
         int nEntered;   // 0: the mask rows, 1: the latch rows, 2: a board type
         std::string strBox;
     } aCases[] = {
-        {0, AskedWithout({{"Fault Mask", eMissed}})},
-        {1, AskedWithout({{"Fault Latch", eMissed}})},
-        {2, AskedWithout({{"Auxiliary Board", eMissed}})},
+        {0, UnknownPartsQuestion({{"Fault Mask", eMissed}})},
+        {1, UnknownPartsQuestion({{"Fault Latch", eMissed}})},
+        {2, UnknownPartsQuestion({{"Auxiliary Board", eMissed}})},
     };
     StatusFrame* pFrame = StartQuiet();
     pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
@@ -744,7 +734,7 @@ TEST_F(StatusValuesTest, ASaveNeverGivesAFileRecordsThePagesDoNotHoldWhole)
         Click(pFrame->Box(nRow, MASK));
     PageTest::Choose(pBoard, 4);
     PageTest::Choose(pFrequency, 1);
-    const std::string strAsked = AskedWithout(
+    const std::string strAsked = UnknownPartsQuestion(
         {{"Fault Mask", UnknownPartsCause::eNEVER_GIVEN}, {"Auxiliary Board", UnknownPartsCause::eNEVER_GIVEN}},
         UnknownPartsAction::eSAVE);
     EXPECT_EQ(std::vector<std::string>{strAsked}, save(wxID_NO));

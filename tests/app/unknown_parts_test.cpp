@@ -61,16 +61,6 @@ void ClickBox(wxCheckBox* pBox)
     PumpEvents(10);
 }
 
-// The box in which a Write or Save asks whether to go on without records.
-std::string Asked(const std::vector<std::string>& astrLabels, UnknownPartsCause eCause,
-                  UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
-{
-    std::vector<UnknownPartsRecord> aRecords;
-    for (const std::string& strLabel : astrLabels)
-        aRecords.push_back(UnknownPartsRecord{nullptr, wxString::FromUTF8(strLabel), eCause});
-    return std::string("Message: ") + UnknownPartsText(aRecords, eAction, true).utf8_str().data();
-}
-
 // The records a Write gives the clock.
 const char* const WRITTEN_RECORDS[] = {
     "GNSSSource",         "LCDBacklight",       "LocalOffset",   "DST",           "OutOfLockTime",
@@ -220,7 +210,7 @@ TEST_F(UnknownPartsTest, ReadAVerifyThatMissedRecordsSaveOpenAndWriteLeaveTheClo
         // Written at once, without the records the Verify did not read.
         std::vector<std::string> boxes = Write(pFrame, wxID_YES);
         ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(Asked(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED), boxes[0]);
+        EXPECT_EQ(UnknownPartsQuestion(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED), boxes[0]);
         EXPECT_EQ(clock, ClockRecords());
 
         EXPECT_EQ(std::vector<std::string>{}, UseFile(pFrame, wxUtilityFrame::ID_MENU_OPEN, strAfter));
@@ -276,7 +266,8 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         Transfer(pFrame, true, {}, false);
         EnterBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {c.ui16Request}, true);
-        EXPECT_EQ(std::vector<std::string>{Asked(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED)}, Write(pFrame));
+        EXPECT_EQ(std::vector<std::string>{UnknownPartsQuestion(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED)},
+                  Write(pFrame));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         ExpectBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {}, false);
@@ -293,7 +284,7 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         const std::vector<uint8_t> record = m_pSim->RecordBytes(c.pszRecord);
         EnterBacklightAndOffset(pFrame);
         c.enter(pFrame);
-        const std::string strAsked = Asked({c.pszLabel}, UnknownPartsCause::eNEVER_GIVEN);
+        const std::string strAsked = UnknownPartsQuestion({c.pszLabel}, UnknownPartsCause::eNEVER_GIVEN);
         EXPECT_EQ(std::vector<std::string>{strAsked}, Write(pFrame));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         ExpectBacklightAndOffset(pFrame);
@@ -301,10 +292,7 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         const std::vector<std::string> boxes = Write(pFrame, wxID_YES);
         ASSERT_EQ(2u, boxes.size());
         EXPECT_EQ(strAsked, boxes[0]);
-        EXPECT_NE(std::string::npos,
-                  boxes[1].find(std::string("\n") + c.pszDevice +
-                                " (left out: the clock's own settings in it that no field shows are not known)"))
-            << boxes[1];
+        EXPECT_NE(std::string::npos, boxes[1].find("\n" + LeftOutLine(c.pszDevice))) << boxes[1];
         EXPECT_EQ(30, m_pSim->GetField("LCDBacklight"));
         EXPECT_EQ(-360, m_pSim->GetField("LocalOffset"));
         EXPECT_EQ(record, m_pSim->RecordBytes(c.pszRecord));

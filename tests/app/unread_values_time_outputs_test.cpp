@@ -53,17 +53,6 @@ void Choose(wxChoice* pChoice, int n)
     pChoice->GetEventHandler()->ProcessEvent(event);
 }
 
-// The Write's question for a daylight-saving record whose rules the window
-// does not know.
-std::string UnknownRulesQuestion(UnknownPartsCause eCause)
-{
-    return std::string("Message: ") +
-           UnknownPartsText({UnknownPartsRecord{nullptr, "Daylight Saving Time", eCause}},
-                            UnknownPartsAction::eWRITE, true)
-               .utf8_str()
-               .data();
-}
-
 // A record of the two pages: the request that reads it, the message that
 // writes it (for the pulse outputs, the output the message names), its name
 // in the write's box, and a field with the value the second clock holds.
@@ -219,7 +208,7 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
         int mode;
         const char* box;
     };
-    const std::string strQuestion = UnknownRulesQuestion(UnknownPartsCause::eNEVER_GIVEN);
+    const std::string strQuestion = UnknownPartsQuestion({"Daylight Saving Time"}, UnknownPartsCause::eNEVER_GIVEN);
     const Pick aPicks[] = {
         {0, strQuestion.c_str()},
         {1, strQuestion.c_str()},
@@ -246,9 +235,8 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
     ScriptAnswer(wxID_YES);
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ((std::vector<std::string>{strQuestion,
-                                        "Message: Device Configuration was written, except for these settings:\n"
-                                        "Time: Daylight Saving Time (left out: the clock's own settings in it "
-                                        "that no field shows are not known)"}),
+                                        "Message: Device Configuration was written, except for these settings:\n" +
+                                            LeftOutLine("Time: Daylight Saving Time")}),
               Shown());
     EXPECT_EQ(0u, Count(524));
     EXPECT_EQ(1u, Count(523));
@@ -273,19 +261,6 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
 
 namespace
 {
-// The question of a Write after a Verify that did not bring the two pulse
-// records.
-std::string PulseRecordsQuestion()
-{
-    const UnknownPartsRecord aRecords[] = {
-        {nullptr, "Programmable Pulse", UnknownPartsCause::eVERIFY_MISSED},
-        {nullptr, "IRIG-B", UnknownPartsCause::eVERIFY_MISSED}};
-    return "Message: " +
-           std::string(UnknownPartsText({std::begin(aRecords), std::end(aRecords)}, UnknownPartsAction::eWRITE,
-                                        true)
-                           .utf8_str());
-}
-
 // Read A, then Verify B.  B shows what A shows, and differs in what no field
 // shows: the daylight-saving rules beside Off, and the pulse outputs' bits,
 // times and widths.  A Write then gives B its own parts, and so does a file
@@ -317,8 +292,8 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
         std::string strBox;     // the Write's box
     } aCases[] = {
         {0, "Message: Successfully Wrote Device Configuration"},
-        {14, UnknownRulesQuestion(UnknownPartsCause::eVERIFY_MISSED)},
-        {20, PulseRecordsQuestion()},
+        {14, UnknownPartsQuestion({"Daylight Saving Time"}, UnknownPartsCause::eVERIFY_MISSED)},
+        {20, UnknownPartsQuestion({"Programmable Pulse", "IRIG-B"}, UnknownPartsCause::eVERIFY_MISSED)},
     };
     PagesFrame* pFrame = Start<PagesFrame>();
     pFrame->m_nAfterWriteDeviceOperation = 0;
@@ -359,12 +334,11 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
             ClearDialogs();
             ScriptAnswer(wxID_YES);
             ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-            const std::string strLeftOut =
-                " (left out: the clock's own settings in it that no field shows are not known)";
             EXPECT_EQ((std::vector<std::string>{c.strBox,
                                                 "Message: Device Configuration was written, except for these "
-                                                "settings:\nOutputs: IRIG-B" +
-                                                    strLeftOut + "\nOutputs: Programmable Pulse" + strLeftOut}),
+                                                "settings:\n" +
+                                                    LeftOutLine("Outputs: IRIG-B") + "\n" +
+                                                    LeftOutLine("Outputs: Programmable Pulse")}),
                       Shown());
             EXPECT_EQ(1u, Count(524));
             EXPECT_EQ(0u, Count(534));
@@ -424,7 +398,8 @@ TEST_F(UnreadValuesTest, AModePickedAfterAVerifyShowsTheVerifiedClocksHiddenSett
     } aCases[] = {
         {0, "Message: Successfully Wrote Device Configuration", ""},
         {14, "Message: Invalid value for DST Start Time", "Message: Invalid value for DST Start Time"},
-        {20, PulseRecordsQuestion(), "Message: Invalid value for Programmable Pulse Polarity"},
+        {20, UnknownPartsQuestion({"Programmable Pulse", "IRIG-B"}, UnknownPartsCause::eVERIFY_MISSED),
+         "Message: Invalid value for Programmable Pulse Polarity"},
     };
     PagesFrame* pFrame = Start<PagesFrame>();
     pFrame->m_nAfterWriteDeviceOperation = 0;

@@ -19,6 +19,7 @@
 
 #include "Device.h"
 #include "GuiTestSupport.h"
+#include "UnknownParts.h"
 
 namespace PageTest
 {
@@ -38,6 +39,14 @@ inline std::vector<wxString> Captions()
     for (const GuiTest::DialogRecord& record : GuiTest::Dialogs())
         astrCaptions.push_back(record.strCaption);
     return astrCaptions;
+}
+
+// The box a page on its own shows for a record whose settings that no field
+// shows it does not know, and which it therefore refuses to write or save.
+inline wxString UnknownPartsBox(const wxString& strLabel, UnknownPartsCause eCause,
+                                UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
+{
+    return UnknownPartsText({UnknownPartsRecord{nullptr, strLabel, eCause}}, eAction, false);
 }
 
 // A control of the page by its window name; a test fails when it is missing.

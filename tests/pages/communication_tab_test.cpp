@@ -29,6 +29,7 @@
 #include "Device.h"
 #include "GuiTestSupport.h"
 #include "PageHelpers.h"
+#include "PageTestSupport.h"
 #include "Preferences.h"
 #include "UnknownParts.h"
 #include "wx5293UtilityFrame.h"
@@ -303,9 +304,8 @@ TEST_F(CommunicationTabTest, GetDialogValuesPassesOnlyWhatThePageHolds)
     EXPECT_EQ(4, m_Device.m_aBroadcast[0].ui8Mode);
     EXPECT_STREQ("clock", m_Device.m_aszCustomBroadcastString[0]);
 
-    const wxString strUnknown = UnknownPartsText(
-        {UnknownPartsRecord{Page(), "COM 1 and COM 2: Broadcast", UnknownPartsCause::eNEVER_GIVEN}},
-        UnknownPartsAction::eWRITE, false);
+    const wxString strUnknown =
+        PageTest::UnknownPartsBox("COM 1 and COM 2: Broadcast", UnknownPartsCause::eNEVER_GIVEN);
     struct Entry
     {
         const char* pszWhat;
@@ -693,9 +693,8 @@ TEST_F(CommunicationTabFileTest, ASaveThatOpenWouldRefuseIsRefused)
             const bool bUnknownBox = !bKnown && c.nUnknownPort != -1;
             const int nRefusingPort = bUnknownBox ? c.nUnknownPort : c.nRefusingPort;
             const wxString strMessage =
-                bUnknownBox ? UnknownPartsText({UnknownPartsRecord{Page(c.nUnknownPort), "COM 1 and COM 2: Broadcast",
-                                                                   UnknownPartsCause::eNEVER_GIVEN}},
-                                               UnknownPartsAction::eSAVE, false)
+                bUnknownBox ? PageTest::UnknownPartsBox("COM 1 and COM 2: Broadcast",
+                                                        UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE)
                             : wxString(c.pszMessage == nullptr ? "" : c.pszMessage);
             WriteFile("");
             {
@@ -820,9 +819,8 @@ TEST_F(CommunicationTabFileTest, AfterAVerifyThatMissedThemTheSaveKeepsWhatThePa
     EXPECT_EQ("", Format(0)->GetValue());
 
     EXPECT_FALSE(Page(0)->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{UnknownPartsText(
-                  {UnknownPartsRecord{Page(0), "COM 1 and COM 2: Broadcast", UnknownPartsCause::eVERIFY_MISSED}},
-                  UnknownPartsAction::eWRITE, false)},
+    EXPECT_EQ(std::vector<wxString>{
+                  PageTest::UnknownPartsBox("COM 1 and COM 2: Broadcast", UnknownPartsCause::eVERIFY_MISSED)},
               Messages());
     GuiTest::ClearDialogs();
 

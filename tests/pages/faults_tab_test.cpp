@@ -522,12 +522,9 @@ TEST_F(FaultsTabTest, TheBitsNoRowShowsTravelThroughAFile)
 // none.  Saved, a word without a value is saved empty.
 TEST_F(FaultsTabTest, AnEntryIntoAWordNobodyGaveIsNotWritten)
 {
-    const wxString strUnknown = UnknownPartsText(
-        {UnknownPartsRecord{nullptr, "Fault Mask", UnknownPartsCause::eNEVER_GIVEN}}, UnknownPartsAction::eWRITE,
-        false);
-    const wxString strUnknownSave = UnknownPartsText(
-        {UnknownPartsRecord{nullptr, "Fault Mask", UnknownPartsCause::eNEVER_GIVEN}}, UnknownPartsAction::eSAVE,
-        false);
+    const wxString strUnknown = PageTest::UnknownPartsBox("Fault Mask", UnknownPartsCause::eNEVER_GIVEN);
+    const wxString strUnknownSave =
+        PageTest::UnknownPartsBox("Fault Mask", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE);
     const struct
     {
         bool bGiven;        // the clock or a file gave the mask

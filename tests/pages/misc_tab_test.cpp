@@ -34,6 +34,7 @@ using PageTest::Captions;
 using PageTest::ConfigFromText;
 using PageTest::FailingConfig;
 using PageTest::Messages;
+using PageTest::UnknownPartsBox;
 
 // The clock's receiver record of a Galileo-capable receiver.
 void SetNewReceiver(Device& device)
@@ -393,15 +394,12 @@ TEST_F(MiscTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     // the word is left out of the Write, and saved as holding no value.
     Click(GPS(), true);
     EXPECT_FALSE(BoxHoldsValue(GLONASS()));
-    auto unknownText = [this](UnknownPartsAction eAction) {
-        return UnknownPartsText({UnknownPartsRecord{m_pPage, "GNSS Source", UnknownPartsCause::eNEVER_GIVEN}},
-                                eAction, false);
-    };
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_FALSE(m_pPage->WriteConfiguration(ConfigFromText("").get()));
-    EXPECT_EQ((std::vector<wxString>{unknownText(UnknownPartsAction::eWRITE),
-                                     unknownText(UnknownPartsAction::eSAVE)}),
+    EXPECT_EQ((std::vector<wxString>{
+                  UnknownPartsBox("GNSS Source", UnknownPartsCause::eNEVER_GIVEN),
+                  UnknownPartsBox("GNSS Source", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE)}),
               Messages());
     pConfig = ConfigFromText("[GNSSSource]\nSourceWord=1 0x03\n");
     GuiTest::ClearDialogs();
@@ -1234,10 +1232,7 @@ TEST_F(MiscTabTest, ASaveAfterAVerifyThatMissedTheRecordsKeepsThePartsThePageHel
 
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{UnknownPartsText(
-                  {UnknownPartsRecord{m_pPage, "GNSS Source", UnknownPartsCause::eVERIFY_MISSED}},
-                  UnknownPartsAction::eWRITE, false)},
-              Messages());
+    EXPECT_EQ(std::vector<wxString>{UnknownPartsBox("GNSS Source", UnknownPartsCause::eVERIFY_MISSED)}, Messages());
     {
         UnknownPartsCollector unknown;
         ASSERT_TRUE(m_pPage->GetDialogValues());

@@ -32,6 +32,7 @@ using PageTest::Captions;
 using PageTest::ConfigFromText;
 using PageTest::FailingConfig;
 using PageTest::Messages;
+using PageTest::UnknownPartsBox;
 
 // A clock with the monitor board: 1.5 s deviation, local time, 50 Hz, A and B.
 void FillDevice(Device& device, uint8_t ui8BoardType = OptionTab::TIME_MONITOR_BOARD)
@@ -61,12 +62,6 @@ public:
     Device& Model() { return *m_pDevice; }
 
     void TypeDeviation(const wxString& strText) { PageTest::Type(Deviation(), strText); }
-
-    // The box of the page on its own about the board's unknown flags.
-    wxString UnknownBoardText(UnknownPartsCause eCause, UnknownPartsAction eAction)
-    {
-        return UnknownPartsText({UnknownPartsRecord{m_pPage, "Auxiliary Board", eCause}}, eAction, false);
-    }
 };
 
 TEST_F(OptionTabTest, NewPageIsEmptyWithTheMonitorHidden)
@@ -197,7 +192,7 @@ TEST_F(OptionTabTest, FirstRefusalStopsWithItsItem)
              t.Model().m_bAuxBoardValid = false;
              t.Page()->SetStatusValues(false);
          },
-         UnknownBoardText(UnknownPartsCause::eVERIFY_MISSED, UnknownPartsAction::eWRITE)},
+         UnknownPartsBox("Auxiliary Board", UnknownPartsCause::eVERIFY_MISSED)},
     };
     for (const Case& c : cases)
     {
@@ -239,8 +234,9 @@ TEST_F(OptionTabTest, AClearedPageHoldsOnlyWhatIsEnteredAfterwards)
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
     EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ((std::vector<wxString>{UnknownBoardText(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eWRITE),
-                                     UnknownBoardText(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE)}),
+    EXPECT_EQ((std::vector<wxString>{
+                  UnknownPartsBox("Auxiliary Board", UnknownPartsCause::eNEVER_GIVEN),
+                  UnknownPartsBox("Auxiliary Board", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE)}),
               Messages());
     EXPECT_FALSE(pConfig->HasGroup("/AuxBoard"));
     EXPECT_FALSE(m_pDevice->m_bAuxBoardValid);
@@ -738,7 +734,7 @@ TEST_F(OptionTabTest, ADeviationBeyondThePagesRangeIsShownAndGoesBackAsGiven)
 TEST_F(OptionTabTest, ASaveThatWouldNotOpenAgainAsksForTheMissingPart)
 {
     const wxString strUnknownFlags =
-        UnknownBoardText(UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE);
+        UnknownPartsBox("Auxiliary Board", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE);
     const struct
     {
         int nFrequency, nReference;   // wxNOT_FOUND: none selected
@@ -895,19 +891,15 @@ TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWri
     m_pSim->ClearLog();
     ClearDialogs();
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    const std::string strAsk =
-        "Message: " +
-        std::string(UnknownPartsText({UnknownPartsRecord{pOptions, "Auxiliary Board", UnknownPartsCause::eNEVER_GIVEN}},
-                                     UnknownPartsAction::eWRITE, true)
-                        .utf8_str());
+    const std::string strAsk = UnknownPartsQuestion({"Auxiliary Board"}, UnknownPartsCause::eNEVER_GIVEN);
     EXPECT_EQ(std::vector<std::string>{strAsk}, Shown());
     EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
     ClearDialogs();
     ScriptAnswer(wxID_YES);
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ((std::vector<std::string>{strAsk, "Message: Device Configuration was written, except for these "
-                                                "settings:\nOptions: Auxiliary Board (left out: the clock's own "
-                                                "settings in it that no field shows are not known)"}),
+                                                "settings:\n" +
+                                                    LeftOutLine("Options: Auxiliary Board")}),
               Shown());
     EXPECT_EQ(0u, Count(538));
     EXPECT_EQ(1u, Count(544));

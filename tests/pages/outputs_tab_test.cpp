@@ -47,6 +47,7 @@ void ClickSpinArrow(wxSpinButton* pSpin, bool bUp)
 }
 
 using PageTest::Messages;
+using PageTest::UnknownPartsBox;
 
 // "Key=Value" lines as a key-to-value map.
 std::map<wxString, wxString> KeysOf(const wxString& strLines)
@@ -379,14 +380,6 @@ TEST_F(OutputsTabTest, ClearEmptiesThePage)
     EXPECT_EQ("", WidthText()->GetValue());
 }
 
-// The box of a page on its own for a record whose parts that no field
-// shows it does not have.
-std::vector<wxString> UnknownPartsBox(wxWindow* pPage, const char* pszLabel, UnknownPartsCause eCause,
-                                      UnknownPartsAction eAction)
-{
-    return {UnknownPartsText({UnknownPartsRecord{pPage, pszLabel, eCause}}, eAction, false)};
-}
-
 // What the technician enters into a record nobody gave: the relay has a box
 // for every condition and asks for the ones left without a value; the two
 // pulse records hold parts no field shows (mode-byte bits, and the choices,
@@ -394,10 +387,9 @@ std::vector<wxString> UnknownPartsBox(wxWindow* pPage, const char* pszLabel, Unk
 // and the box names the record, not a part of it nobody touched.
 TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults)
 {
-    const std::vector<wxString> NEEDS_READ_IRIGB =
-        UnknownPartsBox(m_pPage, "IRIG-B", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eWRITE);
-    const std::vector<wxString> NEEDS_READ_PULSE = UnknownPartsBox(
-        m_pPage, "Programmable Pulse", UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eWRITE);
+    const std::vector<wxString> NEEDS_READ_IRIGB{UnknownPartsBox("IRIG-B", UnknownPartsCause::eNEVER_GIVEN)};
+    const std::vector<wxString> NEEDS_READ_PULSE{
+        UnknownPartsBox("Programmable Pulse", UnknownPartsCause::eNEVER_GIVEN)};
     struct Case
     {
         const char* pszName;
@@ -474,8 +466,8 @@ TEST_F(OutputsTabTest, EntriesIntoRecordsNobodyGaveAreNeverCompletedWithDefaults
     PageTest::Choose(Choice(OutputsTab::ID_CHOICE5), 0);
     auto pConfig = PageTest::ConfigFromText("");
     EXPECT_FALSE(m_pPage->WriteConfiguration(pConfig.get()));
-    EXPECT_EQ(UnknownPartsBox(m_pPage, "Programmable Pulse", UnknownPartsCause::eNEVER_GIVEN,
-                              UnknownPartsAction::eSAVE),
+    EXPECT_EQ(std::vector<wxString>{UnknownPartsBox("Programmable Pulse", UnknownPartsCause::eNEVER_GIVEN,
+                                                    UnknownPartsAction::eSAVE)},
               Messages());
 
     // The window's Write leaves such records out, names them, and writes
@@ -706,8 +698,7 @@ TEST_F(OutputsTabTest, AfterAVerifyThePartsNoFieldShowsAreTheVerifiedClocks)
             // shows it asks for it.
             EXPECT_EQ(wxNOT_FOUND, Choice(OutputsTab::ID_CHOICE4)->GetSelection());
             EXPECT_FALSE(m_pPage->GetDialogValues());
-            EXPECT_EQ(UnknownPartsBox(m_pPage, "Programmable Pulse", UnknownPartsCause::eVERIFY_MISSED,
-                                      UnknownPartsAction::eWRITE),
+            EXPECT_EQ(std::vector<wxString>{UnknownPartsBox("Programmable Pulse", UnknownPartsCause::eVERIFY_MISSED)},
                       Messages());
             ClearDialogs();
             ExpectPulseRecordsLeftOut(UnknownPartsCause::eVERIFY_MISSED);
@@ -982,8 +973,8 @@ TEST_F(OutputsTabTest, SaveNamesARecordWithoutItsUnshownPartsAndAsksForOneEntere
             // On its own, the page shows the box and writes no file.
             auto pRefused = PageTest::ConfigFromText("");
             EXPECT_FALSE(m_pPage->WriteConfiguration(pRefused.get()));
-            EXPECT_EQ(UnknownPartsBox(m_pPage, c.pszUnknown, UnknownPartsCause::eNEVER_GIVEN,
-                                      UnknownPartsAction::eSAVE),
+            EXPECT_EQ(std::vector<wxString>{UnknownPartsBox(c.pszUnknown, UnknownPartsCause::eNEVER_GIVEN,
+                                                            UnknownPartsAction::eSAVE)},
                       Messages());
             ClearDialogs();
         }

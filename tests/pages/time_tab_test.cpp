@@ -57,11 +57,11 @@ std::vector<wxString> Messages()
 }
 
 // The box a page on its own shows for a daylight-saving record whose rules
-// it does not know, and which it therefore cannot write or save whole.
+// it does not know, and which it therefore cannot write or save whole, as
+// Messages() lists it.
 wxString UnknownRulesBox(UnknownPartsCause eCause, UnknownPartsAction eAction)
 {
-    return "Message: " +
-           UnknownPartsText({UnknownPartsRecord{nullptr, "Daylight Saving Time", eCause}}, eAction, false);
+    return "Message: " + PageTest::UnknownPartsBox("Daylight Saving Time", eCause, eAction);
 }
 
 wxString ConfigText(wxFileConfig& config)
