@@ -538,14 +538,7 @@ TEST_F(ComPagesWriteTest, AfterAVerifyWhatNoFieldShowsIsTheVerifiedClocks)
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         for (const char* pszRecord : {"Broadcast", "CustomBroadcast[0]"})
             EXPECT_EQ(before.Bytes(pszRecord), m_pSim->Records().Bytes(pszRecord)) << pszRecord;
-        m_pSim->ClearLog();
-        ClearDialogs();
-        ScriptAnswer(wxID_YES);
-        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-        EXPECT_EQ((std::vector<std::string>{strAsked,
-                                            "Message: Device Configuration was written, except for these "
-                                            "settings:\n" + LeftOutLine(c.pszLabel)}),
-                  Shown());
+        EXPECT_EQ((std::vector<std::string>{strAsked, WrittenExcept({c.pszLabel})}), WriteAnswering(pFrame, wxID_YES));
         EXPECT_EQ(0u, Count(528));
         EXPECT_EQ(before.Bytes("Broadcast"), m_pSim->Records().Bytes("Broadcast"));
 

@@ -158,14 +158,8 @@ TEST_F(MiscGivenValuesTest, EntriesIntoRecordsAReadMissedAskForWhatNoEntryGives)
     PageTest::Click(pFrame->Box(GPS), true);
     const std::string strAsk = UnknownPartsQuestion({"GNSS Source"}, UnknownPartsCause::eNEVER_GIVEN);
     RefusedWrite(pFrame, strAsk);
-    ClearDialogs();
-    m_pSim->ClearLog();
-    ScriptAnswer(wxID_YES);
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ((std::vector<std::string>{strAsk,
-                                        "Message: Device Configuration was written, except for these settings:\n" +
-                                            LeftOutLine("Misc: GNSS Source")}),
-              Shown());
+    EXPECT_EQ((std::vector<std::string>{strAsk, WrittenExcept({"Misc: GNSS Source"})}),
+              WriteAnswering(pFrame, wxID_YES));
     EXPECT_EQ(0u, Count(517));
     EXPECT_EQ(1u, Count(525));
     EXPECT_EQ(5, m_pSim->GetField("GNSSSource.Parameter"));

@@ -60,6 +60,16 @@ inline std::string LeftOutLine(const std::string& strDevice)
     return strDevice + " (left out: the clock's own settings in it that no field shows are not known)";
 }
 
+// The result box of a Write that left out the records named (by their names
+// in that box) because it did not know their settings that no field shows.
+inline std::string WrittenExcept(const std::vector<std::string>& astrDevices)
+{
+    std::string strBox = "Message: Device Configuration was written, except for these settings:";
+    for (const std::string& strDevice : astrDevices)
+        strBox += "\n" + LeftOutLine(strDevice);
+    return strBox;
+}
+
 class OpsFrame : public wx5293UtilityFrame
 {
 public:
@@ -131,6 +141,18 @@ protected:
     {
         SendCommand(pFrame, id);
         return PumpUntil([pFrame]() { return pFrame->IsIdle(); }, nTimeoutMs);
+    }
+
+    // A Write whose question about records with unknown settings, if it
+    // asks, gets nAnswer (wxID_YES: "Write Without Them"); the boxes it
+    // showed.
+    std::vector<std::string> WriteAnswering(OpsFrame* pFrame, int nAnswer)
+    {
+        m_pSim->ClearLog();
+        ClearDialogs();
+        ScriptAnswer(nAnswer);
+        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        return Shown();
     }
 
     // The dialogs shown so far, as "caption: message" lines.

@@ -117,16 +117,6 @@ protected:
         m_pSim->ClearFaults();
     }
 
-    // A Write answered as given, if it asks; the boxes it showed.
-    std::vector<std::string> Write(PartsFrame* pFrame, int nAnswer = wxID_NO)
-    {
-        m_pSim->ClearLog();
-        ClearDialogs();
-        ScriptAnswer(nAnswer);
-        EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-        return Shown();
-    }
-
     // File > Save or Open of a path; the boxes shown after the file dialog.
     std::vector<std::string> UseFile(PartsFrame* pFrame, int nMenuId, const wxString& strPath)
     {
@@ -208,13 +198,14 @@ TEST_F(UnknownPartsTest, ReadAVerifyThatMissedRecordsSaveOpenAndWriteLeaveTheClo
         EXPECT_EQ(FileSettings(strBefore), FileSettings(strAfter));
 
         // Written at once, without the records the Verify did not read.
-        std::vector<std::string> boxes = Write(pFrame, wxID_YES);
+        std::vector<std::string> boxes = WriteAnswering(pFrame, wxID_YES);
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(UnknownPartsQuestion(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED), boxes[0]);
         EXPECT_EQ(clock, ClockRecords());
 
         EXPECT_EQ(std::vector<std::string>{}, UseFile(pFrame, wxUtilityFrame::ID_MENU_OPEN, strAfter));
-        EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Write(pFrame));
+        EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"},
+                  WriteAnswering(pFrame, wxID_NO));
         EXPECT_EQ(clock, ClockRecords());
     }
 }
@@ -267,11 +258,12 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         EnterBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {c.ui16Request}, true);
         EXPECT_EQ(std::vector<std::string>{UnknownPartsQuestion(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED)},
-                  Write(pFrame));
+                  WriteAnswering(pFrame, wxID_NO));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         ExpectBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {}, false);
-        EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Write(pFrame));
+        EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"},
+                  WriteAnswering(pFrame, wxID_NO));
         EXPECT_EQ(30, m_pSim->GetField("LCDBacklight"));
         EXPECT_EQ(-360, m_pSim->GetField("LocalOffset"));
 
@@ -285,11 +277,11 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         EnterBacklightAndOffset(pFrame);
         c.enter(pFrame);
         const std::string strAsked = UnknownPartsQuestion({c.pszLabel}, UnknownPartsCause::eNEVER_GIVEN);
-        EXPECT_EQ(std::vector<std::string>{strAsked}, Write(pFrame));
+        EXPECT_EQ(std::vector<std::string>{strAsked}, WriteAnswering(pFrame, wxID_NO));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
         ExpectBacklightAndOffset(pFrame);
 
-        const std::vector<std::string> boxes = Write(pFrame, wxID_YES);
+        const std::vector<std::string> boxes = WriteAnswering(pFrame, wxID_YES);
         ASSERT_EQ(2u, boxes.size());
         EXPECT_EQ(strAsked, boxes[0]);
         EXPECT_NE(std::string::npos, boxes[1].find("\n" + LeftOutLine(c.pszDevice))) << boxes[1];

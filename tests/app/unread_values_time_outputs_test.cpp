@@ -230,14 +230,8 @@ TEST_F(UnreadValuesTest, ADaylightSavingModePickedWithoutItsRulesIsNotWritten)
     }
 
     Choose(pMode, 1);
-    m_pSim->ClearLog();
-    ClearDialogs();
-    ScriptAnswer(wxID_YES);
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ((std::vector<std::string>{strQuestion,
-                                        "Message: Device Configuration was written, except for these settings:\n" +
-                                            LeftOutLine("Time: Daylight Saving Time")}),
-              Shown());
+    EXPECT_EQ((std::vector<std::string>{strQuestion, WrittenExcept({"Time: Daylight Saving Time"})}),
+              WriteAnswering(pFrame, wxID_YES));
     EXPECT_EQ(0u, Count(524));
     EXPECT_EQ(1u, Count(523));
     EXPECT_EQ(served, m_pSim->RecordBytes("DST"));
@@ -330,16 +324,9 @@ TEST_F(UnreadValuesTest, AfterAVerifyTheClockKeepsItsOwnPartsThatNoFieldShows)
         {
             // Agreed to, the Write gives B the rest and names the pulse
             // outputs, which stay as B holds them.
-            m_pSim->ClearLog();
-            ClearDialogs();
-            ScriptAnswer(wxID_YES);
-            ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
             EXPECT_EQ((std::vector<std::string>{c.strBox,
-                                                "Message: Device Configuration was written, except for these "
-                                                "settings:\n" +
-                                                    LeftOutLine("Outputs: IRIG-B") + "\n" +
-                                                    LeftOutLine("Outputs: Programmable Pulse")}),
-                      Shown());
+                                                WrittenExcept({"Outputs: IRIG-B", "Outputs: Programmable Pulse"})}),
+                      WriteAnswering(pFrame, wxID_YES));
             EXPECT_EQ(1u, Count(524));
             EXPECT_EQ(0u, Count(534));
             EXPECT_EQ(aB[1], m_pSim->RecordBytes("PulseOutput[0]"));

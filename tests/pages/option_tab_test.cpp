@@ -894,13 +894,8 @@ TEST_F(OptionTabWithClockTest, ABoardPickedOnARecordTheClockDidNotReportIsNotWri
     const std::string strAsk = UnknownPartsQuestion({"Auxiliary Board"}, UnknownPartsCause::eNEVER_GIVEN);
     EXPECT_EQ(std::vector<std::string>{strAsk}, Shown());
     EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
-    ClearDialogs();
-    ScriptAnswer(wxID_YES);
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ((std::vector<std::string>{strAsk, "Message: Device Configuration was written, except for these "
-                                                "settings:\n" +
-                                                    LeftOutLine("Options: Auxiliary Board")}),
-              Shown());
+    EXPECT_EQ((std::vector<std::string>{strAsk, WrittenExcept({"Options: Auxiliary Board"})}),
+              WriteAnswering(pFrame, wxID_YES));
     EXPECT_EQ(0u, Count(538));
     EXPECT_EQ(1u, Count(544));
     EXPECT_EQ(0x04, m_pSim->GetField("AuxBoard.Flags"));
