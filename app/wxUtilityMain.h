@@ -330,6 +330,10 @@ private:
     // The final report: result message, verify report, model, pages, menus
     // and password state.
     void FinishOperation(wxThreadEvent& event, bool bSuccess);
+    // Whether the pages held a configuration (read or opened) when the
+    // running operation started: an upload that leaves the clock's firmware
+    // as it was gives them back as they were.
+    bool m_bEntriesBeforeOperation = false;
 
     // Progress reports come far faster than anyone can read them, and each
     // one shown costs the dialog a redraw: a report is held and shown at most

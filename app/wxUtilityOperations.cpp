@@ -179,6 +179,81 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
             strMessage += (strMessage.empty() ? wxString() : wxString("\n\n")) + *pParagraph;
     return strMessage;
 }
+
+// What an image of the clock was left as, for the box of an upload that
+// stopped after it touched the clock's firmware.
+wxString UploadedImageText(Device::UploadedImage eImage, const wxString& strImage)
+{
+    switch (eImage)
+    {
+    case Device::eIMAGE_ERASED:
+        return wxString::Format(_("The clock's %s firmware image is erased."), strImage);
+    case Device::eIMAGE_PARTLY_WRITTEN:
+        return wxString::Format(_("The clock's %s firmware image is only partly written."), strImage);
+    case Device::eIMAGE_NOT_VERIFIED:
+        return wxString::Format(_("The clock's %s firmware image was written, but the verify did not confirm it."),
+                                strImage);
+    case Device::eIMAGE_NOT_FINISHED:
+        return wxString::Format(_("The clock's %s firmware image was written, but the clock did not confirm it "
+                                  "complete."),
+                                strImage);
+    case Device::eIMAGE_UPLOADED:
+        return wxString::Format(_("The clock's %s firmware image was uploaded."), strImage);
+    case Device::eIMAGE_AS_BEFORE:
+        break;
+    }
+    return wxString::Format(_("The clock's %s firmware image was not written."), strImage);
+}
+
+// The box of an upload that stopped after it touched the clock's firmware:
+// the error, then what the clock is left with, which a Read of it could not
+// tell (a clock in its boot loader does not answer one), and that only
+// another upload mends it.  bCleared: the entries the pages held are gone.
+wxString UploadFailureMessage(const Device::FirmwareOutcome& outcome, const wxString& strError, bool bCleared)
+{
+    wxString strState;
+    if (outcome.bBootLoaderEntered)
+    {
+        if (!outcome.bBootLoaderLeft)
+            strState = _("The clock is still in its boot loader.") + " ";
+        else if (outcome.ePrimary != Device::eIMAGE_UPLOADED)
+            strState = _("The clock was told to leave its boot loader, but may still be in it.") + " ";
+        strState += UploadedImageText(outcome.ePrimary, _("primary"));
+    }
+    if (outcome.eSecondary != Device::eIMAGE_AS_BEFORE)
+    {
+        if (!strState.empty())
+            strState += " ";
+        strState += UploadedImageText(outcome.eSecondary, _("secondary"));
+    }
+    strState += wxString(" ") + _("Upload the firmware to this clock again.");
+
+    wxString strMessage = strError;
+    if (!strMessage.empty())
+        strMessage += "\n\n";
+    strMessage += strState;
+    if (bCleared)
+        strMessage += wxString("\n\n") + _("The entries on the pages were cleared.");
+    return strMessage;
+}
+
+// Why the Device cannot keep a typed password, for asking again.
+wxString PasswordRefusalText(Device::PasswordRefusal eRefusal)
+{
+    switch (eRefusal)
+    {
+    case Device::ePASSWORD_EMPTY:
+        return _("The password is empty.");
+    case Device::ePASSWORD_TOO_LONG:
+        return wxString::Format(_("The password is too long: a password has at most %lu characters."),
+                                static_cast<unsigned long>(Device::GetMaxPasswordLength()));
+    case Device::ePASSWORD_UNKNOWN_CHARACTER:
+        return _("The password holds a character the clock does not know.");
+    case Device::ePASSWORD_FITS:
+        break;
+    }
+    return wxString();
+}
 }
 
 bool wxUtilityFrame::GetIgnoreSecondaryFirmwareReadErrors() const
@@ -347,6 +422,12 @@ bool wxUtilityFrame::ConfirmFirmwareUpload(bool& bVerify)
                          static_cast<unsigned long>(nImages), bSeveral ? "s" : ""),
         _("Upload Firmware"), wxOK | wxCANCEL | wxCANCEL_DEFAULT);
     dialog.SetOKLabel(_(" Upload to Device "));
+    // The program does not track whether the entries were saved since they
+    // were read or opened, so any entries count as unsaved.
+    if (m_pMenuWrite->IsEnabled())
+        dialog.SetExtendedMessage(_("Once the upload has begun to change the clock's firmware, the entries on "
+                                    "the pages are cleared, whether it succeeds or not. To keep them, Cancel and "
+                                    "save them first (File > Save)."));
     dialog.ShowCheckBox(
         wxString::Format(_("Perform verify after %supload"), bSeveral ? "each " : ""), true);
     dialog.ShowDetailedText(strDetails);
@@ -420,6 +501,7 @@ void wxUtilityFrame::StartOperation(const wxString& strTitle)
     // What the pages and menus were before, to go back to when no worker
     // can be started.
     const bool bWasEnabled = m_pMenuWrite->IsEnabled();
+    m_bEntriesBeforeOperation = bWasEnabled;
 
     EnableControls(false, eTAB_ALL);
     UpdateMenus(false);
@@ -661,10 +743,16 @@ void wxUtilityFrame::AnswerPasswordRequest(const wxString& strPrompt)
         wxString strAnswer = dialog.GetValue();
         dialog.SetValue(wxEmptyString);
         // An answer the Device cannot keep (empty, too long, a character the
-        // clock's code page lacks) is asked for again rather than sent.
-        bSend = m_Device.SetPassword(strAnswer);
+        // clock's code page lacks) is asked for again, with the reason,
+        // rather than sent.
+        const Device::PasswordRefusal eRefusal = Device::CheckPassword(strAnswer);
+        bSend = eRefusal == Device::ePASSWORD_FITS && m_Device.SetPassword(strAnswer);
         WipeText(strAnswer);
-        if (!strPrompt.empty() && strPrompt != strInvalid)
+        const wxString strReason = PasswordRefusalText(eRefusal);
+        const bool bOwnPrompt = !strPrompt.empty() && strPrompt != strInvalid;
+        if (!strReason.empty())
+            strMessage = strReason + "\n" + (bOwnPrompt ? strPrompt : strInvalid);
+        else if (bOwnPrompt)
             strMessage = strInvalid + "\n" + strPrompt;
     }
     m_Device.SetAuthState(bSend ? eAUTH_SEND_PASSWORD : eAUTH_CANCELLED);
@@ -734,7 +822,19 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
         if ((ui16Mode & 0x07) == eOPERATION_READ && (ui16Kind & eKIND_CONFIGURATION))
             bReset = bClear = true;
         else if ((ui16Mode & eOPERATION_WRITE) && (ui16Kind & FIRMWARE_KINDS))
-            bReset = bClear = true;
+        {
+            // An upload that stopped before it touched the clock's firmware
+            // (a cancelled prompt, a refused password, no answer before the
+            // boot loader) changed nothing: the window stays as it was.
+            const Device::FirmwareOutcome outcome = m_Device.GetFirmwareOutcome();
+            if (outcome.Touched())
+            {
+                bReset = bClear = true;
+                strMessage = UploadFailureMessage(outcome, strMessage, m_bEntriesBeforeOperation);
+            }
+            else
+                bEnable = m_bEntriesBeforeOperation;
+        }
         else
             bEnable = true;
     }

@@ -122,9 +122,29 @@ int Device::GetPhase()
 // ---------------------------------------------------------------------------
 // Session password
 
+Device::PasswordRefusal Device::CheckPassword(const wxString& strPassword)
+{
+    if (strPassword.empty())
+        return ePASSWORD_EMPTY;
+    if (strPassword.length() > PASSWORD_MAX_LENGTH)
+        return ePASSWORD_TOO_LONG;
+    for (wxString::const_iterator it = strPassword.begin(); it != strPassword.end(); ++it)
+    {
+        uint8_t ui8Byte = 0;
+        if (!EncodeCp1252Char(*it, ui8Byte) || ui8Byte == 0)
+            return ePASSWORD_UNKNOWN_CHARACTER;
+    }
+    return ePASSWORD_FITS;
+}
+
+size_t Device::GetMaxPasswordLength()
+{
+    return PASSWORD_MAX_LENGTH;
+}
+
 bool Device::SetPassword(const wxString& strPassword)
 {
-    if (strPassword.empty() || strPassword.length() > PASSWORD_MAX_LENGTH)
+    if (CheckPassword(strPassword) != ePASSWORD_FITS)
         return false;
 
     uint8_t* pNew = new (std::nothrow) uint8_t[PASSWORD_BLOCK_LENGTH];

@@ -163,6 +163,16 @@ public:
     // zeros.  Returns false, and keeps the previous password, when the text is
     // empty, does not convert or takes more than 15 bytes.
     bool SetPassword(const wxString& strPassword);
+    // Why SetPassword would refuse a text, for telling the user.
+    enum PasswordRefusal
+    {
+        ePASSWORD_FITS,
+        ePASSWORD_EMPTY,
+        ePASSWORD_TOO_LONG,
+        ePASSWORD_UNKNOWN_CHARACTER   // none in the clock's code page, or a zero
+    };
+    static PasswordRefusal CheckPassword(const wxString& strPassword);
+    static size_t GetMaxPasswordLength();
     void ClearPassword();
     bool HasPassword();
     void SetPasswordPrompter(const PasswordPrompter& prompter);
@@ -588,6 +598,32 @@ public:
     // string holds the error text.
     bool UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread);
     bool UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread);
+
+    // What the last upload did to the clock's firmware, for its result box
+    // and for whether the window's entries go with it.  The boot loader
+    // counts as entered once the clock went silent after being told to enter
+    // it, and as left once the request to leave it went out.  An image is
+    // erased once the request to erase it went out, partly written once a
+    // block went out.
+    enum UploadedImage
+    {
+        eIMAGE_AS_BEFORE,
+        eIMAGE_ERASED,
+        eIMAGE_PARTLY_WRITTEN,
+        eIMAGE_NOT_VERIFIED,   // every block written, the verify failed
+        eIMAGE_NOT_FINISHED,   // every block written, the board did not confirm the end
+        eIMAGE_UPLOADED
+    };
+    struct FirmwareOutcome
+    {
+        bool bBootLoaderEntered = false;
+        bool bBootLoaderLeft = false;
+        UploadedImage ePrimary = eIMAGE_AS_BEFORE;
+        UploadedImage eSecondary = eIMAGE_AS_BEFORE;
+        // Whether the clock's firmware may have changed at all.
+        bool Touched() const { return bBootLoaderEntered || eSecondary != eIMAGE_AS_BEFORE; }
+    };
+    FirmwareOutcome GetFirmwareOutcome();
 // ==== END SECTION: firmware ====
 
 private:
@@ -737,10 +773,12 @@ private:
 // ==== BEGIN SECTION: firmware private members ====
     const FirmwareImage* FindFirmwareImage(uint8_t ui8Type) const;
     bool AppendFirmwareImage(std::unique_ptr<FirmwareImage> pImage, wxString& strError);
-    // The session password's 16 bytes, kept across the boot loader and put
-    // back after a failed authentication; false (and zeros) when none is held.
-    bool CopySessionPassword(uint8_t aCopy[16]);
-    void RestoreSessionPassword(const uint8_t aCopy[16]);
+    // An upload's end when the clock refused a request for its password or
+    // the prompt was cancelled: the held password is dropped, as after any
+    // other operation, and strError says which of the two it was.
+    void EndUploadAuthentication(int nResult, wxString& strError);
+    void StoreFirmwareOutcome(const FirmwareOutcome& outcome);
+    FirmwareOutcome m_FirmwareOutcome;
 
     std::vector<std::unique_ptr<FirmwareImage>> m_aFirmwareImages;  // owned, in load (later sorted) order
 // ==== END SECTION: firmware private members ====

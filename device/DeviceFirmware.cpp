@@ -1,7 +1,6 @@
 // Device: the two firmware worker operations, the primary processor's upload
 // through its boot loader and the secondary board's upload through the main processor.
 #include "Device.h"
-#include "Cp1252.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -10,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <string.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -230,33 +228,39 @@ private:
     void (*m_pRepost)(ProgressEvent*, wxEvtHandler*, wxThread*, std::chrono::steady_clock::time_point&);
 };
 
-// The session password as it stands, for putting back after a failed
-// authentication.
-struct PasswordCopy
+bool IsAuthenticationResult(int nResult)
 {
-    uint8_t aBytes[16] = {};
-    bool bTaken = false;
-    ~PasswordCopy() { explicit_bzero(aBytes, sizeof(aBytes)); }
-};
+    return nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED;
+}
+
+// A request the clock answered with a refusal: it did not act on it.
+bool IsNak(int nResult)
+{
+    return nResult <= eRESULT_NAK_0 && nResult >= eRESULT_NAK_OTHER;
+}
 
 }  // namespace
 
-bool Device::CopySessionPassword(uint8_t aCopy[16])
+void Device::EndUploadAuthentication(int nResult, wxString& strError)
 {
-    wxCriticalSectionLocker lock(m_CriticalSection);
-    std::memset(aCopy, 0, 16);
-    if (!m_pSessionPassword)
-        return false;
-    std::memcpy(aCopy, m_pSessionPassword, 16);
-    return true;
+    // By the time a prompt was cancelled, or an answer refused, the clock has
+    // refused what was held (or nothing was held): the next clock must not
+    // get it either.
+    ClearPassword();
+    SetAuthState(eAUTH_NONE);
+    strError = nResult == eRESULT_PASSWORD_CANCELLED ? _("Authentication Required") : _("Authentication Failed");
 }
 
-void Device::RestoreSessionPassword(const uint8_t aCopy[16])
+void Device::StoreFirmwareOutcome(const FirmwareOutcome& outcome)
 {
-    wxString strPassword = DecodeCp1252(aCopy, strnlen(reinterpret_cast<const char*>(aCopy), 16));
-    SetPassword(strPassword);
-    for (wxString::iterator it = strPassword.begin(); it != strPassword.end(); ++it)
-        *it = wxUniChar(0u);
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    m_FirmwareOutcome = outcome;
+}
+
+Device::FirmwareOutcome Device::GetFirmwareOutcome()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    return m_FirmwareOutcome;
 }
 
 bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
@@ -278,7 +282,8 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
     fs.Report(-1, ePROGRESS_INDETERMINATE, strPreparing);
     wxString strError;
     SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
-    PasswordCopy passwordCopy;
+    FirmwareOutcome outcome;
+    StoreFirmwareOutcome(outcome);
 
     // 4. Session.
     SetPhase(ePHASE_ESTABLISHING);
@@ -362,17 +367,17 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
     {
         // 10. Enter the boot loader: the clock goes silent, so only a receive
         // time-out means it went.
-        passwordCopy.bTaken = CopySessionPassword(passwordCopy.aBytes);
         strError.clear();
         if (fs.Exchange(eMSG_BOOT_ENTER, nullptr, 0, eMSG_ACK, nullptr, 0, strError) != eRESULT_TIMEOUT)
         {
             // A cancelled or failed password keeps its code, so that the end
-            // puts the held password back.
+            // drops the password the clock refused.
             strError = _("Failed to Enter Programming Mode");
             nResult = fs.FailureResult();
         }
         else
         {
+            outcome.bBootLoaderEntered = true;
             strError.clear();
             // 11.1 The boot loader speaks at 115200 whatever the session's rate.
             const bool bSwitched = lRememberedRate != kBootLoaderBaudRate;
@@ -398,6 +403,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
             if (!bFailed && bWrite)
             {
                 SetPhase(ePHASE_FIRMWARE_WRITING);
+                outcome.ePrimary = eIMAGE_PARTLY_WRITTEN;
                 for (uint32_t b = 1; b <= B && !bFailed; ++b)
                 {
                     const uint32_t ui32Address = (b - 1) * kPrimaryBlock;
@@ -422,6 +428,8 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                     }
                 }
                 SetPhase(ePHASE_FIRMWARE_WRITTEN);
+                if (!bFailed)
+                    outcome.ePrimary = eIMAGE_UPLOADED;
             }
             // 11.4 Verifying.
             if (!bFailed && bVerify)
@@ -436,6 +444,8 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
                                               pImage->pui8Data + ui32Address, _("Communication Error"), strError);
                 }
                 SetPhase(ePHASE_FIRMWARE_VERIFIED);
+                if (bFailed && bWrite)
+                    outcome.ePrimary = eIMAGE_NOT_VERIFIED;
             }
             if (bFailed)
                 nResult = fs.FailureResult();
@@ -444,6 +454,7 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
             // counts only when nothing failed before.
             wxString strLeaveError;
             const int nLeave = fs.Send(eMSG_BOOT_LEAVE, strLeaveError);
+            outcome.bBootLoaderLeft = nLeave == eRESULT_OK;
             wxMilliSleep(100);
             if (nResult == eRESULT_OK && nLeave != eRESULT_OK)
             {
@@ -465,28 +476,16 @@ bool Device::UploadVerifyXMegaFirmwareThread(ProgressEvent* pEvent, wxEvtHandler
     }
 
     // 12. End of the session.
-    bool bSendEnd;
-    if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
-    {
-        SetAuthState(eAUTH_SEND_PASSWORD);
-        // Before the boot-loader entry no copy exists, and what is held now
-        // is the password the clock has just refused: it is not kept.
-        if (passwordCopy.bTaken)
-            RestoreSessionPassword(passwordCopy.aBytes);
-        else if (nResult == eRESULT_AUTHENTICATION_FAILED)
-            ClearPassword();
-        strError = _("Authentication Failed");
-        bSendEnd = false;
-    }
-    else
-    {
-        bSendEnd = !bSecondaryFollows;
-        if (bSendEnd)
-            wxSleep(1);
-    }
+    StoreFirmwareOutcome(outcome);
+    const bool bAuthentication = IsAuthenticationResult(nResult);
+    const bool bSendEnd = !bAuthentication && !bSecondaryFollows;
+    if (bSendEnd)
+        wxSleep(1);
     SetPhase(ePHASE_ENDING_SESSION);
     EndSession(pEvent, pEvtHandler, pThread, bSendEnd);
     SetPhase(ePHASE_SESSION_ENDED);
+    if (bAuthentication)
+        EndUploadAuthentication(nResult, strError);
 
     if (nResult != eRESULT_OK && pEvent)
         pEvent->SetString(strError);
@@ -520,6 +519,11 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
               wxString::Format(_("Step %d of %d: Preparing to %s Secondary Firmware\n"), nFirst, nTotal,
                                bWrite ? "Write" : "Verify"));
 
+    // What the primary part of this run did stays told.
+    FirmwareOutcome outcome = bAfterPrimary ? GetFirmwareOutcome() : FirmwareOutcome();
+    outcome.eSecondary = eIMAGE_AS_BEFORE;
+    StoreFirmwareOutcome(outcome);
+
     // 2. Session, with up to three attempts.
     wxString strError;
     int nResult = 0;
@@ -534,24 +538,19 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
             break;
         strError = _("Communication Error");
         EndSession(pEvent, pEvtHandler, pThread, false);
+        // Another attempt would only ask again after a Cancel, or send
+        // the refused password again.
+        if (IsAuthenticationResult(nResult))
+            break;
     }
     if (nResult != eRESULT_OK)
     {
-        if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
-        {
-            SetAuthState(eAUTH_SEND_PASSWORD);
-            strError = _("Authentication Failed");
-        }
+        if (IsAuthenticationResult(nResult))
+            EndUploadAuthentication(nResult, strError);
         if (pEvent)
             pEvent->SetString(strError);
-        if (nResult == eRESULT_AUTHENTICATION_FAILED)
-            ClearPassword();
         return false;
     }
-
-    // 3. The password as it stands, for step 9.
-    PasswordCopy passwordCopy;
-    passwordCopy.bTaken = CopySessionPassword(passwordCopy.aBytes);
 
     bool bSessionUsable = true;
     uint8_t ui8Status = 0;
@@ -594,7 +593,11 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
                       wxString::Format(_("Step %d of %d: Preparing to Write Secondary Firmware\n"
                                          "Erasing Secondary Flash Memory"),
                                        nEraseStep, nTotal));
-            if (fs.Exchange(eMSG_SECONDARY_ERASE, nullptr, 0, eMSG_ACK, nullptr, 0, strError) != eRESULT_OK)
+            const int nErase = fs.Exchange(eMSG_SECONDARY_ERASE, nullptr, 0, eMSG_ACK, nullptr, 0, strError);
+            // Unless the board refused it, the erase may have begun.
+            if (!IsNak(nErase) && !IsAuthenticationResult(nErase))
+                outcome.eSecondary = eIMAGE_ERASED;
+            if (nErase != eRESULT_OK)
             {
                 strError = _("Communication Error");
                 bFailed = true;
@@ -615,6 +618,7 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
                                B);
                 PutLE32(aBlock, ui32Address);
                 std::memcpy(aBlock + 4, pImage->pui8Data + ui32Address, kSecondaryBlock);
+                outcome.eSecondary = eIMAGE_PARTLY_WRITTEN;
                 if (fs.Exchange(eMSG_SECONDARY_WRITE, aBlock, sizeof(aBlock), eMSG_ACK, nullptr, 0, strError) !=
                     eRESULT_OK)
                 {
@@ -630,6 +634,8 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
                     strError = _("Error Writing Firmware");
                 bFailed = ePoll != FirmwareSession::eREADY;
             }
+            if (!bFailed)
+                outcome.eSecondary = eIMAGE_UPLOADED;
         }
         // 7. Verify: every block must be read back and compared.
         if (bVerify && !bFailed)
@@ -645,6 +651,8 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
                                                            unsigned(ui32Address)),
                                           strError);
             }
+            if (bFailed && bWrite)
+                outcome.eSecondary = eIMAGE_NOT_VERIFIED;
         }
         if (bFailed)
             nResult = fs.FailureResult();
@@ -665,28 +673,21 @@ bool Device::UploadVerifyKVXFirmwareThread(ProgressEvent* pEvent, wxEvtHandler* 
             nResult = nFinish;
             strError = nFinish == eRESULT_OK ? wxString()
                        : strFinishError.empty() ? wxString(_("Communication Error")) : strFinishError;
+            if (nFinish != eRESULT_OK && bWrite)
+                outcome.eSecondary = eIMAGE_NOT_FINISHED;
         }
     }
+    StoreFirmwareOutcome(outcome);
 
-    // 9. A failed authentication puts the held password back for the next try.
-    if (nResult == eRESULT_PASSWORD_CANCELLED || nResult == eRESULT_AUTHENTICATION_FAILED)
-    {
-        SetAuthState(eAUTH_SEND_PASSWORD);
-        if (passwordCopy.bTaken)
-            RestoreSessionPassword(passwordCopy.aBytes);
-        strError = _("Authentication Failed");
-    }
-    // 10. End without 530: the board's work is done, the main processor
+    // 9. End without 530: the board's work is done, the main processor
     // carries on.
     EndSession(pEvent, pEvtHandler, pThread, false);
 
-    // 11.
-    if (nResult != eRESULT_OK)
-    {
-        if (pEvent)
-            pEvent->SetString(strError);
-        if (nResult == eRESULT_AUTHENTICATION_FAILED)
-            ClearPassword();
-    }
+    // 10. A password the clock refused, or a cancelled prompt, leaves
+    // nothing held.
+    if (IsAuthenticationResult(nResult))
+        EndUploadAuthentication(nResult, strError);
+    if (nResult != eRESULT_OK && pEvent)
+        pEvent->SetString(strError);
     return nResult == eRESULT_OK;
 }

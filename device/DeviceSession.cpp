@@ -315,6 +315,22 @@ int Device::ReceiveResponse(uint8_t* pui8Source, uint16_t* pui16Id, uint8_t* pDa
 // ---------------------------------------------------------------------------
 // Password prompts
 
+namespace
+{
+// The special command an operation gives, by the name its prompt uses;
+// empty for any other operation.
+wxString SpecialCommandPromptName(uint16_t ui16Mode)
+{
+    if ((ui16Mode & eOPERATION_START_LEARN) != 0)
+        return "Start Learn Mode";
+    if ((ui16Mode & eOPERATION_RESUME_DEMO_LEARN) != 0)
+        return "Resume Demo Learn Mode";
+    if ((ui16Mode & eOPERATION_RELOCK) != 0)
+        return "Re-lock";
+    return wxString();
+}
+}  // namespace
+
 wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
 {
     int nPhase;
@@ -329,12 +345,15 @@ wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
     const bool bWrite = (ui16Mode & eOPERATION_WRITE) != 0;
     const bool bConfiguration = (ui16Kind & eKIND_CONFIGURATION) != 0;
     const bool bFirmware = (ui16Kind & eKIND_FIRMWARE_MASK) != 0;
+    const wxString strCommand = SpecialCommandPromptName(ui16Mode);
 
     if (nPhase == ePHASE_ESTABLISHING)
     {
         wxString strWhat = "This operation";
         wxString strWho = "a";
-        if (bWrite && bConfiguration)
+        if (!strCommand.empty())
+            strWhat = strCommand;
+        else if (bWrite && bConfiguration)
         {
             strWhat = "Writing the device configuration";
             strWho = "an Administrator";
@@ -360,7 +379,8 @@ wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
 
     if (nPhase == ePHASE_WRITING)
     {
-        wxString strWhat = "Writing the device configuration";
+        // A special command is the operation's only request.
+        wxString strWhat = strCommand.empty() ? wxString("Writing the device configuration") : strCommand;
         wxString strThen = "abort";
         if (m_ui8SessionSecurityLevel == 0)
         {
@@ -371,7 +391,7 @@ wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
                 case MSG_SET_SECURITY_LEVEL: strWhat = "Setting the Security Level"; break;
                 case MSG_SET_ADMIN_PASSWORD: strWhat = "Changing the Administrator Password"; break;
                 case MSG_SET_OPERATOR_PASSWORD: strWhat = "Changing the Operator Password"; break;
-                default: strWhat = "The current step"; break;
+                default: strWhat = strCommand.empty() ? wxString("The current step") : strCommand; break;
             }
             strThen = "skip this step and continue";
         }
