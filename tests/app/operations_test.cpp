@@ -315,11 +315,22 @@ TEST_F(OperationsTest, CancelledPasswordPromptEndsWithTheCancelError)
     EXPECT_EQ(1, m_pSim->SessionEnds());
 }
 
+// The prompt that asks again says why the answer could not be kept.
 TEST_F(OperationsTest, AnAnswerTheDeviceCannotKeepIsAskedForAgainNotSent)
 {
-    const wxString astrRefused[] = {"", "sixteen-chars-xx", wxString::FromUTF8("\xCE\xA9mega")};
-    for (const wxString& strRefused : astrRefused)
+    const struct
     {
+        wxString strRefused;
+        const char* pReason;
+    } aRefused[] = {
+        {"", "The password is empty."},
+        {"sixteen-chars-xx", "The password is too long: a password has at most 15 characters."},
+        {wxString::FromUTF8("\xCE\xA9mega"), "The password holds a character the clock does not know."},
+        {wxString("Oper") + wxUniChar(0u) + "5293", "The password holds a character the clock does not know."},
+    };
+    for (const auto& refused : aRefused)
+    {
+        const wxString& strRefused = refused.strRefused;
         m_pSim->RequirePassword(13, SimRole::Operator);
         m_pSim->ClearLog();
         OpsFrame* pFrame = Start();
@@ -330,7 +341,7 @@ TEST_F(OperationsTest, AnAnswerTheDeviceCannotKeepIsAskedForAgainNotSent)
         ASSERT_EQ(3u, shown.size()) << strRefused;
         EXPECT_EQ("Password Required: Please enter a valid password", shown[0]);
         EXPECT_EQ("Password Required", Dialogs()[1].strCaption);
-        EXPECT_EQ("Please enter a valid password", Dialogs()[1].strMessage);
+        EXPECT_EQ(std::string(refused.pReason) + "\nPlease enter a valid password", Dialogs()[1].strMessage);
         EXPECT_EQ("Message: Successfully Read Device Configuration", shown[2]);
         // Only the accepted answer ever went to the clock.
         for (const SimRequest& rq : m_pSim->FramesWithId(13))

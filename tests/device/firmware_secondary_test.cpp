@@ -162,7 +162,8 @@ TEST_F(SecondaryFirmware, UntaggedImage)
 }
 
 // Writing the board needs the administrator's password when the clock asks
-// for it; a cancelled prompt ends the upload as an authentication failure.
+// for it; a cancelled prompt ends the upload as a password not given, and
+// a password held before that the clock refused is not kept.
 TEST_F(SecondaryFirmware, PasswordPrompt)
 {
     run.sim.RequirePassword(785, SimRole::Administrator);
@@ -173,10 +174,12 @@ TEST_F(SecondaryFirmware, PasswordPrompt)
     ASSERT_TRUE(Upload()) << run.strFinalText;
     EXPECT_EQ(run.PasswordPrompts().size(), 1u);
 
-    run.device.ClearPassword();
+    run.device.SetPassword("Marlin52");
     run.answerPassword = nullptr;  // cancel
     EXPECT_FALSE(Upload());
-    EXPECT_EQ(run.strFinalText, "Authentication Failed");
+    EXPECT_EQ(run.strFinalText, "Authentication Required");
+    EXPECT_FALSE(run.device.HasPassword());
+    EXPECT_EQ(run.device.GetAuthState(), eAUTH_NONE);
 }
 
 // The adapter pulled out while the prompt is open fails the upload as any

@@ -111,14 +111,16 @@ TEST(PrimaryFirmware, WriteThenVerifyAtAnotherLineRate)
 }
 
 // Failures inside the boot loader: each has its text, 775 is still sent and
-// the line rate restored; a failed write skips the verify.  One test per
-// case, so that ctest runs these slow cases side by side.
+// the line rate restored; a failed write skips the verify.  The Device
+// records what the clock's primary image was left as.  One test per case,
+// so that ctest runs these slow cases side by side.
 struct BootLoaderFailure
 {
     const char* name;
     std::function<void(PrimaryUpload&)> setup;
     const char* text;
     size_t verifyReads;
+    Device::UploadedImage eImage;
 };
 
 void PrintTo(const BootLoaderFailure& c, std::ostream* os)
@@ -142,21 +144,26 @@ TEST_P(PrimaryFirmwareFailure, InTheBootLoader)
     EXPECT_EQ(Count(ids, 770), c.verifyReads);
     EXPECT_EQ(t.run.serial.GetBaudRate(), 57600);
     EXPECT_EQ(ids.back(), 530);
+    const Device::FirmwareOutcome outcome = t.run.device.GetFirmwareOutcome();
+    EXPECT_TRUE(outcome.bBootLoaderEntered);
+    EXPECT_TRUE(outcome.bBootLoaderLeft);
+    EXPECT_EQ(outcome.ePrimary, c.eImage);
+    EXPECT_EQ(outcome.eSecondary, Device::eIMAGE_AS_BEFORE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrimaryFirmwareFailure,
     ::testing::Values(
         BootLoaderFailure{"WriteStatus2OnBlock4", [](PrimaryUpload& t) { t.fw.SetWriteStatus(2, 0x180); },
-                          "Error Writing Firmware", 0},
+                          "Error Writing Firmware", 0, Device::eIMAGE_PARTLY_WRITTEN},
         BootLoaderFailure{"BlockWithoutAnswer", [](PrimaryUpload& t) { t.fw.DropReply(772, 3); },
-                          "Communication Error", 0},
+                          "Communication Error", 0, Device::eIMAGE_PARTLY_WRITTEN},
         BootLoaderFailure{"CorruptedReadBack", [](PrimaryUpload& t) { t.fw.CorruptReadBack(0x1A3); },
-                          "Verify failed at address 0x000001a3", 4},
+                          "Verify failed at address 0x000001a3", 4, Device::eIMAGE_NOT_VERIFIED},
         BootLoaderFailure{"WrongReadBackAddress", [](PrimaryUpload& t) { t.fw.SetReadBackAddressOffset(-128); },
-                          "Unexpected address value", 1},
+                          "Unexpected address value", 1, Device::eIMAGE_NOT_VERIFIED},
         BootLoaderFailure{"NoFirstContact", [](PrimaryUpload& t) { t.fw.DropReply(776, 1); },
-                          "Failed to Enter Programming Mode", 0}),
+                          "Failed to Enter Programming Mode", 0, Device::eIMAGE_AS_BEFORE}),
     [](const ::testing::TestParamInfo<BootLoaderFailure>& info) { return std::string(info.param.name); });
 
 // A clock that answers 774 has not entered its boot loader: nothing is
@@ -171,6 +178,7 @@ TEST(PrimaryFirmware, ClockThatDoesNotEnterTheBootLoader)
     EXPECT_EQ(Count(ids, 775), 0u);
     EXPECT_EQ(Count(ids, 772), 0u);
     EXPECT_EQ(ids.back(), 530);
+    EXPECT_FALSE(t.run.device.GetFirmwareOutcome().Touched());
 }
 
 // Refusals before the boot loader is entered.
@@ -230,8 +238,8 @@ TEST(PrimaryFirmware, OlderReceiverTakesAnyImageVersion)
 
 // Entering the boot loader may need the administrator's password: the
 // boot-loader dialogue then carries the password block, and the session's
-// 530 goes out without it.  A cancelled prompt ends as an authentication
-// failure without 530.
+// 530 goes out without it.  A cancelled prompt ends as a password not
+// given, without 530, and the password the clock refused is not kept.
 TEST(PrimaryFirmware, PasswordForTheBootLoader)
 {
     {
@@ -251,18 +259,22 @@ TEST(PrimaryFirmware, PasswordForTheBootLoader)
     {
         PrimaryUpload t;
         t.run.sim.RequirePassword(774, SimRole::Administrator);
+        t.run.device.SetPassword("Marlin52");
         EXPECT_FALSE(t.Upload());
-        EXPECT_EQ(t.run.strFinalText, "Authentication Failed");
+        EXPECT_EQ(t.run.strFinalText, "Authentication Required");
         EXPECT_EQ(t.fw.BootLoaderEntries(), 0);
         EXPECT_EQ(t.run.sim.SessionEnds(), 0);
-        EXPECT_EQ(t.run.device.GetAuthState(), eAUTH_SEND_PASSWORD);
+        EXPECT_EQ(t.run.device.GetAuthState(), eAUTH_NONE);
+        EXPECT_FALSE(t.run.device.HasPassword());
+        EXPECT_FALSE(t.run.device.GetFirmwareOutcome().Touched());
     }
 }
 
 // A password asked for before the boot loader (the fault word, the firmware
-// version, the receiver query) that is cancelled or refused ends as an
-// authentication failure: no boot-loader entry, no 530, the password sent
-// again next time, and a refused password is not kept.
+// version, the receiver query) that is cancelled or refused ends as a
+// password not given or an authentication failure: no boot-loader entry, no
+// 530, and neither the password held before, which the clock refused, nor a
+// refused answer is kept.
 TEST(PrimaryFirmware, PasswordOutcomesBeforeTheBootLoader)
 {
     for (const uint16_t ui16Request : {67, 30, 7})
@@ -272,17 +284,18 @@ TEST(PrimaryFirmware, PasswordOutcomesBeforeTheBootLoader)
             SCOPED_TRACE(testing::Message() << "request " << ui16Request << (bRefuse ? " refused" : " cancelled"));
             PrimaryUpload t;
             t.run.sim.RequirePassword(ui16Request, SimRole::Administrator);
+            t.run.device.SetPassword("Marlin52");
             if (bRefuse)
                 t.run.answerPassword = [](const ProgressReport&, wxString& password) {
                     password = "NotThePassword";
                     return true;
                 };
             EXPECT_FALSE(t.Upload());
-            EXPECT_EQ(t.run.strFinalText, "Authentication Failed");
+            EXPECT_EQ(t.run.strFinalText, bRefuse ? "Authentication Failed" : "Authentication Required");
             EXPECT_FALSE(t.run.PasswordPrompts().empty());
             EXPECT_EQ(Count(Ids(t.run.sim), 774), 0u);
             EXPECT_EQ(t.run.sim.SessionEnds(), 0);
-            EXPECT_EQ(t.run.device.GetAuthState(), eAUTH_SEND_PASSWORD);
+            EXPECT_EQ(t.run.device.GetAuthState(), eAUTH_NONE);
             EXPECT_FALSE(t.run.device.HasPassword());
         }
     }
