@@ -754,6 +754,49 @@ TEST_F(OperationsTest, LearnModeStartsOnlyOnAnExplicitYes)
     }
 }
 
+// At security level 2 with only the Operator password held, the clock asks
+// for the Administrator password at the command; the prompt names the
+// command, as it does when the clock asks while the session starts.
+TEST_F(OperationsTest, ASpecialCommandsPromptNamesTheCommand)
+{
+    struct Case
+    {
+        long id;
+        uint8_t ui8PositionMode;
+        int nAnswer;   // to the question before the command
+        uint16_t ui16Request;
+        const char* pPrompt;
+    };
+    const Case aCases[] = {
+        {wxUtilityFrame::ID_MENU_LEARN_MODE, 0, wxID_YES, 518,
+         "Start Learn Mode requires an Administrator password.\nCANCEL will abort the operation."},
+        {wxUtilityFrame::ID_MENU_LEARN_MODE, 3, wxID_NO, 519,
+         "Resume Demo Learn Mode requires an Administrator password.\nCANCEL will abort the operation."},
+        {wxUtilityFrame::ID_MENU_RELOCK, 0, wxID_YES, 572,
+         "Re-lock requires an Administrator password.\nCANCEL will abort the operation."},
+        // Asked while the session starts (the security level).
+        {wxUtilityFrame::ID_MENU_RELOCK, 0, wxID_YES, 22, "Re-lock requires a password.\nCANCEL will abort the operation."},
+    };
+    OpsFrame* pFrame = Start();
+    m_pSim->SetSecurityLevel(2);
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pPrompt);
+        m_pSim->ClearPasswordPolicy();
+        m_pSim->RequirePassword(c.ui16Request, SimRole::Administrator);
+        ASSERT_TRUE(pFrame->m_Device.SetPassword("Oper5293"));
+        pFrame->m_Device.m_bPositionLockValid = true;
+        pFrame->m_Device.m_PositionLock.ui8PositionMode = c.ui8PositionMode;
+        ClearDialogs();
+        ScriptAnswer(c.nAnswer);
+        ScriptAnswer(wxID_CANCEL);
+        ASSERT_TRUE(Run(pFrame, c.id));
+        const std::vector<std::string> shown = Shown();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(std::string("Password Required: ") + c.pPrompt, shown[1]);
+    }
+}
+
 TEST_F(OperationsTest, DemoPositionHoldOffOffersStartOrResume)
 {
     OpsFrame* pFrame = Start();
