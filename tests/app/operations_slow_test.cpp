@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SimFirmware.h"
 #include "operations_fixture.h"
 
 namespace
@@ -31,5 +32,39 @@ TEST_F(OperationsTest, TheFramesPreferenceForgivesASilentSecondaryProcessor)
     EXPECT_EQ("Message", Dialogs()[0].strCaption);
     EXPECT_NE("Successfully Read Device Configuration", Dialogs()[0].strMessage);
     EXPECT_FALSE(pFrame->m_Device.m_bSignalToNoiseValid);
+}
+
+// The port lost part way through writing the primary image: the clock is
+// left in its boot loader with the image partly written, and the box says
+// so beside the error, and that the entries the pages held were cleared.
+TEST_F(OperationsTest, AnUploadStoppedInTheBootLoaderSaysTheClockIsStillInIt)
+{
+    SimFirmware firmware(*m_pSim);
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    ClearDialogs();
+    ScriptAnswer(ChooseFile(MakeZip("primary.zip", {"m5293.hex"})));
+    ScriptAnswer(wxID_OK);
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE);
+    bool bHungUp = false;
+    ASSERT_TRUE(PumpUntil(
+        [&]() {
+            if (!bHungUp && firmware.BlocksWritten(false) >= 3)
+            {
+                m_pSim->HangUp();
+                bHungUp = true;
+            }
+            return pFrame->IsIdle();
+        },
+        60000));
+    EXPECT_TRUE(bHungUp);
+    EXPECT_TRUE(firmware.InBootLoader());
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ("Message: Communication Error\n\nThe clock is still in its boot loader. The clock's primary firmware "
+              "image is only partly written. Upload the firmware to this clock again.\n\nThe entries on the pages "
+              "were cleared.",
+              Shown().back());
+    EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_FALSE(pFrame->m_Device.m_bLCDBacklightValid);
 }
 }
