@@ -182,6 +182,21 @@ TEST_F(SecondaryFirmware, PasswordPrompt)
     EXPECT_EQ(run.device.GetAuthState(), eAUTH_NONE);
 }
 
+// A prompt cancelled while the session starts ends the upload: the session
+// is not tried again, so nothing is asked after the Cancel, and the
+// refused password held before is not kept.
+TEST_F(SecondaryFirmware, ACancelWhileTheSessionStartsIsNotAskedAgain)
+{
+    run.sim.RequirePassword(22, SimRole::Administrator);
+    run.device.SetPassword("Marlin52");
+    EXPECT_FALSE(Upload());
+    EXPECT_EQ(run.PasswordPrompts().size(), 1u);
+    EXPECT_EQ(run.strFinalText, "Authentication Required");
+    EXPECT_FALSE(run.device.HasPassword());
+    EXPECT_EQ(run.sim.SessionStarts(), 2);   // the wake-up and the start of one session
+    EXPECT_TRUE(run.sim.FramesWithId(778).empty());
+}
+
 // The adapter pulled out while the prompt is open fails the upload as any
 // lost line does; the right password typed meanwhile is no failed password,
 // but no clock accepted it, so it is not held afterwards.
