@@ -144,9 +144,9 @@ TEST(SecretWipe, SendLeavesNoCopyOfTheBlock)
     EXPECT_EQ(pty.ReadFromPort(16), kBlock);
 }
 
-// A refused password puts the held one back at the end of a firmware upload;
-// the text it passes through on the way is overwritten too.
-TEST(SecretWipe, HeldPasswordPutBackAfterARefusalLeavesNoCopy)
+// A held password the clock refused is dropped at the end of a firmware
+// upload whose prompt was cancelled; it leaves no copy behind.
+TEST(SecretWipe, HeldPasswordDroppedAfterARefusalLeavesNoCopy)
 {
     OperationRunner run;
     SimFirmware fw(run.sim);
@@ -162,8 +162,8 @@ TEST(SecretWipe, HeldPasswordPutBackAfterARefusalLeavesNoCopy)
         EXPECT_FALSE(run.Run(&Device::UploadVerifyKVXFirmwareThread));
         EXPECT_EQ(watch.FreedWithSecret(), 0);
     }
-    EXPECT_EQ(run.strFinalText, "Authentication Failed");
-    EXPECT_TRUE(run.device.HasPassword());
+    EXPECT_EQ(run.strFinalText, "Authentication Required");
+    EXPECT_FALSE(run.device.HasPassword());
 }
 
 // A bulk password change holds the password that authorised it again once the

@@ -534,7 +534,12 @@ TEST_F(SessionTest, PromptWordingFollowsThePhase)
         {ePHASE_ESTABLISHING, eOPERATION_WRITE, eKIND_PRIMARY_FIRMWARE, 0, 0,
          "Uploading firmware requires an Administrator password.\nCANCEL will abort the operation."},
         {ePHASE_ESTABLISHING, eOPERATION_RELOCK, 0, 0, 0,
-         "This operation requires a password.\nCANCEL will abort the operation."},
+         "Re-lock requires a password.\nCANCEL will abort the operation."},
+        {ePHASE_WRITING, eOPERATION_START_LEARN, 0, 2, 518,
+         "Start Learn Mode requires an Administrator password.\nCANCEL will abort the operation."},
+        {ePHASE_WRITING, eOPERATION_RESUME_DEMO_LEARN, 0, 0, 519,
+         "Resume Demo Learn Mode requires an Administrator password.\nCANCEL will skip this step and continue the "
+         "operation."},
         {ePHASE_WRITING, eOPERATION_WRITE, eKIND_CONFIGURATION, 1, 539,
          "Writing the device configuration requires an Administrator password.\nCANCEL will abort the operation."},
         {ePHASE_WRITING, eOPERATION_WRITE, eKIND_CONFIGURATION, 0, 539,
