@@ -216,6 +216,7 @@ TEST(PrimaryFirmware, RefusedBeforeTheBootLoader)
         const std::vector<uint16_t> ids = Ids(t.run.sim);
         EXPECT_EQ(Count(ids, 774), 0u);
         EXPECT_EQ(ids.back(), 530);
+        EXPECT_FALSE(t.run.device.GetFirmwareOutcome().Touched());
     }
 }
 
