@@ -73,7 +73,9 @@ enum class StoreKind
 // A text that gives a key again with a leading '!' (the mark of a key whose
 // value nothing may change) in a group that already has the key is refused:
 // the toolkit would keep two keys of that name and read either.
-// *pstrProblem, when given, says why an existing file was not taken in.
+// *pstrProblem, when given, says why an existing file was not taken in, and
+// why nothing was read from a name that holds no file (a folder, a device,
+// or a name that no file can have); it is empty when nothing is there.
 //
 // astrReplacedGroups names top-level groups that the caller is going to
 // write anew: every header and key of theirs (a key given twice, a header

@@ -15,6 +15,7 @@
 
 #include "Config.h"
 #include "ConfigGroups.h"
+#include "FileNames.h"
 #include "wxUtilityFrameShared.h"
 
 // ---------------------------------------------------------------------------
@@ -70,14 +71,21 @@ void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
 
 bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)
 {
-    // A file that is not there leaves the store empty, which the check of
-    // its header below reports; one that is there but cannot be taken in is
-    // reported with the reason.
+    // A file that is not there is told as missing, not as a damaged one: a
+    // desktop launcher can name a file that has since gone.  One that cannot
+    // be taken in (a folder, a file the user may not read) is reported with
+    // the reason.
     Config::StoreFileState eState = Config::StoreFileState::eMISSING;
     wxString strProblem;
     std::unique_ptr<wxFileConfig> pConfig =
         Config::ReadStoreFile(strPath, Config::StoreKind::eCONFIGURATION, &eState, &strProblem);
-    if (eState != Config::StoreFileState::eREAD && eState != Config::StoreFileState::eMISSING)
+    if (eState == Config::StoreFileState::eMISSING && strProblem.empty())
+    {
+        ShowPageMessage(
+            wxString::Format(_("The configuration file '%s' does not exist"), strPath));
+        return false;
+    }
+    if (eState != Config::StoreFileState::eREAD)
     {
         ShowPageMessage(wxString::Format(_("The configuration file '%s' cannot be read: %s"),
                                          strPath, strProblem));
@@ -198,7 +206,7 @@ bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxStr
                                          "it holds cannot be kept.\n\nReplace it with this "
                                          "configuration?"),
                                        strPath);
-    else if (bReplaceUnconfirmed && wxFileName::FileExists(strPath))
+    else if (bReplaceUnconfirmed && eState == Config::StoreFileState::eREAD)
         strQuestion = wxString::Format(_("The file '%s' already exists.\n\nReplace it?"), strPath);
     if (!strQuestion.empty() &&
         wxMessageBox(strQuestion, _("Message"), wxYES_NO | wxNO_DEFAULT | wxCENTRE, nullptr) != wxYES)
@@ -254,6 +262,18 @@ bool wxUtilityFrame::LoadFirmwareFile()
     const wxFileName name(strPath);
     m_strFirmwarePath = name.GetPath();
     m_strFirmwareName = name.GetFullName();
+
+    // The Device opens the archive through the toolkit, which would take
+    // some names for others.
+    if (!FileNames::ToolkitNamesAlike(strPath))
+    {
+        wxMessageBox(wxString::Format(_("The firmware file '%s' cannot be opened: its name holds "
+                                        "a character that would reach the system as another "
+                                        "name"),
+                                      strPath),
+                     _("Message"), wxOK | wxCENTRE);
+        return false;
+    }
 
     // The archive's entries are read from the zip stream itself; the Device
     // checks the archive's shape and every image, and sets the kind bits.

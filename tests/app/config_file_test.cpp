@@ -17,6 +17,7 @@
 #include <functional>
 #include <cstring>
 #include <set>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,21 @@ std::string FileBytes(const wxString& strPath)
     while (file.IsOpened() && (nRead = file.Read(aBuffer, sizeof(aBuffer))) > 0)
         bytes.append(aBuffer, nRead);
     return bytes;
+}
+
+// The names in a folder, as the system holds them.
+std::vector<std::string> EntriesOf(const std::string& strFolder)
+{
+    std::vector<std::string> entries;
+    if (DIR* pDir = ::opendir(strFolder.c_str()))
+    {
+        while (const dirent* pEntry = ::readdir(pDir))
+            if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
+                entries.push_back(pEntry->d_name);
+        ::closedir(pDir);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 void WriteText(const wxString& strPath, const std::string& text)
@@ -765,8 +781,98 @@ TEST_F(ConfigFileTest, CommandLineFileOpensWithoutADialog)
     EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ("start.5293", pFrame->m_strFileSaveName);
 
-    EXPECT_FALSE(pFrame->OpenConfigurationFile(m_strDir + "/missing.5293"));
-    EXPECT_EQ(std::vector<std::string>{"Message: Error reading 'General' section"}, Boxes());
+}
+
+// A file named on the command line (or chosen in File > Open) that is not
+// there, or that cannot be opened, is told as such, never as a damaged file,
+// and leaves the pages as they were.
+TEST_F(ConfigFileTest, FilesThatCannotBeOpenedAreNamedWithTheReason)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString strUnreadable = m_strDir + "/unreadable.5293";
+    Save(pFrame, strUnreadable);
+    ASSERT_EQ(0, ::chmod(strUnreadable.utf8_str(), 0));
+    const wxString strFolder = m_strDir + "/folder.5293";
+    ASSERT_TRUE(wxFileName::Mkdir(strFolder, 0700));
+    const wxString strMissing = m_strDir + "/missing.5293";
+    const wxString strGone = m_strDir + "/gone/missing.5293";
+    pFrame->m_strFileSaveName = "kept.5293";
+
+    FolderPermissionsHold hold;
+    ASSERT_TRUE(hold.IsHeld());
+    const struct
+    {
+        wxString strPath;
+        std::string strReason;
+        bool bThere;   // the file dialog offers only what is there
+    } cases[] = {
+        {strMissing, "does not exist", false},
+        {strGone, "does not exist", false},
+        {strUnreadable, "cannot be read: Permission denied", true},
+        {strFolder, "cannot be read: Is a directory", true},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string strBox = "Message: The configuration file '" +
+                                   std::string(c.strPath.utf8_str()) + "' " + c.strReason;
+        ClearDialogs();
+        EXPECT_FALSE(pFrame->OpenConfigurationFile(c.strPath));
+        EXPECT_EQ(std::vector<std::string>{strBox}, Boxes()) << "command line";
+        if (c.bThere)
+        {
+            ClearDialogs();
+            Open(pFrame, c.strPath);
+            EXPECT_EQ(std::vector<std::string>{strBox}, Boxes()) << "File > Open";
+        }
+        EXPECT_EQ("kept.5293", pFrame->m_strFileSaveName);
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    }
+}
+
+// A name holding a character from U+100000 to U+1000FF, which the toolkit's
+// own file-name conversion takes for a single byte (U+100000 for the zero
+// that ends a name), is saved and opened under its own UTF-8 bytes, in a
+// name or in a folder's.
+TEST_F(ConfigFileTest, NamesWithPlaneSixteenCharactersAreSavedAndOpenedUnderTheirOwnBytes)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString U100000(wxUniChar(0x100000));
+    const wxString U10000F(wxUniChar(0x10000F));
+    const wxString U1000FF(wxUniChar(0x1000FF));
+    const struct
+    {
+        wxString strFolder;   // below the test's folder, made by the test
+        std::string folderBytes;
+        wxString strName;
+        std::string nameBytes;
+    } cases[] = {
+        {"1", "1", "plain.5293", "plain.5293"},
+        {"2", "2", "x" + U10000F + ".5293", "x\xF4\x80\x80\x8F.5293"},
+        {"3", "3", "a" + U100000 + "b.5293", "a\xF4\x80\x80\x80" "b.5293"},
+        {"4", "4", U1000FF + "start.5293", "\xF4\x80\x83\xBF" "start.5293"},
+        {"5", "5", "end" + U10000F + ".5293", "end\xF4\x80\x80\x8F.5293"},
+        {"d" + U100000, "d\xF4\x80\x80\x80", "in.5293", "in.5293"},
+    };
+    const std::string dir(m_strDir.utf8_str());
+    for (const auto& c : cases)
+    {
+        const std::string folder = dir + "/" + c.folderBytes;
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+        const wxString strPath = m_strDir + "/" + c.strFolder + "/" + c.strName;
+        SCOPED_TRACE(c.nameBytes);
+        ClearDialogs();
+        Save(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(std::vector<std::string>{c.nameBytes}, EntriesOf(folder));
+
+        pFrame->m_strFileSaveName = "other.5293";
+        ClearDialogs();
+        Open(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(c.strName, pFrame->m_strFileSaveName);
+    }
+    // Nothing was written anywhere else.
+    EXPECT_EQ(6u, EntriesOf(dir).size());
 }
 
 TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
