@@ -13,7 +13,16 @@ bool wx5293UtilityApp::OnInit()
     SetTopWindow(pFrame);
 
     // One argument is a configuration file to open once the window shows.
-    if (argc == 2 && GetTopWindow())
-        pFrame->OpenConfigurationFile(argv[1]);
+    // The toolkit's count leaves out its own options (such as --display) and
+    // any argument it could not read; the name is taken as the system gave it.
+    if ((argc == 2 || s_aArguments.size() == 2) && s_aArguments.size() >= 2 && GetTopWindow())
+        pFrame->OpenCommandLineFile(s_aArguments.back());
     return true;
+}
+
+std::vector<std::string> wx5293UtilityApp::s_aArguments;
+
+void wx5293UtilityApp::KeepArguments(int argc, char** argv)
+{
+    s_aArguments.assign(argv, argv + argc);
 }

@@ -11,6 +11,7 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Config.h"
@@ -60,6 +61,51 @@ bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
             return false;
     }
     return ReadConfigurationFile(strChosen);
+}
+
+namespace
+{
+// A name that is not UTF-8 as it can be shown: each byte that begins no
+// UTF-8 character shows as the replacement character.
+wxString ShownName(const std::string& strBytes)
+{
+    wxString strShown;
+    size_t i = 0;
+    while (i < strBytes.size())
+    {
+        size_t nLength = 1;
+        wxString strCharacter;
+        for (; nLength <= 4 && i + nLength <= strBytes.size() && strCharacter.empty(); ++nLength)
+            strCharacter = wxString::FromUTF8(strBytes.data() + i, nLength);
+        if (strCharacter.empty())
+        {
+            strShown += wxUniChar(0xFFFD);
+            ++i;
+        }
+        else
+        {
+            strShown += strCharacter;
+            i += nLength - 1;
+        }
+    }
+    return strShown;
+}
+}
+
+// The toolkit reads the command line in the locale's encoding and drops an
+// argument it cannot read there: a file a launcher named would be left
+// unopened without a word, or one of another name opened.
+bool wxUtilityFrame::OpenCommandLineFile(const std::string& strBytes)
+{
+    const wxString strPath = wxString::FromUTF8(strBytes.data(), strBytes.size());
+    if (!strBytes.empty() && strPath.empty())
+    {
+        RegisterFileAssociation();
+        ShowPageMessage(wxString::Format(_("The configuration file '%s' cannot be read: %s"),
+                                         ShownName(strBytes), _("Its name is not valid UTF-8")));
+        return false;
+    }
+    return OpenConfigurationFile(strPath);
 }
 
 // The menu and the tool send no path; a path in the event is opened without

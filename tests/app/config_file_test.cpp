@@ -780,53 +780,80 @@ TEST_F(ConfigFileTest, CommandLineFileOpensWithoutADialog)
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ("start.5293", pFrame->m_strFileSaveName);
-
 }
 
 // A file named on the command line (or chosen in File > Open) that is not
 // there, or that cannot be opened, is told as such, never as a damaged file,
-// and leaves the pages as they were.
+// and leaves the pages as they were.  The command line gives the system's
+// bytes, which may be no UTF-8.
 TEST_F(ConfigFileTest, FilesThatCannotBeOpenedAreNamedWithTheReason)
 {
     OpsFrame* pFrame = StartWithClockRead();
-    const wxString strUnreadable = m_strDir + "/unreadable.5293";
-    Save(pFrame, strUnreadable);
-    ASSERT_EQ(0, ::chmod(strUnreadable.utf8_str(), 0));
-    const wxString strFolder = m_strDir + "/folder.5293";
-    ASSERT_TRUE(wxFileName::Mkdir(strFolder, 0700));
-    const wxString strMissing = m_strDir + "/missing.5293";
-    const wxString strGone = m_strDir + "/gone/missing.5293";
+    const std::string dir(m_strDir.utf8_str());
+    Save(pFrame, m_strDir + "/unreadable.5293");
+    ASSERT_EQ(0, ::chmod((dir + "/unreadable.5293").c_str(), 0));
+    ASSERT_EQ(0, ::mkdir((dir + "/folder.5293").c_str(), 0700));
+    // Not UTF-8, and there: the system would open it by these bytes.
+    WriteText(m_strDir + "/plain.5293", "[General]\nConfigFileVersion=3\n");
+    ASSERT_EQ(0, ::rename((dir + "/plain.5293").c_str(), (dir + "/bad\xFF.5293").c_str()));
     pFrame->m_strFileSaveName = "kept.5293";
 
     FolderPermissionsHold hold;
     ASSERT_TRUE(hold.IsHeld());
     const struct
     {
-        wxString strPath;
-        std::string strReason;
-        bool bThere;   // the file dialog offers only what is there
+        std::string name;    // the bytes below the test's folder
+        std::string shown;   // as the box shows it
+        std::string reason;
+        bool bThere;         // the file dialog offers only what is there
     } cases[] = {
-        {strMissing, "does not exist", false},
-        {strGone, "does not exist", false},
-        {strUnreadable, "cannot be read: Permission denied", true},
-        {strFolder, "cannot be read: Is a directory", true},
+        {"missing.5293", "missing.5293", "does not exist", false},
+        {"gone/missing.5293", "gone/missing.5293", "does not exist", false},
+        {"unreadable.5293", "unreadable.5293", "cannot be read: Permission denied", true},
+        {"folder.5293", "folder.5293", "cannot be read: Is a directory", true},
+        {"bad\xFF.5293", "bad\xEF\xBF\xBD.5293", "cannot be read: Its name is not valid UTF-8",
+         false},
     };
     for (const auto& c : cases)
     {
-        const std::string strBox = "Message: The configuration file '" +
-                                   std::string(c.strPath.utf8_str()) + "' " + c.strReason;
+        SCOPED_TRACE(c.shown);
+        const std::string strBox =
+            "Message: The configuration file '" + dir + "/" + c.shown + "' " + c.reason;
         ClearDialogs();
-        EXPECT_FALSE(pFrame->OpenConfigurationFile(c.strPath));
+        EXPECT_FALSE(pFrame->OpenCommandLineFile(dir + "/" + c.name));
         EXPECT_EQ(std::vector<std::string>{strBox}, Boxes()) << "command line";
         if (c.bThere)
         {
             ClearDialogs();
-            Open(pFrame, c.strPath);
+            Open(pFrame, wxString::FromUTF8(dir + "/" + c.name));
             EXPECT_EQ(std::vector<std::string>{strBox}, Boxes()) << "File > Open";
         }
         EXPECT_EQ("kept.5293", pFrame->m_strFileSaveName);
         EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
     }
+}
+
+// A name that no file can have (a zero character, half of a surrogate pair)
+// is refused with the reason, for reading and for writing, and nothing is
+// written under the part of it before that character.
+TEST_F(ConfigFileTest, NamesNoFileCanHaveAreRefusedWithTheReason)
+{
+    const wxString strReason = "The name holds a character that no file name can hold";
+    const wxString aNames[] = {"a" + wxString(wxUniChar(0)) + "b.5293",
+                               "a" + wxString(wxUniChar(0xD800)) + "b.5293"};
+    for (const wxString& strName : aNames)
+    {
+        const wxString strPath = m_strDir + "/" + strName;
+        wxString strProblem;
+        EXPECT_FALSE(Config::WriteFileReplacing(strPath, "[General]\n", 10, false, strProblem));
+        EXPECT_EQ(strReason, strProblem);
+        Config::StoreFileState eState = Config::StoreFileState::eREAD;
+        strProblem.clear();
+        Config::ReadStoreFile(strPath, Config::StoreKind::eCONFIGURATION, &eState, &strProblem);
+        EXPECT_EQ(Config::StoreFileState::eMISSING, eState);
+        EXPECT_EQ(strReason, strProblem);
+    }
+    EXPECT_EQ(std::vector<std::string>{}, EntriesOf(std::string(m_strDir.utf8_str())));
 }
 
 // A name holding a character from U+100000 to U+1000FF, which the toolkit's
@@ -868,6 +895,13 @@ TEST_F(ConfigFileTest, NamesWithPlaneSixteenCharactersAreSavedAndOpenedUnderThei
         pFrame->m_strFileSaveName = "other.5293";
         ClearDialogs();
         Open(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(c.strName, pFrame->m_strFileSaveName);
+
+        // Named on the command line by its bytes.
+        pFrame->m_strFileSaveName = "other.5293";
+        ClearDialogs();
+        EXPECT_TRUE(pFrame->OpenCommandLineFile(folder + "/" + c.nameBytes));
         EXPECT_EQ(std::vector<std::string>{}, Boxes());
         EXPECT_EQ(c.strName, pFrame->m_strFileSaveName);
     }
