@@ -102,9 +102,10 @@ std::unique_ptr<wxFileConfig> ReadStoreText(const std::string& strBytes, StoreKi
 wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME,
                           wxString* pstrProblem = nullptr);
 
-// Writes nLength bytes to strPath through a temporary file beside the file
-// (beside its final target when strPath is a symbolic link, which stays as it
-// was) that takes the file's place once it is complete.  On failure the file
+// Writes nLength bytes to strPath (named to the system by its UTF-8 bytes,
+// see FileNames; a name no file can have is refused with the reason) through
+// a temporary file beside the file (beside its final target when strPath is
+// a symbolic link, which stays as it was) that takes the file's place once it is complete.  On failure the file
 // is left as it was, the temporary file is removed, and strReason holds the
 // reason.  A link to nothing, a folder, a device or a file that the user may
 // not write (a read-only file) is not replaced.  An

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <cstring>
 #include <set>
 #include <dirent.h>
@@ -907,6 +909,24 @@ TEST_F(ConfigFileTest, NamesWithPlaneSixteenCharactersAreSavedAndOpenedUnderThei
     }
     // Nothing was written anywhere else.
     EXPECT_EQ(6u, EntriesOf(dir).size());
+
+    // Typed without its extension, the name is asked about as the file it
+    // becomes, which is there.
+    const wxString strTyped = m_strDir + "/2/x" + U10000F;
+    const std::string file = dir + "/2/x\xF4\x80\x80\x8F.5293";
+    const auto bytesOf = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytesOf(file);
+    ASSERT_FALSE(before.empty());
+    ClearDialogs();
+    SaveAnswering(pFrame, strTyped, wxID_NO);
+    EXPECT_EQ(std::vector<std::string>{"Message: The file '" + dir +
+                                       "/2/x\xF4\x80\x80\x8F.5293' already exists.\n\nReplace it?"},
+              Boxes());
+    EXPECT_EQ(std::vector<std::string>{"x\xF4\x80\x80\x8F.5293"}, EntriesOf(dir + "/2"));
+    EXPECT_TRUE(before == bytesOf(file));
 }
 
 TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)
