@@ -105,12 +105,13 @@ wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME,
 // Writes nLength bytes to strPath (named to the system by its UTF-8 bytes,
 // see FileNames; a name no file can have is refused with the reason) through
 // a temporary file beside the file (beside its final target when strPath is
-// a symbolic link, which stays as it was) that takes the file's place once it is complete.  On failure the file
-// is left as it was, the temporary file is removed, and strReason holds the
-// reason.  A link to nothing, a folder, a device or a file that the user may
-// not write (a read-only file) is not replaced.  An
-// existing file keeps its permissions; a new one is its owner's alone, or
-// gets what the user's mask gives new files when bOwnerOnly is false.
+// a symbolic link, which stays as it was) that takes the file's place once it
+// is complete.  On failure the file is left as it was, the temporary file is
+// removed, and strReason holds the reason.  A link to nothing, a folder, a
+// device or a file that the user may not write (a read-only file) is not
+// replaced.  An existing file keeps its permissions; a new one is its
+// owner's alone, or gets what the user's mask gives new files when
+// bOwnerOnly is false.
 bool WriteFileReplacing(const wxString& strPath, const char* pData, size_t nLength,
                         bool bOwnerOnly, wxString& strReason);
 
