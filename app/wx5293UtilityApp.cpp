@@ -12,11 +12,17 @@ bool wx5293UtilityApp::OnInit()
     pFrame->Show();
     SetTopWindow(pFrame);
 
-    // One argument is a configuration file to open once the window shows.
-    // The toolkit's count leaves out its own options (such as --display) and
-    // any argument it could not read; the name is taken as the system gave it.
-    if ((argc == 2 || s_aArguments.size() == 2) && s_aArguments.size() >= 2 && GetTopWindow())
-        pFrame->OpenCommandLineFile(s_aArguments.back());
+    // One argument is a configuration file to open once the window shows,
+    // by the name the system gave: the toolkit reads it in the locale's
+    // encoding, and drops it when it cannot.  The toolkit's own count, which
+    // leaves out its options (such as --display), decides when there were
+    // more.
+    if (!GetTopWindow())
+        return true;
+    if (s_aArguments.size() == 2)
+        pFrame->OpenCommandLineFile(s_aArguments[1]);
+    else if (argc == 2)
+        pFrame->OpenConfigurationFile(argv[1]);
     return true;
 }
 
