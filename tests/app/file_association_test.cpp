@@ -409,7 +409,17 @@ TEST_F(FileAssociationTest, FileAndProgramPathsAreTakenByTheirBytes)
     const std::string dir(m_strDir.utf8_str());
     const std::string strFile = dir + "/site\xF4\x80\x80\x8F.5293";
     ASSERT_EQ(0, ::rename(strSaved.c_str(), strFile.c_str()));
-    ASSERT_EQ(0, StartProgram(PROGRAM_PATH, strFile));
+    // A locale whose encoding is not UTF-8, where the toolkit cannot read
+    // the name from the command line.
+    const char* const pszLocale = std::getenv("LC_ALL");
+    const std::string savedLocale = pszLocale ? pszLocale : "";
+    ::setenv("LC_ALL", "C", 1);
+    const int nExit = StartProgram(PROGRAM_PATH, strFile);
+    if (pszLocale)
+        ::setenv("LC_ALL", savedLocale.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    ASSERT_EQ(0, nExit);
     EXPECT_EQ("site\xF4\x80\x80\x8F.5293", LastFileSetting());
     const std::string entry = ReadBytes(EntryPath());
     ASSERT_NE(std::string::npos, entry.find("\nExec=\"" + std::string(PROGRAM_PATH) + "\" %f\n"));
