@@ -27,8 +27,8 @@ std::string EmbeddedBytes(const char* pszName)
 
 // The program's path as the system names it.  Through the toolkit's text a
 // folder name that is no UTF-8 would come back as another name, and the
-// desktop would be told to start a program that is not there; as it is, such
-// a path is refused when the entry is made.
+// desktop would be told to start a program that is not there; taken as it
+// is, such a path gets no entry (DesktopIntegration::QuoteExecArgument).
 std::string ExecutableBytes()
 {
     char aPath[PATH_MAX];

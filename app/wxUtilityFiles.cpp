@@ -35,6 +35,32 @@ wxString ConfigFileWildcard()
                             MODEL_NUMBER, ConfigFileExtension());
 }
 
+// A name that is not UTF-8 as it can be shown: each byte that begins no
+// UTF-8 character shows as the replacement character.
+wxString ShownName(const std::string& strBytes)
+{
+    wxString strShown;
+    size_t i = 0;
+    while (i < strBytes.size())
+    {
+        size_t nLength = 1;
+        wxString strCharacter;
+        for (; nLength <= 4 && i + nLength <= strBytes.size() && strCharacter.empty(); ++nLength)
+            strCharacter = wxString::FromUTF8(strBytes.data() + i, nLength);
+        if (strCharacter.empty())
+        {
+            strShown += wxUniChar(0xFFFD);
+            ++i;
+        }
+        else
+        {
+            strShown += strCharacter;
+            i += nLength - 1;
+        }
+    }
+    return strShown;
+}
+
 // Every group that the frame or a page writes, or may write for some values.
 const char* const OWNED_GROUPS[] = {
     "General", "Faults", "DeviceInfo", "Receiver", "COM1", "COM2", "Miscellaneous", "DST",
@@ -61,35 +87,6 @@ bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
             return false;
     }
     return ReadConfigurationFile(strChosen);
-}
-
-namespace
-{
-// A name that is not UTF-8 as it can be shown: each byte that begins no
-// UTF-8 character shows as the replacement character.
-wxString ShownName(const std::string& strBytes)
-{
-    wxString strShown;
-    size_t i = 0;
-    while (i < strBytes.size())
-    {
-        size_t nLength = 1;
-        wxString strCharacter;
-        for (; nLength <= 4 && i + nLength <= strBytes.size() && strCharacter.empty(); ++nLength)
-            strCharacter = wxString::FromUTF8(strBytes.data() + i, nLength);
-        if (strCharacter.empty())
-        {
-            strShown += wxUniChar(0xFFFD);
-            ++i;
-        }
-        else
-        {
-            strShown += strCharacter;
-            i += nLength - 1;
-        }
-    }
-    return strShown;
-}
 }
 
 // The toolkit reads the command line in the locale's encoding and drops an
