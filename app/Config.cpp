@@ -4,10 +4,12 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "AES_Encrypt.h"
+#include "FileNames.h"
 
 namespace Config
 {
@@ -45,9 +47,11 @@ const char* const KEY_KEY_FIXED_PART = "KeyFixedPart";
 
 wxString GetConfigFolder()
 {
-    wxString strBase;
-    // The XDG rules ignore a relative XDG_CONFIG_HOME.
-    if (wxGetEnv("XDG_CONFIG_HOME", &strBase) && wxFileName(strBase).IsAbsolute())
+    // In UTF-8, as every path the program hands to the system (FileNames),
+    // whatever the locale.  The XDG rules ignore a relative XDG_CONFIG_HOME.
+    const char* const pszBase = std::getenv("XDG_CONFIG_HOME");
+    const wxString strBase = pszBase != nullptr ? wxString::FromUTF8(pszBase) : wxString();
+    if (wxFileName(strBase).IsAbsolute())
         return strBase;
     return wxFileName(wxGetHomeDir(), wxEmptyString).GetPath() + "/.config";
 }
@@ -63,7 +67,7 @@ wxString GetSettingsFilePath(const wxString& strApplication)
 wxFileConfig* CreateStore(const wxString& strApplication, wxString* pstrProblem)
 {
     const wxString strPath = GetSettingsFilePath(strApplication);
-    wxFileName::Mkdir(wxFileName(strPath).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    FileNames::MakeFolders(wxFileName(strPath).GetPath(), 0700);
     StoreFileState eState = StoreFileState::eMISSING;
     std::unique_ptr<wxFileConfig> pConfig =
         ReadStoreFile(strPath, StoreKind::eSETTINGS, &eState, pstrProblem);

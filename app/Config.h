@@ -73,7 +73,9 @@ enum class StoreKind
 // A text that gives a key again with a leading '!' (the mark of a key whose
 // value nothing may change) in a group that already has the key is refused:
 // the toolkit would keep two keys of that name and read either.
-// *pstrProblem, when given, says why an existing file was not taken in.
+// *pstrProblem, when given, says why an existing file was not taken in, and
+// why nothing was read from a name that holds no file (a folder, a device,
+// or a name that no file can have); it is empty when nothing is there.
 //
 // astrReplacedGroups names top-level groups that the caller is going to
 // write anew: every header and key of theirs (a key given twice, a header
@@ -100,14 +102,16 @@ std::unique_ptr<wxFileConfig> ReadStoreText(const std::string& strBytes, StoreKi
 wxFileConfig* CreateStore(const wxString& strApplication = APPLICATION_NAME,
                           wxString* pstrProblem = nullptr);
 
-// Writes nLength bytes to strPath through a temporary file beside the file
-// (beside its final target when strPath is a symbolic link, which stays as it
-// was) that takes the file's place once it is complete.  On failure the file
-// is left as it was, the temporary file is removed, and strReason holds the
-// reason.  A link to nothing, a folder, a device or a file that the user may
-// not write (a read-only file) is not replaced.  An
-// existing file keeps its permissions; a new one is its owner's alone, or
-// gets what the user's mask gives new files when bOwnerOnly is false.
+// Writes nLength bytes to strPath (named to the system by its UTF-8 bytes,
+// see FileNames; a name no file can have is refused with the reason) through
+// a temporary file beside the file (beside its final target when strPath is
+// a symbolic link, which stays as it was) that takes the file's place once it
+// is complete.  On failure the file is left as it was, the temporary file is
+// removed, and strReason holds the reason.  A link to nothing, a folder, a
+// device or a file that the user may not write (a read-only file) is not
+// replaced.  An existing file keeps its permissions; a new one is its
+// owner's alone, or gets what the user's mask gives new files when
+// bOwnerOnly is false.
 bool WriteFileReplacing(const wxString& strPath, const char* pData, size_t nLength,
                         bool bOwnerOnly, wxString& strReason);
 

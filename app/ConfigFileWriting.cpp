@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileNames.h"
+
 namespace Config
 {
 namespace
@@ -87,8 +89,10 @@ bool WriteFileReplacing(const wxString& strPath, const char* pData, size_t nLeng
                         bool bOwnerOnly, wxString& strReason)
 {
     strReason.clear();
+    std::string strName;
     std::string strTarget;
-    if (!ResolveTarget(std::string(strPath.fn_str().data()), strTarget, strReason))
+    if (!FileNames::ToBytes(strPath, strName, strReason) ||
+        !ResolveTarget(strName, strTarget, strReason))
         return false;
 
     // An existing file keeps the permissions its owner gave it.

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "ConfigTextDecoding.h"
+#include "FileNames.h"
 
 namespace Config
 {
@@ -395,7 +396,11 @@ wxString TooLargeProblem()
 StoreFileState ReadStoreBytes(const wxString& strPath, std::string& strBytes,
                               wxString& strProblem)
 {
-    const std::string strName(strPath.fn_str().data());
+    // A name no file can have names no file there either; the writer
+    // refuses it with the same reason.
+    std::string strName;
+    if (!FileNames::ToBytes(strPath, strName, strProblem))
+        return StoreFileState::eMISSING;
     struct stat st;
     if (::stat(strName.c_str(), &st) != 0)
     {
@@ -405,9 +410,13 @@ StoreFileState ReadStoreBytes(const wxString& strPath, std::string& strBytes,
         return StoreFileState::eUNREADABLE;
     }
     // A folder or a device at the name holds no settings; whether something
-    // can be written there is for the writer to find out.
+    // can be written there is for the writer to find out.  The reason is
+    // given for one who wanted to read it.
     if (!S_ISREG(st.st_mode))
+    {
+        strProblem = S_ISDIR(st.st_mode) ? wxSysErrorMsgStr(EISDIR) : _("Not a regular file");
         return StoreFileState::eMISSING;
+    }
     const int fd = ::open(strName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
     {

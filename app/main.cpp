@@ -16,5 +16,6 @@ int main(int argc, char** argv)
     // no assertion report is ever shown to the user.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    wx5293UtilityApp::KeepArguments(argc, argv);
     return wxEntry(argc, argv);
 }

@@ -5,9 +5,12 @@
 
 #include <wx/stdpaths.h>
 
+#include <climits>
 #include <string>
+#include <unistd.h>
 
 #include "DesktopIntegration.h"
+#include "FileNames.h"
 #include "wxUtilityMain.h"
 
 // Generated at build time from app/resources.
@@ -20,6 +23,22 @@ std::string EmbeddedBytes(const char* pszName)
     size_t nSize = 0;
     const unsigned char* pData = FindEmbeddedResource(pszName, &nSize);
     return pData ? std::string(reinterpret_cast<const char*>(pData), nSize) : std::string();
+}
+
+// The program's path as the system names it.  Through the toolkit's text a
+// folder name that is no UTF-8 would come back as another name, and the
+// desktop would be told to start a program that is not there; taken as it
+// is, such a path gets no entry (DesktopIntegration::QuoteExecArgument).
+std::string ExecutableBytes()
+{
+    char aPath[PATH_MAX];
+    const ssize_t nLength = ::readlink("/proc/self/exe", aPath, sizeof(aPath));
+    if (nLength > 0 && static_cast<size_t>(nLength) < sizeof(aPath))
+        return std::string(aPath, static_cast<size_t>(nLength));
+    std::string strBytes;
+    wxString strReason;
+    FileNames::ToBytes(wxStandardPaths::Get().GetExecutablePath(), strBytes, strReason);
+    return strBytes;
 }
 }
 
@@ -34,7 +53,5 @@ void wxUtilityFrame::RegisterFileAssociation()
     content.strDesktopEntryTemplate = EmbeddedBytes("desktop_entry");
     content.strProgramIcon = EmbeddedBytes("IDI_ICON_AA");
     content.strDocumentIcon = EmbeddedBytes("IDI_ICON_AB");
-    const wxString strExecutable = wxStandardPaths::Get().GetExecutablePath();
-    DesktopIntegration::Register(DesktopIntegration::UserDataHome(),
-                                 std::string(strExecutable.utf8_str()), content);
+    DesktopIntegration::Register(DesktopIntegration::UserDataHome(), ExecutableBytes(), content);
 }

@@ -11,10 +11,12 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Config.h"
 #include "ConfigGroups.h"
+#include "FileNames.h"
 #include "wxUtilityFrameShared.h"
 
 // ---------------------------------------------------------------------------
@@ -31,6 +33,32 @@ wxString ConfigFileWildcard()
 {
     return wxString::Format(_("%1$d Configuration Files (*%2$s)|*%2$s|All Files (*.*)|*.*"),
                             MODEL_NUMBER, ConfigFileExtension());
+}
+
+// A name that is not UTF-8 as it can be shown: each byte that begins no
+// UTF-8 character shows as the replacement character.
+wxString ShownName(const std::string& strBytes)
+{
+    wxString strShown;
+    size_t i = 0;
+    while (i < strBytes.size())
+    {
+        size_t nLength = 1;
+        wxString strCharacter;
+        for (; nLength <= 4 && i + nLength <= strBytes.size() && strCharacter.empty(); ++nLength)
+            strCharacter = wxString::FromUTF8(strBytes.data() + i, nLength);
+        if (strCharacter.empty())
+        {
+            strShown += wxUniChar(0xFFFD);
+            ++i;
+        }
+        else
+        {
+            strShown += strCharacter;
+            i += nLength - 1;
+        }
+    }
+    return strShown;
 }
 
 // Every group that the frame or a page writes, or may write for some values.
@@ -61,6 +89,22 @@ bool wxUtilityFrame::OpenConfigurationFile(const wxString& strPath)
     return ReadConfigurationFile(strChosen);
 }
 
+// The toolkit reads the command line in the locale's encoding and drops an
+// argument it cannot read there: a file a launcher named would be left
+// unopened without a word, or one of another name opened.
+bool wxUtilityFrame::OpenCommandLineFile(const std::string& strBytes)
+{
+    const wxString strPath = wxString::FromUTF8(strBytes.data(), strBytes.size());
+    if (!strBytes.empty() && strPath.empty())
+    {
+        RegisterFileAssociation();
+        ShowPageMessage(wxString::Format(_("The configuration file '%s' cannot be read: %s"),
+                                         ShownName(strBytes), _("Its name is not valid UTF-8")));
+        return false;
+    }
+    return OpenConfigurationFile(strPath);
+}
+
 // The menu and the tool send no path; a path in the event is opened without
 // a dialog.
 void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
@@ -70,14 +114,21 @@ void wxUtilityFrame::OnOpenConfiguration(wxCommandEvent& event)
 
 bool wxUtilityFrame::ReadConfigurationFile(const wxString& strPath)
 {
-    // A file that is not there leaves the store empty, which the check of
-    // its header below reports; one that is there but cannot be taken in is
-    // reported with the reason.
+    // A file that is not there is told as missing, not as a damaged one: a
+    // desktop launcher can name a file that has since gone.  One that cannot
+    // be taken in (a folder, a file the user may not read) is reported with
+    // the reason.
     Config::StoreFileState eState = Config::StoreFileState::eMISSING;
     wxString strProblem;
     std::unique_ptr<wxFileConfig> pConfig =
         Config::ReadStoreFile(strPath, Config::StoreKind::eCONFIGURATION, &eState, &strProblem);
-    if (eState != Config::StoreFileState::eREAD && eState != Config::StoreFileState::eMISSING)
+    if (eState == Config::StoreFileState::eMISSING && strProblem.empty())
+    {
+        ShowPageMessage(
+            wxString::Format(_("The configuration file '%s' does not exist"), strPath));
+        return false;
+    }
+    if (eState != Config::StoreFileState::eREAD)
     {
         ShowPageMessage(wxString::Format(_("The configuration file '%s' cannot be read: %s"),
                                          strPath, strProblem));
@@ -198,7 +249,7 @@ bool wxUtilityFrame::WriteConfigurationFile(const wxString& strPath, const wxStr
                                          "it holds cannot be kept.\n\nReplace it with this "
                                          "configuration?"),
                                        strPath);
-    else if (bReplaceUnconfirmed && wxFileName::FileExists(strPath))
+    else if (bReplaceUnconfirmed && eState == Config::StoreFileState::eREAD)
         strQuestion = wxString::Format(_("The file '%s' already exists.\n\nReplace it?"), strPath);
     if (!strQuestion.empty() &&
         wxMessageBox(strQuestion, _("Message"), wxYES_NO | wxNO_DEFAULT | wxCENTRE, nullptr) != wxYES)
@@ -254,6 +305,18 @@ bool wxUtilityFrame::LoadFirmwareFile()
     const wxFileName name(strPath);
     m_strFirmwarePath = name.GetPath();
     m_strFirmwareName = name.GetFullName();
+
+    // The Device opens the archive through the toolkit, which would take
+    // some names for others.
+    if (!FileNames::ToolkitNamesAlike(strPath))
+    {
+        wxMessageBox(wxString::Format(_("The firmware file '%s' cannot be opened: its name holds "
+                                        "a character that would reach the system as another "
+                                        "name"),
+                                      strPath),
+                     _("Message"), wxOK | wxCENTRE);
+        return false;
+    }
 
     // The archive's entries are read from the zip stream itself; the Device
     // checks the archive's shape and every image, and sets the kind bits.

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "Device.h"
 #include "ReadWriteOptions.h"
@@ -130,6 +131,9 @@ public:
     // user chooses when the path is empty; returns true when the file was
     // read into the pages.
     bool OpenConfigurationFile(const wxString& strPath);
+    // The same for a name given as the system's bytes, which are UTF-8: a
+    // name that is not is refused with a box that says so.
+    bool OpenCommandLineFile(const std::string& strBytes);
     // Makes the desktop open .5293 files with this program (per user).
     void RegisterFileAssociation();
 

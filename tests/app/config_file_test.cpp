@@ -14,9 +14,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <cstring>
 #include <set>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +71,21 @@ std::string FileBytes(const wxString& strPath)
     while (file.IsOpened() && (nRead = file.Read(aBuffer, sizeof(aBuffer))) > 0)
         bytes.append(aBuffer, nRead);
     return bytes;
+}
+
+// The names in a folder, as the system holds them.
+std::vector<std::string> EntriesOf(const std::string& strFolder)
+{
+    std::vector<std::string> entries;
+    if (DIR* pDir = ::opendir(strFolder.c_str()))
+    {
+        while (const dirent* pEntry = ::readdir(pDir))
+            if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
+                entries.push_back(pEntry->d_name);
+        ::closedir(pDir);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 void WriteText(const wxString& strPath, const std::string& text)
@@ -764,9 +782,151 @@ TEST_F(ConfigFileTest, CommandLineFileOpensWithoutADialog)
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
     EXPECT_EQ("start.5293", pFrame->m_strFileSaveName);
+}
 
-    EXPECT_FALSE(pFrame->OpenConfigurationFile(m_strDir + "/missing.5293"));
-    EXPECT_EQ(std::vector<std::string>{"Message: Error reading 'General' section"}, Boxes());
+// A file named on the command line (or chosen in File > Open) that is not
+// there, or that cannot be opened, is told as such, never as a damaged file,
+// and leaves the pages as they were.  The command line gives the system's
+// bytes, which may be no UTF-8.
+TEST_F(ConfigFileTest, FilesThatCannotBeOpenedAreNamedWithTheReason)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const std::string dir(m_strDir.utf8_str());
+    Save(pFrame, m_strDir + "/unreadable.5293");
+    ASSERT_EQ(0, ::chmod((dir + "/unreadable.5293").c_str(), 0));
+    ASSERT_EQ(0, ::mkdir((dir + "/folder.5293").c_str(), 0700));
+    // Not UTF-8, and there: the system would open it by these bytes.
+    WriteText(m_strDir + "/plain.5293", "[General]\nConfigFileVersion=3\n");
+    ASSERT_EQ(0, ::rename((dir + "/plain.5293").c_str(), (dir + "/bad\xFF.5293").c_str()));
+    pFrame->m_strFileSaveName = "kept.5293";
+
+    FolderPermissionsHold hold;
+    ASSERT_TRUE(hold.IsHeld());
+    const struct
+    {
+        std::string name;    // the bytes below the test's folder
+        std::string shown;   // as the box shows it
+        std::string reason;
+        bool bThere;         // the file dialog offers only what is there
+    } cases[] = {
+        {"missing.5293", "missing.5293", "does not exist", false},
+        {"gone/missing.5293", "gone/missing.5293", "does not exist", false},
+        {"unreadable.5293", "unreadable.5293", "cannot be read: Permission denied", true},
+        {"folder.5293", "folder.5293", "cannot be read: Is a directory", true},
+        {"bad\xFF.5293", "bad\xEF\xBF\xBD.5293", "cannot be read: Its name is not valid UTF-8",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        const std::string strBox =
+            "Message: The configuration file '" + dir + "/" + c.shown + "' " + c.reason;
+        ClearDialogs();
+        EXPECT_FALSE(pFrame->OpenCommandLineFile(dir + "/" + c.name));
+        EXPECT_EQ(std::vector<std::string>{strBox}, Boxes()) << "command line";
+        if (c.bThere)
+        {
+            ClearDialogs();
+            Open(pFrame, wxString::FromUTF8(dir + "/" + c.name));
+            EXPECT_EQ(std::vector<std::string>{strBox}, Boxes()) << "File > Open";
+        }
+        EXPECT_EQ("kept.5293", pFrame->m_strFileSaveName);
+        EXPECT_TRUE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+    }
+}
+
+// A name that no file can have (a zero character, half of a surrogate pair)
+// is refused with the reason, for reading and for writing, and nothing is
+// written under the part of it before that character.
+TEST_F(ConfigFileTest, NamesNoFileCanHaveAreRefusedWithTheReason)
+{
+    const wxString strReason = "The name holds a character that no file name can hold";
+    const wxString aNames[] = {"a" + wxString(wxUniChar(0)) + "b.5293",
+                               "a" + wxString(wxUniChar(0xD800)) + "b.5293"};
+    for (const wxString& strName : aNames)
+    {
+        const wxString strPath = m_strDir + "/" + strName;
+        wxString strProblem;
+        EXPECT_FALSE(Config::WriteFileReplacing(strPath, "[General]\n", 10, false, strProblem));
+        EXPECT_EQ(strReason, strProblem);
+        Config::StoreFileState eState = Config::StoreFileState::eREAD;
+        strProblem.clear();
+        Config::ReadStoreFile(strPath, Config::StoreKind::eCONFIGURATION, &eState, &strProblem);
+        EXPECT_EQ(Config::StoreFileState::eMISSING, eState);
+        EXPECT_EQ(strReason, strProblem);
+    }
+    EXPECT_EQ(std::vector<std::string>{}, EntriesOf(std::string(m_strDir.utf8_str())));
+}
+
+// A name holding a character from U+100000 to U+1000FF, which the toolkit's
+// own file-name conversion takes for a single byte (U+100000 for the zero
+// that ends a name), is saved and opened under its own UTF-8 bytes, in a
+// name or in a folder's.
+TEST_F(ConfigFileTest, NamesWithPlaneSixteenCharactersAreSavedAndOpenedUnderTheirOwnBytes)
+{
+    OpsFrame* pFrame = StartWithClockRead();
+    const wxString U100000(wxUniChar(0x100000));
+    const wxString U10000F(wxUniChar(0x10000F));
+    const wxString U1000FF(wxUniChar(0x1000FF));
+    const struct
+    {
+        wxString strFolder;   // below the test's folder, made by the test
+        std::string folderBytes;
+        wxString strName;
+        std::string nameBytes;
+    } cases[] = {
+        {"1", "1", "plain.5293", "plain.5293"},
+        {"2", "2", "x" + U10000F + ".5293", "x\xF4\x80\x80\x8F.5293"},
+        {"3", "3", "a" + U100000 + "b.5293", "a\xF4\x80\x80\x80" "b.5293"},
+        {"4", "4", U1000FF + "start.5293", "\xF4\x80\x83\xBF" "start.5293"},
+        {"5", "5", "end" + U10000F + ".5293", "end\xF4\x80\x80\x8F.5293"},
+        {"d" + U100000, "d\xF4\x80\x80\x80", "in.5293", "in.5293"},
+    };
+    const std::string dir(m_strDir.utf8_str());
+    for (const auto& c : cases)
+    {
+        const std::string folder = dir + "/" + c.folderBytes;
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+        const wxString strPath = m_strDir + "/" + c.strFolder + "/" + c.strName;
+        SCOPED_TRACE(c.nameBytes);
+        ClearDialogs();
+        Save(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(std::vector<std::string>{c.nameBytes}, EntriesOf(folder));
+
+        pFrame->m_strFileSaveName = "other.5293";
+        ClearDialogs();
+        Open(pFrame, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(c.strName, pFrame->m_strFileSaveName);
+
+        // Named on the command line by its bytes.
+        pFrame->m_strFileSaveName = "other.5293";
+        ClearDialogs();
+        EXPECT_TRUE(pFrame->OpenCommandLineFile(folder + "/" + c.nameBytes));
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(c.strName, pFrame->m_strFileSaveName);
+    }
+    // Nothing was written anywhere else.
+    EXPECT_EQ(6u, EntriesOf(dir).size());
+
+    // Typed without its extension, the name is asked about as the file it
+    // becomes, which is there.
+    const wxString strTyped = m_strDir + "/2/x" + U10000F;
+    const std::string file = dir + "/2/x\xF4\x80\x80\x8F.5293";
+    const auto bytesOf = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytesOf(file);
+    ASSERT_FALSE(before.empty());
+    ClearDialogs();
+    SaveAnswering(pFrame, strTyped, wxID_NO);
+    EXPECT_EQ(std::vector<std::string>{"Message: The file '" + dir +
+                                       "/2/x\xF4\x80\x80\x8F.5293' already exists.\n\nReplace it?"},
+              Boxes());
+    EXPECT_EQ(std::vector<std::string>{"x\xF4\x80\x80\x8F.5293"}, EntriesOf(dir + "/2"));
+    EXPECT_TRUE(before == bytesOf(file));
 }
 
 TEST_F(ConfigFileTest, FailedSaveLeavesNoFileAndKeepsAnEarlierOne)

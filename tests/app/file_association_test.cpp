@@ -399,6 +399,43 @@ TEST_F(FileAssociationTest, RealProgramRegistersTheTypeAndTheDesktopOpensFilesWi
     EXPECT_EQ(strMoved, m_strProgramRun);
 }
 
+// Names are taken by their bytes.  A file given on the command line whose
+// name holds U+10000F is read under that name, whatever the locale; and the
+// program in a folder whose name is no UTF-8 leaves the desktop entry as it
+// was, rather than naming there a program that does not exist.
+TEST_F(FileAssociationTest, FileAndProgramPathsAreTakenByTheirBytes)
+{
+    const std::string strSaved = SaveClockConfiguration("site.5293");
+    const std::string dir(m_strDir.utf8_str());
+    const std::string strFile = dir + "/site\xF4\x80\x80\x8F.5293";
+    ASSERT_EQ(0, ::rename(strSaved.c_str(), strFile.c_str()));
+    // A locale whose encoding is not UTF-8, where the toolkit cannot read
+    // the name from the command line.
+    const char* const pszLocale = std::getenv("LC_ALL");
+    const std::string savedLocale = pszLocale ? pszLocale : "";
+    ::setenv("LC_ALL", "C", 1);
+    const int nExit = StartProgram(PROGRAM_PATH, strFile);
+    if (pszLocale)
+        ::setenv("LC_ALL", savedLocale.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    ASSERT_EQ(0, nExit);
+    EXPECT_EQ("site\xF4\x80\x80\x8F.5293", LastFileSetting());
+    const std::string entry = ReadBytes(EntryPath());
+    ASSERT_NE(std::string::npos, entry.find("\nExec=\"" + std::string(PROGRAM_PATH) + "\" %f\n"));
+
+    const std::string strMovedDir = dir + "/moved\xFF";
+    ASSERT_EQ(0, ::mkdir(strMovedDir.c_str(), 0700));
+    const std::string strMoved = strMovedDir + "/5293Utility";
+    ASSERT_EQ(0, RunCommand({"cp", PROGRAM_PATH, strMoved}).nExit);
+    const ino_t inode = Inode(EntryPath());
+    ASSERT_EQ(0, ::unlink(SettingsPath().c_str()));
+    ASSERT_EQ(0, StartProgram(strMoved, strFile)) << ReadBytes(m_strHome + "/program.log");
+    EXPECT_EQ("site\xF4\x80\x80\x8F.5293", LastFileSetting());
+    EXPECT_EQ(entry, ReadBytes(EntryPath()));
+    EXPECT_EQ(inode, Inode(EntryPath()));
+}
+
 TEST_F(FileAssociationTest, UnwritableDataFolderStillOpensTheFileSilently)
 {
     const std::string strFile = SaveClockConfiguration("site.5293");

@@ -19,6 +19,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "PageHelpers.h"
 #include "Preferences.h"
@@ -895,6 +896,27 @@ TEST_F(OperationsTest, FirmwareUploadFromAZipReportsSuccessAndEmptiesThePages)
     EXPECT_FALSE(Dialogs()[2].strMessage.empty());
     EXPECT_FALSE(pFrame->m_Device.m_bLCDBacklightValid);
     EXPECT_FALSE(pFrame->MenuEnabled(wxUtilityFrame::ID_MENU_WRITE));
+}
+
+// An archive whose name holds U+10000F is refused with its name: the
+// toolkit, which opens the archive, would take it for "fw\x0F.zip", and
+// load that archive instead.
+TEST_F(OperationsTest, AnArchiveTheToolkitWouldOpenUnderAnotherNameIsRefused)
+{
+    const std::string dir(m_strDir.utf8_str());
+    const std::string decoy(MakeZip("decoy.zip", {"5293_kvx.hex"}).utf8_str());
+    ASSERT_EQ(0, ::rename(decoy.c_str(), (dir + "/fw\x0F.zip").c_str()));
+    const std::string chosen(MakeZip("chosen.zip", {"5293_kvx.hex"}).utf8_str());
+    ASSERT_EQ(0, ::rename(chosen.c_str(), (dir + "/fw\xF4\x80\x80\x8F.zip").c_str()));
+    const wxString strChosen = m_strDir + "/fw" + wxString(wxUniChar(0x10000F)) + ".zip";
+    OpsFrame* pFrame = Start();
+    ScriptAnswer(ChooseFile(strChosen));
+    SendCommand(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE);
+    ASSERT_EQ(2u, Shown().size());
+    EXPECT_EQ("Message: The firmware file '" + std::string(strChosen.utf8_str()) +
+                  "' cannot be opened: its name holds a character that would reach the system "
+                  "as another name",
+              Shown()[1]);
 }
 
 TEST_F(OperationsTest, RefusedArchivesAndDeclinedUploadsStartNothing)

@@ -20,6 +20,7 @@
 #include <wx/toolbar.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -495,6 +496,28 @@ TEST_F(ShellTest, SettingsChangedDuringARunAreBackAtTheNextStart)
     EXPECT_TRUE(pFrame->m_bIgnoreCommunicationProtocolIncompatibilities);
     EXPECT_TRUE(pFrame->m_bIgnoreFirmwareVersionIncompatibilities);
     EXPECT_EQ(wxPoint(33, 44), pFrame->GetPosition());
+}
+
+// A settings folder whose name holds U+10000F, which the toolkit's own
+// file-name conversion takes for the byte 0x0F: the folder and the file are
+// made under the name's own bytes, and the settings are back at the next start.
+TEST_F(ShellTest, SettingsFolderNamedWithAPlaneSixteenCharacterIsUsedAsNamed)
+{
+    UsePort();
+    const std::string saved = ::getenv("XDG_CONFIG_HOME");
+    const std::string xdg = saved + "/x\xF4\x80\x80\x8F";
+    ASSERT_EQ(0, ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1));
+    ShellFrame* pFrame = Start();
+    pFrame->m_strFileSaveName = "site.5293";
+    ASSERT_TRUE(CloseWindow(pFrame));
+    struct stat st;
+    EXPECT_EQ(0, ::stat((xdg + "/Halvoro/5293Utility").c_str(), &st));
+    EXPECT_NE(0, ::stat((saved + "/x\x0F").c_str(), &st));
+
+    pFrame = Start();
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_EQ("site.5293", pFrame->m_strFileSaveName);
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
 TEST_F(ShellTest, FoldBackRules)

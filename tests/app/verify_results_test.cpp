@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 
 #include <string>
+#include <dirent.h>
 
 #include "GuiTestSupport.h"
 #include "PageHelpers.h"
@@ -180,6 +181,27 @@ TEST_F(VerifyResultsTest, SaveWritesTheCsvFileByteForByteAndRemembersTheFolder)
         "Operator Name, ,\"Zo\xC3\xAB, M\xC3\xBCller\"\r\n";
     EXPECT_EQ(strExpected, FileBytes(strPath));
     EXPECT_EQ(m_strDir, dlg.m_strVerifyConfigPath);
+}
+
+// A name holding U+10000F, which the toolkit's own file-name conversion
+// takes for the byte 0x0F, is written under its own UTF-8 bytes.
+TEST_F(VerifyResultsTest, SaveWritesUnderTheNamesOwnBytes)
+{
+    wxArrayString aRows;
+    aRows.Add(Row("A", "1", "2"));
+    VerifyResults dlg(m_pParent);
+    dlg.SetGridText(aRows);
+    Save(dlg, m_strDir + "/v" + wxString(wxUniChar(0x10000F)) + ".csv");
+    EXPECT_EQ(1u, Dialogs().size());
+    std::vector<std::string> names;
+    if (DIR* pDir = ::opendir(m_strDir.utf8_str()))
+    {
+        while (const dirent* pEntry = ::readdir(pDir))
+            if (pEntry->d_name[0] != '.')
+                names.push_back(pEntry->d_name);
+        ::closedir(pDir);
+    }
+    EXPECT_EQ(std::vector<std::string>{"v\xF4\x80\x80\x8F.csv"}, names);
 }
 
 TEST_F(VerifyResultsTest, CancelledSaveWritesNothingAndKeepsTheFolder)
