@@ -44,17 +44,6 @@ bool ToBytes(const wxString& strPath, std::string& strBytes, wxString& strReason
     return true;
 }
 
-bool ToolkitNamesAlike(const wxString& strPath)
-{
-    std::string strBytes;
-    wxString strReason;
-    if (!ToBytes(strPath, strBytes, strReason))
-        return false;
-    // The toolkit's bytes end at their first zero, where the system's do.
-    const wxCharBuffer toolkit = strPath.fn_str();
-    return toolkit.data() != nullptr && strBytes == toolkit.data();
-}
-
 bool MakeFolders(const wxString& strPath, mode_t mode)
 {
     std::string strBytes;

@@ -19,11 +19,6 @@ namespace FileNames
 // a surrogate pair).
 bool ToBytes(const wxString& strPath, std::string& strBytes, wxString& strReason);
 
-// True when the toolkit, opening strPath itself, reaches the file ToBytes
-// names: code that opens files only through the toolkit is given a path
-// only then.
-bool ToolkitNamesAlike(const wxString& strPath);
-
 // Creates the folder strPath and every missing folder above it, each with
 // mode; true when the folder is there afterwards.
 bool MakeFolders(const wxString& strPath, mode_t mode);

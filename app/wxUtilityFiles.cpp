@@ -306,18 +306,6 @@ bool wxUtilityFrame::LoadFirmwareFile()
     m_strFirmwarePath = name.GetPath();
     m_strFirmwareName = name.GetFullName();
 
-    // The Device opens the archive through the toolkit, which would take
-    // some names for others.
-    if (!FileNames::ToolkitNamesAlike(strPath))
-    {
-        wxMessageBox(wxString::Format(_("The firmware file '%s' cannot be opened: its name holds "
-                                        "a character that would reach the system as another "
-                                        "name"),
-                                      strPath),
-                     _("Message"), wxOK | wxCENTRE);
-        return false;
-    }
-
     // The archive's entries are read from the zip stream itself; the Device
     // checks the archive's shape and every image, and sets the kind bits.
     wxString strMessage;

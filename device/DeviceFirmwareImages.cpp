@@ -9,6 +9,7 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string.h>
 #include <vector>
@@ -116,7 +117,14 @@ bool Device::LoadFirmwareArchive(const wxString& strPath, wxString& strMessage)
         // The toolkit would log its own reports of a missing or broken file
         // (in the window, as extra message boxes); the message says it all.
         wxLogNull noLog;
-        wxFFileInputStream file(strPath, "rb");
+        // Opened by the name's own UTF-8 bytes: the toolkit's file-name
+        // conversion would turn a character from U+100000 to U+1000FF into
+        // a single byte and open another file.  The stream closes it.
+        const wxScopedCharBuffer name = strPath.utf8_str();
+        FILE* pFile = name.data() != nullptr && name.length() == std::strlen(name.data())
+                          ? std::fopen(name.data(), "rb")
+                          : nullptr;
+        wxFFileInputStream file(pFile);
         const wxString strExtension = strPath.Find('.', true) == wxNOT_FOUND ? wxString() : strPath.AfterLast('.');
         if (strExtension.CmpNoCase("zip") != 0)
         {

@@ -901,22 +901,23 @@ TEST_F(OperationsTest, FirmwareUploadFromAZipReportsSuccessAndEmptiesThePages)
 // An archive whose name holds U+10000F is refused with its name: the
 // toolkit, which opens the archive, would take it for "fw\x0F.zip", and
 // load that archive instead.
-TEST_F(OperationsTest, AnArchiveTheToolkitWouldOpenUnderAnotherNameIsRefused)
+TEST_F(OperationsTest, AnArchiveIsOpenedUnderItsOwnName)
 {
+    // The toolkit's file-name conversion turns U+10000F into the byte 0x0F:
+    // a decoy under that name must not be the archive that is loaded.
     const std::string dir(m_strDir.utf8_str());
-    const std::string decoy(MakeZip("decoy.zip", {"5293_kvx.hex"}).utf8_str());
+    const std::string decoy(MakeZip("decoy.zip", {"5293_kvx.hex", "m5293.hex", "x.hex"}).utf8_str());
     ASSERT_EQ(0, ::rename(decoy.c_str(), (dir + "/fw\x0F.zip").c_str()));
     const std::string chosen(MakeZip("chosen.zip", {"5293_kvx.hex"}).utf8_str());
     ASSERT_EQ(0, ::rename(chosen.c_str(), (dir + "/fw\xF4\x80\x80\x8F.zip").c_str()));
     const wxString strChosen = m_strDir + "/fw" + wxString(wxUniChar(0x10000F)) + ".zip";
     OpsFrame* pFrame = Start();
     ScriptAnswer(ChooseFile(strChosen));
+    ScriptAnswer(wxID_CANCEL);
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_UPLOAD_FIRMWARE);
-    ASSERT_EQ(2u, Shown().size());
-    EXPECT_EQ("Message: The firmware file '" + std::string(strChosen.utf8_str()) +
-                  "' cannot be opened: its name holds a character that would reach the system "
-                  "as another name",
-              Shown()[1]);
+    ASSERT_EQ(2u, Dialogs().size()) << Shown().back();
+    EXPECT_TRUE(Dialogs()[1].strMessage.StartsWith("Successfully loaded 1 firmware image"))
+        << Dialogs()[1].strMessage;
 }
 
 TEST_F(OperationsTest, RefusedArchivesAndDeclinedUploadsStartNothing)
