@@ -75,9 +75,8 @@ void AddGridRow(wxFlexGridSizer* pGrid, wxWindow* pLabel, wxWindow* pControl)
 MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, Device* pDevice)
     : m_pDevice(nullptr), m_fAntennaVoltage(0.0f), m_bAntennaVoltageHeld(false),
-      m_bVoltageEntered(false), m_bDelayEntered(false),
-      m_bBacklightGiven(false), m_ui8GivenBacklight(0), m_bOutOfLockGiven(false), m_ui16GivenOutOfLock(0),
-      m_bFileGnssSource(false), m_bFileNamesGalileo(false)
+      m_bVoltageEntered(false), m_bDelayEntered(false), m_bBacklightPicked(false), m_bVoltageTyped(false),
+      m_bOutOfLockEntered(false), m_bFileGnssSource(false), m_bFileNamesGalileo(false)
 {
     Create(pParent, id, pos, size, wxTAB_TRAVERSAL, "wxID_ANY");
 
@@ -216,6 +215,17 @@ MiscellaneousTab::MiscellaneousTab(wxWindow* pParent, wxWindowID id, const wxPoi
     FollowEntries(m_pSystemDelay, &m_bDelayEntered);
     KeepEmptiedSpinEmpty(m_pSystemDelay);
     KeepEmptiedSpinEmpty(m_pOutOfLockDelay);
+    // The page sets these controls without events: only the technician's
+    // picks and clicks get here.
+    m_pLCDBacklight->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+        m_bBacklightPicked = true;
+        event.Skip();
+    });
+    m_pOutOfLockEnable->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        m_bOutOfLockEntered = true;
+        event.Skip();
+    });
+    FollowEntries(m_pOutOfLockDelay, &m_bOutOfLockEntered);
 
     wxASSERT_MSG(pDevice != nullptr, "MiscellaneousTab needs the Device");
     m_pDevice = pDevice;
@@ -253,17 +263,23 @@ int MiscellaneousTab::OutOfLockDelayToMinutes(uint16_t ui16Seconds)
     return std::min<int>(ui16Seconds, MAX_OUT_OF_LOCK_SECONDS) / 60;
 }
 
-uint16_t MiscellaneousTab::GetOutOfLockDelaySeconds() const
+uint16_t MiscellaneousTab::GetOutOfLockDelaySeconds(bool bSave) const
 {
     if (!BoxTicked(m_pOutOfLockEnable))
         return 0;
-    const int nMinutes = m_pOutOfLockDelay->GetValue();
     // The page shows whole minutes, the clock keeps seconds: minutes left as
     // a given time shows them stand for that time itself, so that a Write
     // without an edit does not round the delay.
-    if (m_bOutOfLockGiven && m_ui16GivenOutOfLock != 0 && nMinutes == OutOfLockDelayToMinutes(m_ui16GivenOutOfLock))
-        return m_ui16GivenOutOfLock;
-    return MinutesToOutOfLockSeconds(nMinutes);
+    if (ShowsGivenOutOfLock() && m_GivenOutOfLock.Holds(bSave))
+        return m_GivenOutOfLock.parts;
+    return MinutesToOutOfLockSeconds(m_pOutOfLockDelay->GetValue());
+}
+
+bool MiscellaneousTab::ShowsGivenOutOfLock() const
+{
+    const uint16_t ui16Given = m_GivenOutOfLock.parts;
+    return BoxTicked(m_pOutOfLockEnable) && HoldsOutOfLockDelay() && m_GivenOutOfLock.bKnown && ui16Given != 0 &&
+           m_pOutOfLockDelay->GetValue() == OutOfLockDelayToMinutes(ui16Given);
 }
 
 bool MiscellaneousTab::HoldsSystemDelay() const
@@ -316,7 +332,7 @@ void MiscellaneousTab::OnOutOfLockOrGnssCheckBox(wxCommandEvent& event)
         // Switched on, the Delay shows the delay of the record given; with
         // none given (or detection off in it) it stays empty and is asked
         // for, never set to a delay nobody gave.
-        const uint16_t ui16Seconds = bOn && m_bOutOfLockGiven ? m_ui16GivenOutOfLock : 0;
+        const uint16_t ui16Seconds = bOn && m_GivenOutOfLock.bKnown ? m_GivenOutOfLock.parts : 0;
         if (ui16Seconds != 0)
             m_pOutOfLockDelay->SetValue(OutOfLockDelayToMinutes(ui16Seconds));
         else
@@ -350,6 +366,7 @@ void MiscellaneousTab::OnAntennaVoltageKillFocus(wxFocusEvent& event)
         dVolts = std::max(MIN_ANTENNA_VOLTAGE, std::min(dVolts, MAX_ANTENNA_VOLTAGE));
         m_fAntennaVoltage = static_cast<float>(RoundVolts(dVolts));
         m_bAntennaVoltageHeld = true;
+        m_bVoltageTyped = true;
     }
     else if (strText.empty())
     {
@@ -425,12 +442,13 @@ void MiscellaneousTab::ClearDialogValues()
     m_pAntennaVoltage->ChangeValue(wxEmptyString);
     ShowSpinNoValue(m_pSystemDelay);
     m_bVoltageEntered = m_bDelayEntered = false;
+    m_bBacklightPicked = m_bVoltageTyped = m_bOutOfLockEntered = false;
     m_pEventInputMode->SetSelection(wxNOT_FOUND);
     m_pEventInputTimeReference->SetSelection(wxNOT_FOUND);
-    m_bBacklightGiven = false;
+    m_GivenBacklight = GivenParts<uint8_t>();
     m_GivenVoltage = GivenParts<AntennaVoltageConfig>();
-    m_GivenDelayParameter = GivenParts<uint8_t>();
-    m_bOutOfLockGiven = false;
+    m_GivenDelay = GivenParts<CableDelayConfig>();
+    m_GivenOutOfLock = GivenParts<uint16_t>();
     m_GivenGnssSource = GivenParts<GNSSSourceConfig>();
     m_bFileGnssSource = false;
     m_bFileNamesGalileo = false;
@@ -466,8 +484,8 @@ void MiscellaneousTab::SetDialogValues()
     if (device.m_bLCDBacklightValid)
     {
         m_pLCDBacklight->SetSelection(Device::LCDBacklightValueToMode(device.m_ui8LCDBacklight));
-        m_ui8GivenBacklight = device.m_ui8LCDBacklight;
-        m_bBacklightGiven = true;
+        m_GivenBacklight.Take(device.m_ui8LCDBacklight);
+        m_bBacklightPicked = false;
     }
     if (device.m_bCDisplayFormatValid)
         m_pCDisplayFormat->SetSelection(device.m_ui8CDisplayFormat < m_pCDisplayFormat->GetCount()
@@ -479,12 +497,12 @@ void MiscellaneousTab::SetDialogValues()
         m_fAntennaVoltage = device.m_AntennaVoltage.fVoltage;
         m_bAntennaVoltageHeld = true;
         m_pAntennaVoltage->ChangeValue(VoltsText(m_fAntennaVoltage));
-        m_bVoltageEntered = false;
+        m_bVoltageEntered = m_bVoltageTyped = false;
     }
     if (device.m_bCableDelayValid)
     {
         m_pSystemDelay->SetValue(static_cast<int>(device.m_CableDelay.ui32Delay));
-        m_GivenDelayParameter.Take(device.m_CableDelay.ui8Parameter);
+        m_GivenDelay.Take(device.m_CableDelay);
         m_bDelayEntered = false;
     }
     if (device.m_bEventInputValid)
@@ -499,10 +517,10 @@ void MiscellaneousTab::SetDialogValues()
     }
     if (device.m_bOutOfLockTimeValid)
     {
-        m_ui16GivenOutOfLock = device.m_ui16OutOfLockTime;
-        m_bOutOfLockGiven = true;
+        m_GivenOutOfLock.Take(device.m_ui16OutOfLockTime);
         ShowBoxValue(m_pOutOfLockEnable, device.m_ui16OutOfLockTime != 0);
         RefreshOutOfLockControls();
+        m_bOutOfLockEntered = false;
     }
     if (device.m_bGNSSSourceValid)
     {
@@ -529,14 +547,12 @@ void MiscellaneousTab::SetStatusValues(bool bWritten)
     // stand for what they were given, but the parts no control shows are
     // that clock's only where this operation's write has just given it the
     // record the page holds; a Save still keeps them as the page held them.
+    const bool bWrittenBacklight = bWritten && m_pLCDBacklight->GetSelection() != wxNOT_FOUND;
     const bool bWrittenVoltage = bWritten && m_bAntennaVoltageHeld;
     const bool bWrittenDelay = bWritten && HoldsSystemDelay();
+    const bool bWrittenOutOfLock = bWritten && BoxHoldsValue(m_pOutOfLockEnable);
     const bool bWrittenSource = bWritten && HoldsGnssSource();
-    if (device.m_bLCDBacklightValid)
-    {
-        m_ui8GivenBacklight = device.m_ui8LCDBacklight;
-        m_bBacklightGiven = true;
-    }
+    m_GivenBacklight.TakeVerified(device.m_bLCDBacklightValid, device.m_ui8LCDBacklight, bWrittenBacklight);
     m_GivenVoltage.TakeVerified(device.m_bAntennaVoltageValid, device.m_AntennaVoltage, bWrittenVoltage);
     if (device.m_bAntennaVoltageValid)
     {
@@ -548,12 +564,8 @@ void MiscellaneousTab::SetStatusValues(bool bWritten)
             strShown.ToDouble(&dShown))
             m_fAntennaVoltage = static_cast<float>(dShown);
     }
-    m_GivenDelayParameter.TakeVerified(device.m_bCableDelayValid, device.m_CableDelay.ui8Parameter, bWrittenDelay);
-    if (device.m_bOutOfLockTimeValid)
-    {
-        m_ui16GivenOutOfLock = device.m_ui16OutOfLockTime;
-        m_bOutOfLockGiven = true;
-    }
+    m_GivenDelay.TakeVerified(device.m_bCableDelayValid, device.m_CableDelay, bWrittenDelay);
+    m_GivenOutOfLock.TakeVerified(device.m_bOutOfLockTimeValid, device.m_ui16OutOfLockTime, bWrittenOutOfLock);
     m_GivenGnssSource.TakeVerified(device.m_bGNSSSourceValid, device.m_GNSSSource, bWrittenSource);
 }
 
@@ -598,16 +610,50 @@ bool MiscellaneousTab::LacksMonitorTimeReference(bool bSave) const
     return !ShowsMonitorTimeReference() && GetMonitorTimeReference(&nReference, bSave) && nReference == wxNOT_FOUND;
 }
 
-bool MiscellaneousTab::HeldBacklight(uint8_t* pui8Value) const
+bool MiscellaneousTab::HeldBacklight(uint8_t* pui8Value, bool bSave) const
 {
     const int nMode = m_pLCDBacklight->GetSelection();
     if (nMode == wxNOT_FOUND)
         return false;
     // A choice left as it showed a given value stands for that value (the
-    // choice shows 15 as "Off").
+    // choice shows 15 as "Off"); to a clock, only its own.
     *pui8Value = Device::LCDBacklightModeToValue(nMode);
-    if (m_bBacklightGiven && Device::LCDBacklightValueToMode(m_ui8GivenBacklight) == nMode)
-        *pui8Value = m_ui8GivenBacklight;
+    if (ShowsGivenBacklight() && m_GivenBacklight.Holds(bSave))
+        *pui8Value = m_GivenBacklight.parts;
+    return true;
+}
+
+bool MiscellaneousTab::ShowsGivenBacklight() const
+{
+    const int nMode = m_pLCDBacklight->GetSelection();
+    return nMode != wxNOT_FOUND && m_GivenBacklight.bKnown &&
+           Device::LCDBacklightValueToMode(m_GivenBacklight.parts) == nMode;
+}
+
+bool MiscellaneousTab::ShowsGivenVoltage() const
+{
+    return m_bAntennaVoltageHeld && m_GivenVoltage.bKnown &&
+           m_pAntennaVoltage->GetValue() == VoltsText(m_GivenVoltage.parts.fVoltage);
+}
+
+bool MiscellaneousTab::ShowsGivenDelay() const
+{
+    return HoldsSystemDelay() && m_GivenDelay.bKnown &&
+           static_cast<uint32_t>(m_pSystemDelay->GetValue()) == m_GivenDelay.parts.ui32Delay;
+}
+
+bool MiscellaneousTab::LeaveOutIfNotThisClocks(bool bNotThisClocks, const char* pszLabel, bool& bValid,
+                                               bool* pbLeftOut)
+{
+    *pbLeftOut = false;
+    if (!bNotThisClocks)
+        return true;
+    // Known but not this clock's: the Verify of the clock the Write goes to
+    // did not read the record.
+    if (!LeaveOutUnknownParts(this, pszLabel, UnknownPartsCause::eVERIFY_MISSED, UnknownPartsAction::eWRITE))
+        return false;
+    m_pDevice->LeaveOutOfWrite(bValid);
+    *pbLeftOut = true;
     return true;
 }
 
@@ -618,15 +664,12 @@ bool MiscellaneousTab::HeldVoltage(AntennaVoltageConfig* pVoltage, bool bSave) c
     // The volts behind two decimals left as the given record shows them go
     // back as given, parameter included (to a clock only its own); any
     // other voltage is one the program sets, with the parameter it gives
-    // every such voltage.
-    const wxString strShown = m_pAntennaVoltage->GetValue();
+    // every such voltage.  Shown as the record that is not this clock's,
+    // the volts held are the hundredths typed: a Write leaves out the
+    // record where none were.
     *pVoltage = AntennaVoltageConfig{0, m_fAntennaVoltage};
-    if (m_GivenVoltage.bKnown && strShown == VoltsText(m_GivenVoltage.parts.fVoltage))
-    {
+    if (ShowsGivenVoltage() && m_GivenVoltage.Holds(bSave))
         *pVoltage = m_GivenVoltage.parts;
-        if (!m_GivenVoltage.Holds(bSave))
-            pVoltage->ui8Parameter = 0;
-    }
     return true;
 }
 
@@ -705,10 +748,19 @@ bool MiscellaneousTab::GetDialogValues()
     // A control left as it showed a given record gives that record back:
     // the backlight value behind a choice, the volts behind two decimals,
     // the seconds behind whole minutes (Held...).  The setters still check
-    // the value, and an edited control goes through them alone.
+    // the value, and an edited control goes through them alone.  Where what
+    // such a control stands for is not this clock's, and the technician did
+    // not enter it, the record is left out (LeaveOutIfNotThisClocks): an
+    // entry is needed to give a clock a value of another's, or the
+    // program's own parameter.
     Device& device = *m_pDevice;
     uint8_t ui8Backlight = 0;
-    const bool bBacklight = HeldBacklight(&ui8Backlight);
+    bool bBacklight = HeldBacklight(&ui8Backlight, false);
+    bool bLeftOut = false;
+    if (!LeaveOutIfNotThisClocks(ShowsGivenBacklight() && !m_GivenBacklight.bGiven && !m_bBacklightPicked,
+                                 "LCD Backlight", device.m_bLCDBacklightValid, &bLeftOut))
+        return false;
+    bBacklight = bBacklight && !bLeftOut;
     AntennaVoltageConfig voltage{0, 0.0f};
 
     // A record the page holds no value for (nothing read from this clock,
@@ -740,7 +792,10 @@ bool MiscellaneousTab::GetDialogValues()
 
     if (!NoFieldEmptied())
         return false;
-    if (HeldVoltage(&voltage, false))
+    if (!LeaveOutIfNotThisClocks(ShowsGivenVoltage() && !m_GivenVoltage.bGiven && !m_bVoltageTyped,
+                                 "Antenna Voltage", device.m_bAntennaVoltageValid, &bLeftOut))
+        return false;
+    if (!bLeftOut && HeldVoltage(&voltage, false))
     {
         if (!m_pDevice->SetAntennaVoltage(voltage.fVoltage))
         {
@@ -749,19 +804,23 @@ bool MiscellaneousTab::GetDialogValues()
         }
         device.m_AntennaVoltage = voltage;
     }
-    device.m_bAntennaVoltageValid = m_bAntennaVoltageHeld;
+    device.m_bAntennaVoltageValid = m_bAntennaVoltageHeld && !bLeftOut;
 
     const bool bDelay = HoldsSystemDelay();
-    if (bDelay && !m_pDevice->SetCableDelay(m_pSystemDelay->GetValue()))
+    if (!LeaveOutIfNotThisClocks(ShowsGivenDelay() && !m_GivenDelay.bGiven && !m_bDelayEntered, "System Delay",
+                                 device.m_bCableDelayValid, &bLeftOut))
+        return false;
+    if (bDelay && !bLeftOut && !m_pDevice->SetCableDelay(m_pSystemDelay->GetValue()))
     {
         ShowInvalidValue("System Delay");
         return false;
     }
     // The record's parameter goes to a clock as that clock reported it,
-    // never as another clock's; while it is not known, as 0.
-    if (bDelay)
-        device.m_CableDelay.ui8Parameter = m_GivenDelayParameter.Holds(false) ? m_GivenDelayParameter.parts : 0;
-    device.m_bCableDelayValid = bDelay;
+    // never as another clock's; with a delay entered while it is not known,
+    // as 0.
+    if (bDelay && !bLeftOut)
+        device.m_CableDelay.ui8Parameter = m_GivenDelay.Holds(false) ? m_GivenDelay.parts.ui8Parameter : 0;
+    device.m_bCableDelayValid = bDelay && !bLeftOut;
 
     // Mode and time reference are one record with a third field, the
     // monitor's time reference, which is the Options page's: that page hands
@@ -803,17 +862,20 @@ bool MiscellaneousTab::GetDialogValues()
 
     // Detection switched on asks for its delay.
     const bool bOutOfLock = BoxHoldsValue(m_pOutOfLockEnable);
-    if (bOutOfLock && BoxTicked(m_pOutOfLockEnable) && !HoldsOutOfLockDelay())
+    if (!LeaveOutIfNotThisClocks(ShowsGivenOutOfLock() && !m_GivenOutOfLock.bGiven && !m_bOutOfLockEntered,
+                                 "Out of Lock Detection", device.m_bOutOfLockTimeValid, &bLeftOut))
+        return false;
+    if (bOutOfLock && !bLeftOut && BoxTicked(m_pOutOfLockEnable) && !HoldsOutOfLockDelay())
     {
         ShowInvalidValue("Out of Lock Delay");
         return false;
     }
-    if (bOutOfLock && !m_pDevice->SetOutOfLockTime(GetOutOfLockDelaySeconds()))
+    if (bOutOfLock && !bLeftOut && !m_pDevice->SetOutOfLockTime(GetOutOfLockDelaySeconds(false)))
     {
         ShowInvalidValue("Out of Lock Detection");
         return false;
     }
-    device.m_bOutOfLockTimeValid = bOutOfLock;
+    device.m_bOutOfLockTimeValid = bOutOfLock && !bLeftOut;
 
     if (!HoldsGnssSource())
     {

@@ -224,7 +224,7 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
                                  Device::LCDBacklightModeToValue(m_pLCDBacklight->GetSelection())),
                        "LCD Backlight");
     uint8_t ui8Backlight = 0;
-    if (HeldBacklight(&ui8Backlight) &&
+    if (HeldBacklight(&ui8Backlight, true) &&
         ui8Backlight != Device::LCDBacklightModeToValue(m_pLCDBacklight->GetSelection()))
         writer.WriteLong(BACKLIGHT_VALUE_KEY, ui8Backlight, "LCD Backlight");
     else
@@ -251,8 +251,8 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
         writer.WriteLong("SystemDelay", m_pSystemDelay->GetValue(), "System Delay");
     else
         writer.WriteString("SystemDelay", wxString(), "System Delay");
-    if (HoldsSystemDelay() && m_GivenDelayParameter.bKnown && m_GivenDelayParameter.parts != 0)
-        writer.WriteLong(DELAY_PARAMETER_KEY, m_GivenDelayParameter.parts, "System Delay");
+    if (HoldsSystemDelay() && m_GivenDelay.bKnown && m_GivenDelay.parts.ui8Parameter != 0)
+        writer.WriteLong(DELAY_PARAMETER_KEY, m_GivenDelay.parts.ui8Parameter, "System Delay");
     else
         writer.DeleteEntry(DELAY_PARAMETER_KEY);
 
@@ -291,7 +291,7 @@ bool MiscellaneousTab::WriteConfiguration(wxConfigBase* pConfig)
         // Seconds the minutes cannot stand for go beside them, under a key
         // older files never hold; a delay of whole minutes is saved as it
         // always was.
-        const uint16_t ui16Seconds = GetOutOfLockDelaySeconds();
+        const uint16_t ui16Seconds = GetOutOfLockDelaySeconds(true);
         if (ui16Seconds != MinutesToOutOfLockSeconds(nMinutes))
             writer.WriteLong(OUT_OF_LOCK_SECONDS_KEY, ui16Seconds, "Out of Lock Delay");
         else

@@ -1208,8 +1208,7 @@ TEST_F(MiscTabTest, KeptPartsGoThroughAFileBesideTheOlderKeys)
 // A Verify that did not report the records leaves the page knowing the
 // parts no field shows, though they are not the verified clock's: a Save
 // keeps them as the page held them beside the shown values, while a Write
-// does not give them to that clock (the source word is left out, the
-// parameters go as for a voltage or delay the program sets).
+// does not give them to that clock: it leaves the records out.
 TEST_F(MiscTabTest, ASaveAfterAVerifyThatMissedTheRecordsKeepsThePartsThePageHeld)
 {
     Device& d = *m_pDevice;
@@ -1230,17 +1229,23 @@ TEST_F(MiscTabTest, ASaveAfterAVerifyThatMissedTheRecordsKeepsThePartsThePageHel
     EXPECT_EQ("9", pConfig->Read("/Antenna/SystemDelayParameter", "(missing)"));
     EXPECT_EQ("5 0x67", pConfig->Read("/GNSSSource/SourceWord", "(missing)"));
 
+    // A Write leaves the three records out: the volts behind the two
+    // decimals and both parameters are not known for the clock verified.
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{UnknownPartsBox("GNSS Source", UnknownPartsCause::eVERIFY_MISSED)}, Messages());
+    EXPECT_EQ(std::vector<wxString>{UnknownPartsBox("Antenna Voltage", UnknownPartsCause::eVERIFY_MISSED)},
+              Messages());
     {
         UnknownPartsCollector unknown;
         ASSERT_TRUE(m_pPage->GetDialogValues());
+        std::vector<wxString> astrNamed;
+        for (const UnknownPartsRecord& record : unknown.Records())
+            astrNamed.push_back(record.strLabel);
+        EXPECT_EQ((std::vector<wxString>{"Antenna Voltage", "System Delay", "GNSS Source"}), astrNamed);
     }
     EXPECT_FALSE(d.m_bGNSSSourceValid);
-    EXPECT_EQ(0, d.m_AntennaVoltage.ui8Parameter);
-    EXPECT_FLOAT_EQ(3.257f, ByValue(d.m_AntennaVoltage.fVoltage));
-    EXPECT_EQ(0, d.m_CableDelay.ui8Parameter);
+    EXPECT_FALSE(d.m_bAntennaVoltageValid);
+    EXPECT_FALSE(d.m_bCableDelayValid);
 }
 
 // Files edited by hand or by a program that does not know the new keys: a
