@@ -1248,6 +1248,57 @@ TEST_F(MiscTabTest, ASaveAfterAVerifyThatMissedTheRecordsKeepsThePartsThePageHel
     EXPECT_FALSE(d.m_bCableDelayValid);
 }
 
+// After a Verify that did not read them, an entry that ends where the
+// control showed the record (Auto then "Off" again, 4.13 then 4.12 typed,
+// detection switched off and on, the delay typed over) is still an entry:
+// it goes as the program sets every entry, never with the record's exact
+// value or parameter, and no record is left out.  Left alone, each is.
+TEST_F(MiscTabTest, AnEntryThatEndsAsTheRecordShowedGoesAsAnEntry)
+{
+    Device& d = *m_pDevice;
+    FillDevice(d);
+    d.m_ui8LCDBacklight = 15;
+    d.m_AntennaVoltage = AntennaVoltageConfig{3, 4.125f};
+    d.m_CableDelay = CableDelayConfig{2, 245};
+    d.m_ui16OutOfLockTime = 330;
+    m_pPage->SetDialogValues();
+    d.m_bLCDBacklightValid = d.m_bAntennaVoltageValid = d.m_bCableDelayValid = d.m_bOutOfLockTimeValid = false;
+    d.m_bGNSSSourceValid = false;
+    m_pPage->SetStatusValues(false);
+    auto named = [this]() {
+        UnknownPartsCollector unknown;
+        EXPECT_TRUE(m_pPage->GetDialogValues());
+        std::vector<wxString> astrNamed;
+        for (const UnknownPartsRecord& record : unknown.Records())
+            astrNamed.push_back(record.strLabel);
+        return astrNamed;
+    };
+    EXPECT_EQ((std::vector<wxString>{"LCD Backlight", "Antenna Voltage", "System Delay", "Out of Lock Detection",
+                                     "GNSS Source"}),
+              named());
+
+    PageTest::Choose(LCD(), 2);
+    PageTest::Choose(LCD(), 0);
+    TypeVoltage("4.13");
+    TypeVoltage("4.12");
+    wxCommandEvent typed(wxEVT_TEXT, SystemDelay()->GetId());
+    typed.SetEventObject(SystemDelay());
+    SystemDelay()->GetEventHandler()->ProcessEvent(typed);
+    Click(OutOfLock(), false);
+    Click(OutOfLock(), true);
+    EXPECT_EQ("Off", LCD()->GetStringSelection());
+    EXPECT_EQ("4.12", Voltage()->GetValue());
+    EXPECT_EQ(245, SystemDelay()->GetValue());
+    EXPECT_EQ(5, Delay()->GetValue());
+    EXPECT_EQ(std::vector<wxString>{"GNSS Source"}, named());
+    EXPECT_EQ(0, d.m_ui8LCDBacklight);
+    EXPECT_EQ(0, d.m_AntennaVoltage.ui8Parameter);
+    EXPECT_FLOAT_EQ(4.12f, ByValue(d.m_AntennaVoltage.fVoltage));
+    EXPECT_EQ(0, d.m_CableDelay.ui8Parameter);
+    EXPECT_EQ(245u, d.m_CableDelay.ui32Delay);
+    EXPECT_EQ(300, d.m_ui16OutOfLockTime);
+}
+
 // Files edited by hand or by a program that does not know the new keys: a
 // key that is there must be valid, and an older key that says otherwise
 // than it holds.
