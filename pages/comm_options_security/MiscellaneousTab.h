@@ -83,8 +83,9 @@ private:
     // Decides whether the Galileo box is shown for the record now given.
     void ShowGalileoSource(bool bFileNamesGalileo);
     // The out-of-lock time in seconds the Enable box and the Delay stand for
-    // (the Delay must hold a value while the box is ticked).
-    uint16_t GetOutOfLockDelaySeconds() const;
+    // (the Delay must hold a value while the box is ticked), for a Write or
+    // (bSave) a Save.
+    uint16_t GetOutOfLockDelaySeconds(bool bSave) const;
     // Whether the System Delay field holds a delay: it is empty until a
     // record shows one or the technician enters one.
     bool HoldsSystemDelay() const;
@@ -126,8 +127,22 @@ private:
     // give them, parts no field shows included; false when the page holds
     // no value for the record, or, for the source word, does not know the
     // parts that no box shows.
-    bool HeldBacklight(uint8_t* pui8Value) const;
+    bool HeldBacklight(uint8_t* pui8Value, bool bSave) const;
     bool HeldVoltage(AntennaVoltageConfig* pVoltage, bool bSave) const;
+    // Whether the controls of a record still show it as the page was given
+    // it (the backlight mode of the value, the volts' hundredths, the delay,
+    // detection on with the minutes of the seconds): they then stand for the
+    // record's exact value and parameter.
+    bool ShowsGivenBacklight() const;
+    bool ShowsGivenVoltage() const;
+    bool ShowsGivenDelay() const;
+    bool ShowsGivenOutOfLock() const;
+    // For a Write, bNotThisClocks: the controls stand for a record whose
+    // exact value or parameter the page does not know for this clock (the
+    // last Verify did not read it), and the technician entered none of them.
+    // The record is then left out once the window's Write agrees, and
+    // *pbLeftOut says so; false when the page on its own refuses it.
+    bool LeaveOutIfNotThisClocks(bool bNotThisClocks, const char* pszLabel, bool& bValid, bool* pbLeftOut);
     bool HeldGnssSource(GNSSSourceConfig* pSource, bool bSave) const;
 
     bool ReadFrontPanel(wxConfigBase* pConfig);
@@ -149,31 +164,35 @@ private:
     // the page last showed a record in it: emptied, it is asked for.
     bool m_bVoltageEntered;
     bool m_bDelayEntered;
+    // Whether the technician picked a backlight, typed another voltage, or
+    // clicked the Enable box or edited the Delay, since the page last showed
+    // a record there: the control then holds an entry even where it shows
+    // what the record showed.
+    bool m_bBacklightPicked;
+    bool m_bVoltageTyped;
+    bool m_bOutOfLockEntered;
 
     // The records as the clock (read or verified) or a file gave them; the
     // page reads what was given from these alone, as the Device also holds
-    // what a Write put there.  What the controls show of a record goes back
-    // as given while the controls are left as they showed it, also after a
-    // verify that could not read it again: the backlight value behind a
-    // choice, the volts behind two decimals, the seconds behind whole
-    // minutes.  The parts no control shows (the source word's bits without a
-    // box and its parameter, the parameters of the voltage and the delay)
-    // go to a clock as the clock last read or verified, or the file opened,
-    // gave them (SetStatusValues); a Save keeps them as the page last held
-    // them.
-    bool m_bBacklightGiven;
-    uint8_t m_ui8GivenBacklight;
-    // The volts and the parameter as given.  Where the parameter is not
-    // this clock's, a Write sends the given volts with the program's own
-    // parameter, 0, the one it gives any voltage it sets.
+    // what a Write put there.  A control left as it showed a record stands
+    // for what it does not show of it: the backlight value behind a choice,
+    // the volts behind two decimals, the seconds behind whole minutes.
+    // These, and the parts no control shows (the source word's bits without
+    // a box and its parameter, the parameters of the voltage and the delay),
+    // go to a clock only as the clock last read or verified, or the file
+    // opened, gave them (SetStatusValues); where they are not that clock's,
+    // the record is left out unless the technician entered it.  A Save
+    // keeps them as the page last held them.
+    GivenParts<uint8_t> m_GivenBacklight;
+    // The volts and the parameter as given.  A voltage the technician
+    // enters goes with the program's own parameter, 0, the one it gives any
+    // voltage it sets.
     GivenParts<AntennaVoltageConfig> m_GivenVoltage;
-    // The parameter the clock reported the delay with.  Where it is not
-    // known (for a Save) or not this clock's (for a Write), 0: the parameter
-    // the program asks for the delay with, which a delay it sets then goes
-    // with.
-    GivenParts<uint8_t> m_GivenDelayParameter;
-    bool m_bOutOfLockGiven;
-    uint16_t m_ui16GivenOutOfLock;
+    // The delay and the parameter the clock reported it with.  A delay
+    // entered while that parameter is not this clock's goes with 0: the
+    // parameter the program asks for the delay with.
+    GivenParts<CableDelayConfig> m_GivenDelay;
+    GivenParts<uint16_t> m_GivenOutOfLock;
     // A file's record, which holds the four sources only, gets 0x40 beside
     // GPS.
     GivenParts<GNSSSourceConfig> m_GivenGnssSource;

@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/wfstream.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -258,49 +259,103 @@ TEST_F(MiscGivenValuesTest, GalileoInTheClocksWordIsKeptAndWriteThenVerifySettle
     EXPECT_EQ((std::vector<std::vector<uint8_t>>{{5, eGNSS_GPS_COMPANION | eGNSS_GPS}}), SourceWords());
 }
 
-// What a choice or a rounded field stands for goes back as the clock gave
-// it, also after a Verify that could not read it again: a backlight byte
-// the choice shows as "Off", volts finer than hundredths, and seconds the
-// Delay shows as whole minutes.  The voltage's parameter, which nothing
-// shows, is the verified clock's: not known, it goes as for any voltage
-// the program sets.
-TEST_F(MiscGivenValuesTest, GivenValuesGoBackAfterAVerifyThatMissedThem)
+// The records whose controls show less than the clock holds: the backlight
+// byte behind a choice, the volts behind two decimals with a parameter no
+// field shows, the delay's parameter, the seconds behind whole minutes.
+// Left as they show clock A's, they go to a clock only as its own.  A
+// Verify (forgiven) that does not read the record, of A itself or of clock
+// B, which shows the same: the Write names it and leaves it out, and the
+// clock keeps its record.  A Verify of B that reads it: B's own goes.  An
+// entry after a Verify that did not read it: the entry goes, with the
+// parameter the program gives what it sets.
+TEST_F(MiscGivenValuesTest, AValueNoFieldShowsGoesOnlyToTheClockThatGaveIt)
 {
-    struct Record
+    auto volts = [](uint8_t ui8Parameter, float fVolts) {
+        uint32_t ui32Bits = 0;
+        std::memcpy(&ui32Bits, &fVolts, sizeof ui32Bits);
+        return std::vector<uint8_t>{ui8Parameter, static_cast<uint8_t>(ui32Bits), static_cast<uint8_t>(ui32Bits >> 8),
+                                    static_cast<uint8_t>(ui32Bits >> 16), static_cast<uint8_t>(ui32Bits >> 24)};
+    };
+    struct Field
     {
-        uint16_t readId;
+        const char* name;
+        double a;
+        double b;
+    };
+    const struct
+    {
+        const char* label;     // in the question; "Misc: " before it in the result box
+        uint16_t request;      // that reads the record
         uint16_t writeId;
-        const char* pszRecord;
-        std::vector<std::pair<const char*, double>> fields;
+        const char* record;    // in the simulator
+        std::vector<Field> fields;   // clocks A and B, which the page shows alike
+        std::function<void(MiscFrame*)> entry;
+        std::vector<uint8_t> entered;   // on the wire
+    } rows[] = {
+        {"LCD Backlight", 11, 520, "LCDBacklight", {{"LCDBacklight", 15, 0}},   // "Off"
+         [](MiscFrame* pFrame) { PageTest::Choose(pFrame->Misc<wxChoice>("ID_CHOICE3"), 2); }, {30}},
+        {"Antenna Voltage", 34, 537, "AntennaVoltage",
+         {{"AntennaVoltage.Parameter", 3, 1}, {"AntennaVoltage.Volts", 4.125, 4.12}},   // "4.12"
+         [](MiscFrame* pFrame) { PageTest::Type(pFrame->Misc<wxTextCtrl>("ID_TEXT_ANTENNA_VOLTAGE"), "4.5"); },
+         volts(0, 4.5f)},
+        {"System Delay", 17, 526, "CableDelay", {{"CableDelay.Parameter", 2, 1}, {"CableDelay.Nanoseconds", 245, 245}},
+         [](MiscFrame* pFrame) { pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL1")->SetValue(300); }, {0, 44, 1, 0, 0}},
+        {"Out of Lock Detection", 15, 525, "OutOfLockTime", {{"OutOfLockTime", 330, 300}},   // 5 minutes
+         [](MiscFrame* pFrame) { pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL2")->SetValue(7); }, {0xA4, 0x01}},
     };
-    const Record records[] = {
-        {11, 520, "LCDBacklight", {{"LCDBacklight", 15}}},
-        {34, 537, "AntennaVoltage", {{"AntennaVoltage.Parameter", 7}, {"AntennaVoltage.Volts", 3.257}}},
-        {15, 525, "OutOfLockTime", {{"OutOfLockTime", 1250}}},
+    auto verify = [this](MiscFrame* pFrame, uint16_t ui16Unanswered) {
+        if (ui16Unanswered != 0)
+            m_pSim->AddFault(ui16Unanswered, 0, SimFault::Silence());
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY, 90000));
+        m_pSim->ClearFaults();
     };
-    for (const Record& record : records)
-        for (const auto& field : record.fields)
-            ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
-    MiscFrame* pFrame = StartQuiet();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
-    for (const Record& record : records)
-        m_pSim->AddFault(record.readId, 0, SimFault::NakCode(5));
-    EXPECT_EQ(std::vector<std::string>{}, VerifyRows(pFrame));
-    m_pSim->ClearFaults();
-
-    const SimRecordStore served = m_pSim->Records();
-    ClearDialogs();
-    m_pSim->ClearLog();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    EXPECT_EQ(std::vector<std::string>{}, Shown());
-    for (const Record& record : records)
+    for (const auto& row : rows)
     {
-        const std::vector<SimRequest> frames = m_pSim->FramesWithId(record.writeId);
-        ASSERT_EQ(1u, frames.size()) << record.pszRecord;
-        std::vector<uint8_t> expected = served.Bytes(record.pszRecord);
-        if (record.writeId == 537)
-            expected[0] = 0;
-        EXPECT_EQ(expected, frames[0].data) << record.pszRecord;
+        SCOPED_TRACE(row.label);
+        for (const Field& field : row.fields)
+            ASSERT_TRUE(m_pSim->SetField(field.name, field.a)) << field.name;
+        MiscFrame* pFrame = StartQuiet();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        const std::string strAsk = UnknownPartsQuestion({row.label}, UnknownPartsCause::eVERIFY_MISSED);
+        const std::vector<std::string> leftOut{strAsk, WrittenExcept({std::string("Misc: ") + row.label})};
+
+        // The same clock, and clock B, verified without the record.
+        std::vector<uint8_t> clock = m_pSim->RecordBytes(row.record);
+        verify(pFrame, row.request);
+        EXPECT_EQ(leftOut, WriteAnswering(pFrame, wxID_YES));
+        EXPECT_EQ(0u, Count(row.writeId));
+        EXPECT_EQ(clock, m_pSim->RecordBytes(row.record));
+
+        CableNextClock(pFrame);
+        for (const Field& field : row.fields)
+            ASSERT_TRUE(m_pSim->SetField(field.name, field.b)) << field.name;
+        clock = m_pSim->RecordBytes(row.record);
+        verify(pFrame, row.request);
+        EXPECT_EQ(leftOut, WriteAnswering(pFrame, wxID_YES));
+        EXPECT_EQ(0u, Count(row.writeId));
+        EXPECT_EQ(clock, m_pSim->RecordBytes(row.record));
+
+        // B's Verify reads it.
+        verify(pFrame, 0);
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{}, Shown());
+        EXPECT_EQ(clock, Sent(row.writeId));
+        EXPECT_EQ(clock, m_pSim->RecordBytes(row.record));
+
+        // An entry after a Verify that did not read it.
+        verify(pFrame, row.request);
+        row.entry(pFrame);
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{}, Shown());
+        EXPECT_EQ(row.entered, Sent(row.writeId));
+        EXPECT_EQ(row.entered, m_pSim->RecordBytes(row.record));
+        ASSERT_TRUE(CloseWindow(pFrame));
+        CableNextClock();
     }
 }
 
@@ -455,10 +510,11 @@ TEST_F(MiscGivenValuesTest, TheVoltageKeyHoldsWhatThePageShows)
 // Read clock A, then Verify clock B, forgiving the records B did not
 // report: the parts of A's records that no field shows never reach B.  A
 // source word or event input (its monitor time reference hidden by another
-// board) the Verify did not bring is not written with an entry until read
-// (the Write asks to leave it out); the parameters of the voltage and the delay go as for a voltage or
-// delay the program sets.  What the Verify brought, and what the same
-// operation's Write just gave B, go as B has them.
+// board) the Verify did not bring is not written with an entry until read,
+// nor a voltage left as it shows (the Write asks to leave it out); a delay
+// entered goes with the parameter the program gives a delay it sets.  What
+// the Verify brought, and what the same operation's Write just gave B, go as
+// B has them.
 TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
 {
     struct Case
@@ -473,8 +529,8 @@ TEST_F(MiscGivenValuesTest, PartsNoFieldShowsAreTheVerifiedClocks)
          [](MiscFrame* pFrame) { PageTest::Click(pFrame->Box(GLONASS), true); }, "GNSS Source"},
         {"event input missed", {18},
          [](MiscFrame* pFrame) { PageTest::Choose(pFrame->Misc<wxChoice>("ID_CHOICE1"), 1); }, "Event Input"},
-        {"voltage and delay missed", {17, 34},
-         [](MiscFrame* pFrame) { pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL1")->SetValue(300); }, nullptr},
+        {"voltage and delay missed, the delay entered", {17, 34},
+         [](MiscFrame* pFrame) { pFrame->Misc<wxSpinCtrl>("ID_SPINCTRL1")->SetValue(300); }, "Antenna Voltage"},
         {"all brought", {}, [](MiscFrame* pFrame) { PageTest::Click(pFrame->Box(GLONASS), true); }, nullptr},
     };
     auto setClock = [this](uint8_t ui8Parameter, uint8_t ui8Mask, double dMonitorReference, uint8_t ui8Other) {

@@ -83,7 +83,9 @@ protected:
     // none of them the built-in ones: daylight saving On with its own rules,
     // both ports on Interrogate with the local time reference, a GNSS
     // parameter and bits without a box, board flags, fault bits without a
-    // row and the monitor's local time reference.
+    // row, the monitor's local time reference, the voltage's and the delay's
+    // parameters, and values finer than their fields show (a backlight byte
+    // shown as "Off", volts behind two decimals, seconds behind minutes).
     void BecomeClockWithHiddenSettings()
     {
         const std::pair<const char*, double> FIELDS[] = {
@@ -93,7 +95,8 @@ protected:
             {"Broadcast.Com1Mode", 0}, {"Broadcast.Com1TimeReference", 1}, {"Broadcast.Com2Mode", 0},
             {"Broadcast.Com2TimeReference", 1}, {"GNSSSource.Parameter", 5}, {"GNSSSource.Mask", 0x67},
             {"AuxBoard.Flags", 0x04}, {"FaultMask", 0x8003},     {"FaultLatch", 0x4001},
-            {"EventInput.MonitorTimeReference", 1}};
+            {"EventInput.MonitorTimeReference", 1}, {"LCDBacklight", 15},   {"OutOfLockTime", 330},
+            {"CableDelay.Parameter", 2}, {"AntennaVoltage.Parameter", 3}, {"AntennaVoltage.Volts", 4.125}};
         for (const auto& field : FIELDS)
             ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
     }
@@ -177,7 +180,8 @@ TEST_F(UnknownPartsTest, ReadAVerifyThatMissedRecordsSaveOpenAndWriteLeaveTheClo
     } aCases[] = {
         {"stopped at 6", {6}, false,
          {"Fault Mask", "Fault Latch", "COM 1 and COM 2: Broadcast", "Daylight Saving Time", "Programmable Pulse",
-          "IRIG-B", "GNSS Source", "Auxiliary Board"}},
+          "IRIG-B", "LCD Backlight", "Antenna Voltage", "System Delay", "Out of Lock Detection", "GNSS Source",
+          "Auxiliary Board"}},
         {"forgiven 14 and 19", {14, 19}, true, {"COM 1 and COM 2: Broadcast", "Daylight Saving Time"}},
         {"forgiven 6, 18, 21, 50 and 66", {6, 18, 21, 50, 66}, true,
          {"Fault Mask", "Fault Latch", "GNSS Source", "Auxiliary Board"}},

@@ -1208,8 +1208,7 @@ TEST_F(MiscTabTest, KeptPartsGoThroughAFileBesideTheOlderKeys)
 // A Verify that did not report the records leaves the page knowing the
 // parts no field shows, though they are not the verified clock's: a Save
 // keeps them as the page held them beside the shown values, while a Write
-// does not give them to that clock (the source word is left out, the
-// parameters go as for a voltage or delay the program sets).
+// does not give them to that clock: it leaves the records out.
 TEST_F(MiscTabTest, ASaveAfterAVerifyThatMissedTheRecordsKeepsThePartsThePageHeld)
 {
     Device& d = *m_pDevice;
@@ -1230,17 +1229,74 @@ TEST_F(MiscTabTest, ASaveAfterAVerifyThatMissedTheRecordsKeepsThePartsThePageHel
     EXPECT_EQ("9", pConfig->Read("/Antenna/SystemDelayParameter", "(missing)"));
     EXPECT_EQ("5 0x67", pConfig->Read("/GNSSSource/SourceWord", "(missing)"));
 
+    // A Write leaves the three records out: the volts behind the two
+    // decimals and both parameters are not known for the clock verified.
     GuiTest::ClearDialogs();
     EXPECT_FALSE(m_pPage->GetDialogValues());
-    EXPECT_EQ(std::vector<wxString>{UnknownPartsBox("GNSS Source", UnknownPartsCause::eVERIFY_MISSED)}, Messages());
+    EXPECT_EQ(std::vector<wxString>{UnknownPartsBox("Antenna Voltage", UnknownPartsCause::eVERIFY_MISSED)},
+              Messages());
     {
         UnknownPartsCollector unknown;
         ASSERT_TRUE(m_pPage->GetDialogValues());
+        std::vector<wxString> astrNamed;
+        for (const UnknownPartsRecord& record : unknown.Records())
+            astrNamed.push_back(record.strLabel);
+        EXPECT_EQ((std::vector<wxString>{"Antenna Voltage", "System Delay", "GNSS Source"}), astrNamed);
     }
     EXPECT_FALSE(d.m_bGNSSSourceValid);
+    EXPECT_FALSE(d.m_bAntennaVoltageValid);
+    EXPECT_FALSE(d.m_bCableDelayValid);
+}
+
+// After a Verify that did not read them, an entry that ends where the
+// control showed the record (Auto then "Off" again, 4.13 then 4.12 typed,
+// detection switched off and on, the delay typed over) is still an entry:
+// it goes as the program sets every entry, never with the record's exact
+// value or parameter, and no record is left out.  Left alone, each is.
+TEST_F(MiscTabTest, AnEntryThatEndsAsTheRecordShowedGoesAsAnEntry)
+{
+    Device& d = *m_pDevice;
+    FillDevice(d);
+    d.m_ui8LCDBacklight = 15;
+    d.m_AntennaVoltage = AntennaVoltageConfig{3, 4.125f};
+    d.m_CableDelay = CableDelayConfig{2, 245};
+    d.m_ui16OutOfLockTime = 330;
+    m_pPage->SetDialogValues();
+    d.m_bLCDBacklightValid = d.m_bAntennaVoltageValid = d.m_bCableDelayValid = d.m_bOutOfLockTimeValid = false;
+    d.m_bGNSSSourceValid = false;
+    m_pPage->SetStatusValues(false);
+    auto named = [this]() {
+        UnknownPartsCollector unknown;
+        EXPECT_TRUE(m_pPage->GetDialogValues());
+        std::vector<wxString> astrNamed;
+        for (const UnknownPartsRecord& record : unknown.Records())
+            astrNamed.push_back(record.strLabel);
+        return astrNamed;
+    };
+    EXPECT_EQ((std::vector<wxString>{"LCD Backlight", "Antenna Voltage", "System Delay", "Out of Lock Detection",
+                                     "GNSS Source"}),
+              named());
+
+    PageTest::Choose(LCD(), 2);
+    PageTest::Choose(LCD(), 0);
+    TypeVoltage("4.13");
+    TypeVoltage("4.12");
+    wxCommandEvent typed(wxEVT_TEXT, SystemDelay()->GetId());
+    typed.SetEventObject(SystemDelay());
+    SystemDelay()->GetEventHandler()->ProcessEvent(typed);
+    Click(OutOfLock(), false);
+    Click(OutOfLock(), true);
+    EXPECT_EQ("Off", LCD()->GetStringSelection());
+    EXPECT_EQ("4.12", Voltage()->GetValue());
+    EXPECT_EQ(245, SystemDelay()->GetValue());
+    EXPECT_EQ(5, Delay()->GetValue());
+    EXPECT_EQ(std::vector<wxString>{"GNSS Source"}, named());
+    EXPECT_EQ(0, d.m_ui8LCDBacklight);
     EXPECT_EQ(0, d.m_AntennaVoltage.ui8Parameter);
-    EXPECT_FLOAT_EQ(3.257f, ByValue(d.m_AntennaVoltage.fVoltage));
+    EXPECT_FLOAT_EQ(4.12f, ByValue(d.m_AntennaVoltage.fVoltage));
     EXPECT_EQ(0, d.m_CableDelay.ui8Parameter);
+    EXPECT_EQ(245u, d.m_CableDelay.ui32Delay);
+    EXPECT_EQ(300, d.m_ui16OutOfLockTime);
 }
 
 // Files edited by hand or by a program that does not know the new keys: a
