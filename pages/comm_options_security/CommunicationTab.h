@@ -185,10 +185,18 @@ private:
     void SendWarningPreference(bool bKeepWarning, long nWarning);
     // "COM n" or COMn of port nPort.
     static wxString PortName(int nPort, bool bWithSpace);
+    // A selection as the Device setters take it: no selection becomes 255,
+    // which every setter refuses.
+    static long SelectionValue(const wxChoice* pChoice);
     // Format(strFormat, "COM n"): a setting's name in messages and verify rows.
     wxString ItemName(const wxString& strFormat) const;
     // The Device's custom format string of this port as text.
     wxString GetDeviceFormatString() const;
+
+    // Broadcast modes the page treats specially.
+    static constexpr int BROADCAST_MODE_INTERROGATE = 0;
+    static constexpr int BROADCAST_MODE_CUSTOM = 8;
+    static constexpr int BROADCAST_MODE_MONITOR = 9;
 
     Device* m_pDevice;
     int nComPort;
