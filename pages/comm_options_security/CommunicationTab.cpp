@@ -656,10 +656,15 @@ bool CommunicationTab::GetDialogValues()
     // Passed in every mode: what the page holds is what the clock keeps for
     // the day it broadcasts in the custom mode again.  One the page kept
     // for a Save after a Verify that did not read this clock's is left out,
-    // and named so.
+    // once the window's Write agrees, and named so.
     device.m_abCustomBroadcastStringValid[nComPort] = false;
     if (!m_bHasFormatString && m_bFormatStringKept && FormatStringHidden())
+    {
+        if (!LeaveOutUnknownParts(this, wxString::Format(_("%s: Broadcast Custom Format"), GetPortName(true)),
+                                  UnknownPartsCause::eVERIFY_MISSED, UnknownPartsAction::eWRITE))
+            return false;
         device.LeaveOutOfWrite(device.m_abCustomBroadcastStringValid[nComPort]);
+    }
     if (m_bHasFormatString)
     {
         const wxString strFormat = m_pFormatStringText->GetValue();

@@ -35,7 +35,8 @@
 // that clock did not report it (unless the same operation's write had just
 // given it), so that picking a mode that shows it asks for it, and the
 // Write passes on no other clock's value.  The Save keeps the value the page
-// last held for it while the mode hides it.  What the technician sees or
+// last held for it while the mode hides it; the Write leaves a format string
+// so kept out, once the window's Write agrees.  What the technician sees or
 // entered is the setting under edit, and stays.
 //
 // Files keep what the page keeps beside its fields, under keys older files
