@@ -151,6 +151,16 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
         strPart += wxString::Format(_("The clock refused the setting %s."), outcome.strRefusedSetting);
     else if (!strPart.empty())
         strPart += _("Writing again completes it.");
+    // Only the PC's side failed, after the clock acknowledged every setting
+    // (the port it is cabled to goes last): the box says the rest was
+    // written too, and what the write left out.
+    if (strPart.empty() && outcome.nApplied != 0 && outcome.nApplied == outcome.nDue)
+    {
+        strPart = ListSkippedSteps(_("Device Configuration was written, except for these settings:"),
+                                   device.GetSkippedWriteSteps());
+        if (strPart.empty())
+            strPart = _("Device Configuration was written.");
+    }
 
     wxString strPasswords;
     if (outcome.bAdministratorPasswordTaken)
