@@ -42,9 +42,18 @@ inline std::string UnknownPartsQuestion(const std::vector<std::pair<wxString, Un
 
 // The buttons of that question, as a Write or a Save asks it: the first
 // answers wxID_YES.
-inline std::vector<wxString> UnknownPartsButtons(UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
+inline std::vector<std::string> UnknownPartsButtons(UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
 {
     return {eAction == UnknownPartsAction::eWRITE ? "Write Without Them" : "Save Without Them", "Cancel"};
+}
+
+// A message box's buttons as it showed them.
+inline std::vector<std::string> Buttons(const DialogRecord& record)
+{
+    std::vector<std::string> astrButtons;
+    for (const wxString& strButton : record.astrButtons)
+        astrButtons.push_back(std::string(strButton.utf8_str()));
+    return astrButtons;
 }
 
 // The same for records that are all unknown for one cause.
@@ -169,7 +178,7 @@ protected:
         {
             if (r.strMessage.StartsWith("These settings include settings of the clock's own"))
             {
-                EXPECT_EQ(UnknownPartsButtons(eAction), r.astrButtons);
+                EXPECT_EQ(UnknownPartsButtons(eAction), Buttons(r));
             }
         }
     }

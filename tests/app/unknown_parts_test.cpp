@@ -49,7 +49,10 @@ public:
         return On<wxChoice>(m_pCommunicationTab[nPort], "ID_CHOICE_BROADCASTMODE");
     }
     wxChoice* PulseMode() { return On<wxChoice>(m_pOutputsTab, "ID_CHOICE_PROGRAMMABLEPULSE_MODE"); }
-    wxString CurrentPage() const { return m_pNotebook->GetPageText(m_pNotebook->GetSelection()); }
+    std::string CurrentPage() const
+    {
+        return std::string(m_pNotebook->GetPageText(m_pNotebook->GetSelection()).utf8_str());
+    }
     void ShowFirstPage() { m_pNotebook->SetSelection(0); }
 };
 
@@ -347,7 +350,7 @@ TEST_F(UnknownPartsTest, TheSavesQuestionOffersSaveWithoutThemOrCancel)
     ASSERT_EQ(2u, Dialogs().size());
     EXPECT_EQ(UnknownPartsQuestion({"GNSS Source"}, UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE),
               Shown()[1]);
-    EXPECT_EQ(UnknownPartsButtons(UnknownPartsAction::eSAVE), Dialogs()[1].astrButtons);
+    EXPECT_EQ(UnknownPartsButtons(UnknownPartsAction::eSAVE), Buttons(Dialogs()[1]));
     EXPECT_FALSE(wxFileExists(strPath));
 }
 }
