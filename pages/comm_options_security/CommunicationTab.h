@@ -75,6 +75,8 @@ public:
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
+
+    // Configuration files (CommunicationTabFile.cpp).
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     // The model ReadConfiguration reads into; a file is first read into one
     // of its own, so that a file refused part-way changes nothing.
@@ -143,6 +145,7 @@ private:
     // is the one the last session went through, or that is not known.
     bool MayBeConnectedPort() const;
 
+    // Helpers of the configuration files (CommunicationTabFile.cpp).
     // Reads the broadcast keys of the port's group, which the reader has
     // selected; the port settings are read.  bOtherHalfGiven: the other
     // port's group gives its half of the broadcast record.
@@ -154,8 +157,6 @@ private:
     // Whether the other port's group holds a broadcast mode or time
     // reference with text.  Shows nothing.
     bool OtherPortGivesBroadcast(wxConfigBase* pConfig) const;
-    // The other port's page beside this one, or null.
-    const CommunicationTab* OtherPortPage() const;
     // The first part of the port settings or of the broadcast half that is
     // empty although the page holds the record (or, for the broadcast, the
     // other port's page holds its half), named as in the refusal; empty when
@@ -163,6 +164,9 @@ private:
     // parts the page does not know is not saved with values, and nothing of
     // it is named here.
     wxString EmptyPartOfHeldRecord() const;
+
+    // The other port's page beside this one, or null.
+    const CommunicationTab* OtherPortPage() const;
     // For a Write (or, bSave, a Save) of a broadcast half whose unshown
     // parts the page does not hold for it: names the record for the window
     // to ask about, once for both ports (the page of COM 1 names it when it
