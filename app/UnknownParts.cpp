@@ -62,12 +62,14 @@ wxString UnknownPartsText(const std::vector<UnknownPartsRecord>& aRecords, Unkno
     for (const UnknownPartsRecord& record : aRecords)
         strText += "\n" + wxString::Format(_("%s (%s)"), record.strLabel, CauseText(record.eCause));
     strText += "\n\n";
+    // Each way forward says what it does to the entries: an Open replaces
+    // them as a Read does.
     strText += bWrite ? _("Your entries are kept. To write these settings as well, Verify the clock again once it "
-                          "answers, or open a file that holds them. A Read gets them too, but replaces your "
-                          "entries with the clock's settings.")
-                      : _("Your entries are kept. To save these settings as well, Verify the clock, or open a file "
-                          "that holds them. A Read gets them too, but replaces your entries with the clock's "
-                          "settings.");
+                          "answers: a Verify keeps your entries. Opening a file that holds them, or a Read, gets "
+                          "them too, but replaces your entries with the file's or the clock's settings.")
+                      : _("Your entries are kept. To save these settings as well, Verify the clock: a Verify keeps "
+                          "your entries. Opening a file that holds them, or a Read, gets them too, but replaces "
+                          "your entries with the file's or the clock's settings.");
     if (bAsk)
         strText += "\n\n" + (bWrite ? _("Write the other settings now, and leave these out?")
                                     : _("Save the other settings now, with these saved as holding no value?"));

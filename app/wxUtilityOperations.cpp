@@ -134,8 +134,7 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
         return strMessage;
     }
     // How much reached the clock is told only when part of it did: with
-    // nothing, or with all of it and only the PC's side failing after it,
-    // the error says it all.
+    // nothing the error says it all.
     wxString strPart;
     if (outcome.nApplied != 0 && outcome.nApplied < outcome.nDue)
         strPart = wxString::Format(
@@ -151,6 +150,16 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
         strPart += wxString::Format(_("The clock refused the setting %s."), outcome.strRefusedSetting);
     else if (!strPart.empty())
         strPart += _("Writing again completes it.");
+    // With all of it, only the PC's side failed after the clock acknowledged
+    // the last setting (the port it is cabled to goes last): beside the
+    // error, the box says that the rest was written, and what was left out.
+    if (strPart.empty() && outcome.nApplied != 0 && outcome.nApplied == outcome.nDue)
+    {
+        strPart = ListSkippedSteps(_("Device Configuration was written, except for these settings:"),
+                                   device.GetSkippedWriteSteps());
+        if (strPart.empty())
+            strPart = _("Device Configuration was written.");
+    }
 
     wxString strPasswords;
     if (outcome.bAdministratorPasswordTaken)

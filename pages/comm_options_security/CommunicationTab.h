@@ -35,7 +35,8 @@
 // that clock did not report it (unless the same operation's write had just
 // given it), so that picking a mode that shows it asks for it, and the
 // Write passes on no other clock's value.  The Save keeps the value the page
-// last held for it while the mode hides it.  What the technician sees or
+// last held for it while the mode hides it; the Write leaves a format string
+// so kept out, once the window's Write agrees.  What the technician sees or
 // entered is the setting under edit, and stays.
 //
 // Files keep what the page keeps beside its fields, under keys older files
@@ -74,6 +75,8 @@ public:
     bool GetDialogValues();
     void CompareControlValues(wxArrayString& aRows);
     void EnableControls(bool bEnable);
+
+    // Configuration files (CommunicationTabFile.cpp).
     bool ReadConfiguration(wxConfigBase* pConfig, int nVersion);
     // The model ReadConfiguration reads into; a file is first read into one
     // of its own, so that a file refused part-way changes nothing.
@@ -142,6 +145,7 @@ private:
     // is the one the last session went through, or that is not known.
     bool MayBeConnectedPort() const;
 
+    // Helpers of the configuration files (CommunicationTabFile.cpp).
     // Reads the broadcast keys of the port's group, which the reader has
     // selected; the port settings are read.  bOtherHalfGiven: the other
     // port's group gives its half of the broadcast record.
@@ -153,8 +157,6 @@ private:
     // Whether the other port's group holds a broadcast mode or time
     // reference with text.  Shows nothing.
     bool OtherPortGivesBroadcast(wxConfigBase* pConfig) const;
-    // The other port's page beside this one, or null.
-    const CommunicationTab* OtherPortPage() const;
     // The first part of the port settings or of the broadcast half that is
     // empty although the page holds the record (or, for the broadcast, the
     // other port's page holds its half), named as in the refusal; empty when
@@ -162,6 +164,9 @@ private:
     // parts the page does not know is not saved with values, and nothing of
     // it is named here.
     wxString EmptyPartOfHeldRecord() const;
+
+    // The other port's page beside this one, or null.
+    const CommunicationTab* OtherPortPage() const;
     // For a Write (or, bSave, a Save) of a broadcast half whose unshown
     // parts the page does not hold for it: names the record for the window
     // to ask about, once for both ports (the page of COM 1 names it when it
@@ -185,10 +190,18 @@ private:
     void SendWarningPreference(bool bKeepWarning, long nWarning);
     // "COM n" or COMn of port nPort.
     static wxString PortName(int nPort, bool bWithSpace);
+    // A selection as the Device setters take it: no selection becomes 255,
+    // which every setter refuses.
+    static long SelectionValue(const wxChoice* pChoice);
     // Format(strFormat, "COM n"): a setting's name in messages and verify rows.
     wxString ItemName(const wxString& strFormat) const;
     // The Device's custom format string of this port as text.
     wxString GetDeviceFormatString() const;
+
+    // Broadcast modes the page treats specially.
+    static constexpr int BROADCAST_MODE_INTERROGATE = 0;
+    static constexpr int BROADCAST_MODE_CUSTOM = 8;
+    static constexpr int BROADCAST_MODE_MONITOR = 9;
 
     Device* m_pDevice;
     int nComPort;

@@ -598,10 +598,10 @@ TEST_F(ComPagesWriteTest, AFileGivesTheClockWhatTheReadGaveIt)
 }
 
 // A format string its mode hides, which the Verify of clock B did not report,
-// is no longer known to be B's: the Write leaves it out and names it.  The
-// Save keeps the one the page held, clock A's, as the Save before that
-// Verify would have: the file gives it to the clock the technician then
-// writes it to.
+// is no longer known to be B's: the Write names it in its question, and
+// written without it, names it as left out.  The Save keeps the one the page
+// held, clock A's, as the Save before that Verify would have: the file gives
+// it to the clock the technician then writes it to.
 TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedIsLeftOutOfTheWriteAndKeptByTheSave)
 {
     ComFrame* pFrame = StartQuiet();
@@ -613,10 +613,13 @@ TEST_F(ComPagesWriteTest, AHiddenFormatStringTheVerifyMissedIsLeftOutOfTheWriteA
     ScriptAnswer(ChooseFile(strPath));
     SendCommand(pFrame, wxUtilityFrame::ID_MENU_SAVE);
     ClearDialogs();
+    pFrame->m_nAfterWriteDeviceOperation = 0;
 
-    EXPECT_EQ(std::vector<std::string>{"Message: Device Configuration was written, except for these settings:\n" +
-                                       LeftOutLine("COM 1: Broadcast Custom Format")},
-              Write(pFrame));
+    EXPECT_EQ((std::vector<std::string>{
+                  UnknownPartsQuestion({"COM 1: Broadcast Custom Format"}, UnknownPartsCause::eVERIFY_MISSED),
+                  "Message: Device Configuration was written, except for these settings:\n" +
+                      LeftOutLine("COM 1: Broadcast Custom Format")}),
+              WriteAnswering(pFrame, wxID_YES));
     EXPECT_EQ(0u, Count(531));
     EXPECT_EQ("second clock", m_pSim->GetText("CustomBroadcast[0]"));
 

@@ -138,22 +138,53 @@ TEST_F(LinkSettingsTest, NewRateForComTwoTheLinkRunsThroughIsFollowedByTheReadIn
     WriteNewRateThroughPort(1, true);
 }
 
+// The box that names the port's new settings also says that the rest was
+// written, and names the records the Write left out after its question.
 TEST_F(LinkSettingsTest, PortThatCannotFollowEndsTheWriteNamingTheClocksSettings)
 {
-    m_pSim->SetConnectedPort(0);
-    OpsFrame* pFrame = Start();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
-    ChooseBaudRate(pFrame, 0, "57600");
-    m_pSim->RefusePcBaudRate(57600);
-    ClearDialogs();
-    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
-    ASSERT_EQ(1u, Dialogs().size());
-    EXPECT_EQ("The clock's COM 1 now runs at 57600 baud, 8N1, but this PC's serial port " +
-                  pFrame->m_SerialInterface.GetSerialPortName() +
-                  " could not be switched to these settings.\nChoose Baud Rate 57600, Parity None and Stop Bits "
-                  "1-Bit in Serial Port Settings to reach the clock again.",
-              Dialogs()[0].strMessage);
-    EXPECT_EQ("115200", Status(pFrame, 3));
-    EXPECT_EQ(eBAUDRATE_115200, pFrame->m_SerialInterface.GetBaudRateIndex());
+    const struct
+    {
+        const char* pszCase;
+        std::vector<uint16_t> aUnanswered;   // by the Verify after the Read, none: no Verify
+        const char* pszWritten;
+    } aCases[] = {
+        {"everything written", {}, "Device Configuration was written."},
+        {"written without the GNSS source", {6},
+         "Device Configuration was written, except for these settings:\nMisc: GNSS Source (left out: the clock's "
+         "own settings in it that no field shows are not known)"},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        m_pSim.reset(new ClockSimulator);
+        m_pSim->Start();
+        SerialInterface::ClearCandidatePortPaths();
+        SerialInterface::AddCandidatePortPath(m_pSim->SlavePath());
+        m_pSim->SetConnectedPort(0);
+        OpsFrame* pFrame = Start();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        std::vector<std::string> boxes;
+        if (!c.aUnanswered.empty())
+        {
+            for (uint16_t ui16Request : c.aUnanswered)
+                m_pSim->AddFault(ui16Request, 0, SimFault::Silence());
+            pFrame->m_bIgnoreSecondaryFirmwareReadErrors = true;
+            ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY, 60000));
+            m_pSim->ClearFaults();
+            boxes.push_back(UnknownPartsQuestion({"GNSS Source"}, UnknownPartsCause::eVERIFY_MISSED));
+        }
+        ChooseBaudRate(pFrame, 0, "57600");
+        m_pSim->RefusePcBaudRate(57600);
+        boxes.push_back("Message: The clock's COM 1 now runs at 57600 baud, 8N1, but this PC's serial port " +
+                        std::string(pFrame->m_SerialInterface.GetSerialPortName().utf8_str()) +
+                        " could not be switched to these settings.\nChoose Baud Rate 57600, Parity None and Stop "
+                        "Bits 1-Bit in Serial Port Settings to reach the clock again.\n\n" +
+                        c.pszWritten);
+        EXPECT_EQ(boxes, WriteAnswering(pFrame, wxID_YES));
+        EXPECT_EQ(eBAUDRATE_57600, m_pSim->GetField(PortField(0, "BaudRate")));
+        EXPECT_EQ("115200", Status(pFrame, 3));
+        EXPECT_EQ(eBAUDRATE_115200, pFrame->m_SerialInterface.GetBaudRateIndex());
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
 }
 }

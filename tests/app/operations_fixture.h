@@ -23,6 +23,7 @@
 #include "VerifyResults.h"
 #include "serial_interface.h"
 #include "wx5293UtilityFrame.h"
+#include "../pages/PageTestSupport.h"
 
 namespace
 {
@@ -36,10 +37,23 @@ const char* const NO_DIFFERENCES = "No Differences.\nDevice Settings match curre
 inline std::string UnknownPartsQuestion(const std::vector<std::pair<wxString, UnknownPartsCause>>& aRecords,
                                         UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
 {
-    std::vector<UnknownPartsRecord> aNamed;
-    for (const auto& record : aRecords)
-        aNamed.push_back(UnknownPartsRecord{nullptr, record.first, record.second});
-    return "Message: " + std::string(UnknownPartsText(aNamed, eAction, true).utf8_str());
+    return "Message: " + std::string(PageTest::UnknownPartsWording(aRecords, eAction, true).utf8_str());
+}
+
+// The buttons of that question, as a Write or a Save asks it: the first
+// answers wxID_YES.
+inline std::vector<std::string> UnknownPartsButtons(UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
+{
+    return {eAction == UnknownPartsAction::eWRITE ? "Write Without Them" : "Save Without Them", "Cancel"};
+}
+
+// A message box's buttons as it showed them.
+inline std::vector<std::string> Buttons(const DialogRecord& record)
+{
+    std::vector<std::string> astrButtons;
+    for (const wxString& strButton : record.astrButtons)
+        astrButtons.push_back(std::string(strButton.utf8_str()));
+    return astrButtons;
 }
 
 // The same for records that are all unknown for one cause.
@@ -152,7 +166,21 @@ protected:
         ClearDialogs();
         ScriptAnswer(nAnswer);
         EXPECT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        ExpectQuestionButtons(UnknownPartsAction::eWRITE);
         return Shown();
+    }
+
+    // Every question about records with unknown settings shown so far offers
+    // the buttons of a Write's or a Save's.
+    static void ExpectQuestionButtons(UnknownPartsAction eAction)
+    {
+        for (const DialogRecord& r : Dialogs())
+        {
+            if (r.strMessage.StartsWith("These settings include settings of the clock's own"))
+            {
+                EXPECT_EQ(UnknownPartsButtons(eAction), Buttons(r));
+            }
+        }
     }
 
     // The dialogs shown so far, as "caption: message" lines.

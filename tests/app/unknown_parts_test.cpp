@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/ffile.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
 
 #include <dlfcn.h>
@@ -48,6 +49,11 @@ public:
         return On<wxChoice>(m_pCommunicationTab[nPort], "ID_CHOICE_BROADCASTMODE");
     }
     wxChoice* PulseMode() { return On<wxChoice>(m_pOutputsTab, "ID_CHOICE_PROGRAMMABLEPULSE_MODE"); }
+    std::string CurrentPage() const
+    {
+        return std::string(m_pNotebook->GetPageText(m_pNotebook->GetSelection()).utf8_str());
+    }
+    void ShowFirstPage() { m_pNotebook->SetSelection(0); }
 };
 
 // A click on a box as the technician gives it: through GTK, which also ends
@@ -177,14 +183,21 @@ TEST_F(UnknownPartsTest, ReadAVerifyThatMissedRecordsSaveOpenAndWriteLeaveTheClo
         std::vector<uint16_t> aUnanswered;
         bool bForgive;
         std::vector<std::string> astrMissed;   // the records the Write names
+        std::vector<std::string> astrLeftOut;  // the same, as its result box lists them
     } aCases[] = {
         {"stopped at 6", {6}, false,
-         {"Fault Mask", "Fault Latch", "COM 1 and COM 2: Broadcast", "Daylight Saving Time", "Programmable Pulse",
-          "IRIG-B", "LCD Backlight", "Antenna Voltage", "System Delay", "Out of Lock Detection", "GNSS Source",
-          "Auxiliary Board"}},
-        {"forgiven 14 and 19", {14, 19}, true, {"COM 1 and COM 2: Broadcast", "Daylight Saving Time"}},
+         {"Fault Mask", "Fault Latch", "COM 1 and COM 2: Broadcast", "COM 1: Broadcast Custom Format",
+          "COM 2: Broadcast Custom Format", "Daylight Saving Time", "Programmable Pulse", "IRIG-B", "LCD Backlight",
+          "Antenna Voltage", "System Delay", "Out of Lock Detection", "GNSS Source", "Auxiliary Board"},
+         {"Misc: GNSS Source", "COM 1 and COM 2: Broadcast", "COM 1: Broadcast Custom Format",
+          "COM 2: Broadcast Custom Format", "Time: Daylight Saving Time", "Misc: Out of Lock Detection",
+          "Outputs: IRIG-B", "Outputs: Programmable Pulse", "Misc: LCD Backlight", "Misc: Antenna Voltage",
+          "Misc: System Delay", "Options: Auxiliary Board", "Faults: Mask", "Faults: Latch"}},
+        {"forgiven 14 and 19", {14, 19}, true, {"COM 1 and COM 2: Broadcast", "Daylight Saving Time"},
+         {"COM 1 and COM 2: Broadcast", "Time: Daylight Saving Time"}},
         {"forgiven 6, 18, 21, 50 and 66", {6, 18, 21, 50, 66}, true,
-         {"Fault Mask", "Fault Latch", "GNSS Source", "Auxiliary Board"}},
+         {"Fault Mask", "Fault Latch", "GNSS Source", "Auxiliary Board"},
+         {"Misc: GNSS Source", "Options: Auxiliary Board", "Faults: Mask", "Faults: Latch"}},
     };
     BecomeClockWithHiddenSettings();
     PartsFrame* pFrame = StartQuiet();
@@ -201,10 +214,11 @@ TEST_F(UnknownPartsTest, ReadAVerifyThatMissedRecordsSaveOpenAndWriteLeaveTheClo
         EXPECT_EQ(std::vector<std::string>{}, UseFile(pFrame, wxUtilityFrame::ID_MENU_SAVE, strAfter));
         EXPECT_EQ(FileSettings(strBefore), FileSettings(strAfter));
 
-        // Written at once, without the records the Verify did not read.
-        std::vector<std::string> boxes = WriteAnswering(pFrame, wxID_YES);
-        ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(UnknownPartsQuestion(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED), boxes[0]);
+        // Written at once, without the records the Verify did not read: the
+        // question names each record the result box lists as left out.
+        EXPECT_EQ((std::vector<std::string>{UnknownPartsQuestion(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED),
+                                            WrittenExcept(c.astrLeftOut)}),
+                  WriteAnswering(pFrame, wxID_YES));
         EXPECT_EQ(clock, ClockRecords());
 
         EXPECT_EQ(std::vector<std::string>{}, UseFile(pFrame, wxUtilityFrame::ID_MENU_OPEN, strAfter));
@@ -230,25 +244,26 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         std::vector<std::string> astrMissed;   // the records a Verify without the request misses
         const char* pszRecord;    // in the simulator
         const char* pszDevice;    // in the result box
+        const char* pszPage;      // the page the record is on
         std::function<void(PartsFrame*)> enter;
     } aCases[] = {
-        {50, "Fault Mask", {"Fault Mask"}, "FaultMask", "Faults: Mask",
+        {50, "Fault Mask", {"Fault Mask"}, "FaultMask", "Faults: Mask", "Faults",
          [](PartsFrame* pFrame) {
              ClickBox(pFrame->FaultBox("ID_CHECKBOX38"));
              ClickBox(pFrame->FaultBox("ID_CHECKBOX38"));
          }},
-        {66, "Fault Latch", {"Fault Latch"}, "FaultLatch", "Faults: Latch",
+        {66, "Fault Latch", {"Fault Latch"}, "FaultLatch", "Faults: Latch", "Faults",
          [](PartsFrame* pFrame) { ClickBox(pFrame->FaultBox("ID_CHECKBOX42")); }},
-        {14, "Daylight Saving Time", {"Daylight Saving Time"}, "DST", "Time: Daylight Saving Time",
+        {14, "Daylight Saving Time", {"Daylight Saving Time"}, "DST", "Time: Daylight Saving Time", "Time",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->DSTMode(), 1); }},
-        {6, "GNSS Source", {"GNSS Source"}, "GNSSSource", "Misc: GNSS Source",
+        {6, "GNSS Source", {"GNSS Source"}, "GNSSSource", "Misc: GNSS Source", "Misc",
          [](PartsFrame* pFrame) { ClickBox(pFrame->Gps()); }},
-        {21, "Auxiliary Board", {"Auxiliary Board"}, "AuxBoard", "Options: Auxiliary Board",
+        {21, "Auxiliary Board", {"Auxiliary Board"}, "AuxBoard", "Options: Auxiliary Board", "Options",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->Board(), 1); }},
-        {19, "COM 1 and COM 2: Broadcast", {"COM 1 and COM 2: Broadcast"}, "Broadcast", "COM 1 and COM 2: Broadcast",
+        {19, "COM 1 and COM 2: Broadcast", {"COM 1 and COM 2: Broadcast"}, "Broadcast", "COM 1 and COM 2: Broadcast", "COM 1",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->BroadcastMode(0), 1); }},
         // One request reads both outputs.
-        {20, "Programmable Pulse", {"Programmable Pulse", "IRIG-B"}, "PulseOutput[1]", "Outputs: Programmable Pulse",
+        {20, "Programmable Pulse", {"Programmable Pulse", "IRIG-B"}, "PulseOutput[1]", "Outputs: Programmable Pulse", "Outputs",
          [](PartsFrame* pFrame) { PageTest::Choose(pFrame->PulseMode(), 0); }},
     };
     BecomeClockWithHiddenSettings();
@@ -261,9 +276,11 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         Transfer(pFrame, true, {}, false);
         EnterBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {c.ui16Request}, true);
+        pFrame->ShowFirstPage();
         EXPECT_EQ(std::vector<std::string>{UnknownPartsQuestion(c.astrMissed, UnknownPartsCause::eVERIFY_MISSED)},
                   WriteAnswering(pFrame, wxID_NO));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+        EXPECT_EQ(c.pszPage, pFrame->CurrentPage());
         ExpectBacklightAndOffset(pFrame);
         Transfer(pFrame, false, {}, false);
         EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"},
@@ -281,8 +298,10 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         EnterBacklightAndOffset(pFrame);
         c.enter(pFrame);
         const std::string strAsked = UnknownPartsQuestion({c.pszLabel}, UnknownPartsCause::eNEVER_GIVEN);
+        pFrame->ShowFirstPage();
         EXPECT_EQ(std::vector<std::string>{strAsked}, WriteAnswering(pFrame, wxID_NO));
         EXPECT_TRUE(m_pSim->ReceivedFrames().empty());
+        EXPECT_EQ(c.pszPage, pFrame->CurrentPage());
         ExpectBacklightAndOffset(pFrame);
 
         const std::vector<std::string> boxes = WriteAnswering(pFrame, wxID_YES);
@@ -295,5 +314,47 @@ TEST_F(UnknownPartsTest, ARecordTheClockDoesNotReportNeverBlocksTheOthers)
         ExpectBacklightAndOffset(pFrame);
         m_pSim->ClearFaults();
     }
+}
+
+// A Write without the records a Verify did not read that stops part-way
+// counts, of the settings it had to send, only those it sends: the records
+// left out are not among them.
+TEST_F(UnknownPartsTest, AWriteWithoutThemThatStopsCountsOnlyWhatItSends)
+{
+    BecomeClockWithHiddenSettings();
+    PartsFrame* pFrame = StartQuiet();
+    Transfer(pFrame, true, {}, false);
+    KeepLinkSettings(pFrame->m_Device);
+    Transfer(pFrame, false, {14, 19}, true);
+
+    m_pSim->AddFault(533, 0, SimFault::Silence());   // the status relay, after seven settings sent
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ScriptAnswer(wxID_YES);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    EXPECT_EQ((std::vector<std::string>{
+                  UnknownPartsQuestion({"COM 1 and COM 2: Broadcast", "Daylight Saving Time"},
+                                       UnknownPartsCause::eVERIFY_MISSED),
+                  "Message: Communication Receive Error\n\nThe write stopped after the clock had acknowledged 7 of "
+                  "23 settings: it now holds part of the new configuration. Writing again completes it."}),
+              Shown());
+    EXPECT_EQ(0u, Count(528));
+    EXPECT_EQ(0u, Count(524));
+    m_pSim->ClearFaults();
+}
+
+// The Save's question offers its own buttons, and Cancel writes no file.
+TEST_F(UnknownPartsTest, TheSavesQuestionOffersSaveWithoutThemOrCancel)
+{
+    PartsFrame* pFrame = StartQuiet();
+    Transfer(pFrame, true, {6}, true);   // the clock does not report its GNSS source
+    ClickBox(pFrame->Gps());
+    const wxString strPath = m_strDir + "/asked.5293";
+    UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
+    ASSERT_EQ(2u, Dialogs().size());
+    EXPECT_EQ(UnknownPartsQuestion({"GNSS Source"}, UnknownPartsCause::eNEVER_GIVEN, UnknownPartsAction::eSAVE),
+              Shown()[1]);
+    EXPECT_EQ(UnknownPartsButtons(UnknownPartsAction::eSAVE), Buttons(Dialogs()[1]));
+    EXPECT_FALSE(wxFileExists(strPath));
 }
 }

@@ -71,6 +71,18 @@ protected:
             record.strMessage = pMessage->GetMessage();
             if (!pMessage->GetExtendedMessage().empty())
                 record.strMessage += "\n" + pMessage->GetExtendedMessage();
+            const long nStyle = pMessage->GetMessageDialogStyle();
+            if (nStyle & wxYES_NO)
+            {
+                record.astrButtons.push_back(pMessage->GetYesLabel());
+                record.astrButtons.push_back(pMessage->GetNoLabel());
+            }
+            if (nStyle & wxOK)
+                record.astrButtons.push_back(pMessage->GetOKLabel());
+            if (nStyle & wxCANCEL)
+                record.astrButtons.push_back(pMessage->GetCancelLabel());
+            if (nStyle & wxHELP)
+                record.astrButtons.push_back(pMessage->GetHelpLabel());
         }
         else
             record.strMessage = CollectTexts(pDialog);

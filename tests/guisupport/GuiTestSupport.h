@@ -30,6 +30,10 @@ struct DialogRecord
     wxString strClass;     // the dialog's class name, e.g. "wxMessageDialog"
     wxString strCaption;   // its title
     wxString strMessage;   // message (and extended message) or static texts
+    // A message box's button labels as it shows them, in the order Yes, No,
+    // OK, Cancel, Help of those its style has: the first of a Yes/No box is
+    // the one that answers wxID_YES.  Empty for other dialogs.
+    std::vector<wxString> astrButtons;
 };
 
 // One scripted answer.

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Device.h"
@@ -41,12 +42,40 @@ inline std::vector<wxString> Captions()
     return astrCaptions;
 }
 
+// The text of the box about records whose settings that no field shows are
+// unknown, the records by label and cause in the order named; with bAsk, as
+// the window's question ends.  Spelt out here, so that a change to the
+// program's wording shows.
+inline wxString UnknownPartsWording(const std::vector<std::pair<wxString, UnknownPartsCause>>& aRecords,
+                                    UnknownPartsAction eAction, bool bAsk)
+{
+    const bool bWrite = eAction == UnknownPartsAction::eWRITE;
+    wxString strText = "These settings include settings of the clock's own that no field shows. ";
+    strText += bWrite ? "The program does not know what this clock holds for them:\n"
+                      : "The program does not know them, so the file cannot keep them:\n";
+    for (const auto& record : aRecords)
+        strText += "\n" + record.first +
+                   (record.second == UnknownPartsCause::eVERIFY_MISSED ? " (the last Verify did not read it)"
+                                                                       : " (not read from the clock or opened "
+                                                                         "from a file)");
+    strText += bWrite ? "\n\nYour entries are kept. To write these settings as well, Verify the clock again once "
+                        "it answers: a Verify keeps your entries. Opening a file that holds them, or a Read, gets "
+                        "them too, but replaces your entries with the file's or the clock's settings."
+                      : "\n\nYour entries are kept. To save these settings as well, Verify the clock: a Verify "
+                        "keeps your entries. Opening a file that holds them, or a Read, gets them too, but "
+                        "replaces your entries with the file's or the clock's settings.";
+    if (bAsk)
+        strText += bWrite ? "\n\nWrite the other settings now, and leave these out?"
+                          : "\n\nSave the other settings now, with these saved as holding no value?";
+    return strText;
+}
+
 // The box a page on its own shows for a record whose settings that no field
 // shows it does not know, and which it therefore refuses to write or save.
 inline wxString UnknownPartsBox(const wxString& strLabel, UnknownPartsCause eCause,
                                 UnknownPartsAction eAction = UnknownPartsAction::eWRITE)
 {
-    return UnknownPartsText({UnknownPartsRecord{nullptr, strLabel, eCause}}, eAction, false);
+    return UnknownPartsWording({{strLabel, eCause}}, eAction, false);
 }
 
 // A control of the page by its window name; a test fails when it is missing.
