@@ -409,13 +409,17 @@ void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
     uint32_t ui32Max = 0;
     GetPulseLimits(bTime, &ui32Min, &ui32Max);
 
-    // A field the technician emptied holds no value and stays empty: it is
-    // asked for.  Its member keeps the last value, so that the width's
-    // range stays as it was.
+    // A field the technician emptied holds no value and stays empty: while
+    // the mode shows it, it is asked for, and its member keeps the last
+    // value, so that the width's range stays as it was.  A mode that hides
+    // it gives it the mode's one value, as it gives every field it hides:
+    // what nobody sees is never asked for.
+    const unsigned uMode = static_cast<unsigned>(nMode);
     if (pText->GetValue().empty() && (bTime ? m_bPulseTimeEntered : m_bPulseWidthEntered))
     {
         (bTime ? m_bPulseTimeHeld : m_bPulseWidthHeld) = false;
-        return;
+        if (bTime ? PulseModeHasTime(uMode) : PulseModeHasWidth(uMode))
+            return;
     }
 
     // A field nobody filled stays empty rather than showing the limit as if
@@ -430,7 +434,7 @@ void OutputsTab::OnPulseTextKillFocus(wxFocusEvent& event)
         return;
     }
 
-    uint32_t ui32Value = GetTimeFromText(pText, static_cast<unsigned>(nMode), bTime);
+    uint32_t ui32Value = GetTimeFromText(pText, uMode, bTime);
     int nState = eSPIN_INSIDE;
     if (ui32Value <= ui32Min)
     {
