@@ -248,6 +248,7 @@ TEST_F(EmptiedFieldTest, AnEmptiedFieldIsAskedForAndStaysEmpty)
 struct HiddenField
 {
     PageId ePage;
+    int nClockMode;                // the clock's DST mode, or its pulse mode byte
     const char* pszField;          // emptied while the clock's mode shows it
     std::vector<int> anModes;      // then picked in turn
     const char* pszItem;           // asked for; null: nothing is asked
@@ -257,44 +258,56 @@ struct HiddenField
     std::vector<std::pair<const char*, const char*>> aSaved;
 };
 
-// The clock holds DST Auto with its own rules (starting at 02:30, stopping
-// at 03:00, neither a reset clock's) and a pulse every 10.50 s, 5.25 s wide,
-// with the time reference bit set (mode byte 0x21).
+// The clock holds DST rules of its own (starting at 02:30, stopping at
+// 03:00, neither a reset clock's), and a pulse time of 10.50 s and a width of
+// 5.25 s with the time reference bit set in the pulse mode byte.
 const HiddenField HIDDEN_FIELDS[] = {
-    {TIME, "ID_TEXT_DSTSTART", {1}, nullptr, {{"DST.Mode", 1}},
+    {TIME, 2, "ID_TEXT_DSTSTART", {1}, nullptr, {{"DST.Mode", 1}},
      {{"DST/Mode", "On"}, {"DST/StartTime", "02:30"}, {"DST/StopTime", "03:00"}}},
-    {TIME, "ID_TEXT_DSTSTOP", {0}, nullptr, {{"DST.Mode", 0}},
+    {TIME, 2, "ID_TEXT_DSTSTOP", {0}, nullptr, {{"DST.Mode", 0}},
      {{"DST/Mode", "Off"}, {"DST/StartTime", "02:30"}, {"DST/StopTime", "03:00"}}},
-    {TIME, "ID_TEXT_DSTSTART", {1, 2}, "DST Start Time", {}, {}},
-    // Single Trigger shows the time alone, Off, Slow Code and DCF 77 neither.
-    {OUTPUTS, "ID_TEXTCTRL_PULSEWIDTH", {4}, nullptr,
+    {TIME, 2, "ID_TEXT_DSTSTART", {1, 2}, "DST Start Time", {}, {}},
+    // Single Trigger shows the time alone; Off, IRIG-B, Slow Code and DCF 77
+    // neither.
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSEWIDTH", {4}, nullptr,
      {{"PulseOutput[1].ModeByte", 0x24}, {"PulseOutput[1].TimeSeconds", 10},
       {"PulseOutput[1].TimeHundredths", 50}, {"PulseOutput[1].WidthSeconds", 0},
       {"PulseOutput[1].WidthHundredths", 1}},
      {{"ProgrammablePulse/Mode", "SingleTrigger"}, {"ProgrammablePulse/PulseWidth", ""},
       {"ProgrammablePulse/UnusedPulseWidth", ""}}},
-    {OUTPUTS, "ID_TEXTCTRL_PULSETIME", {0}, nullptr,
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSETIME", {0}, nullptr,
      {{"PulseOutput[1].ModeByte", 0x20}, {"PulseOutput[1].TimeSeconds", 0},
       {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
       {"PulseOutput[1].WidthHundredths", 1}},
      {{"ProgrammablePulse/Mode", "Off"}, {"ProgrammablePulse/SecondsPerPulse", ""},
       {"ProgrammablePulse/UnusedPulseTime", ""}}},
-    {OUTPUTS, "ID_TEXTCTRL_PULSETIME", {6}, nullptr,
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSETIME", {6}, nullptr,
      {{"PulseOutput[1].ModeByte", 0x26}, {"PulseOutput[1].TimeSeconds", 0},
       {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
       {"PulseOutput[1].WidthHundredths", 1}},
      {{"ProgrammablePulse/Mode", "SlowCode"}, {"ProgrammablePulse/SecondsPerPulse", ""},
       {"ProgrammablePulse/UnusedPulseTime", ""}}},
-    {OUTPUTS, "ID_TEXTCTRL_PULSEWIDTH", {7}, nullptr,
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSEWIDTH", {7}, nullptr,
      {{"PulseOutput[1].ModeByte", 0x27}, {"PulseOutput[1].TimeSeconds", 0},
       {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
       {"PulseOutput[1].WidthHundredths", 1}},
      {{"ProgrammablePulse/Mode", "DCF77"}, {"ProgrammablePulse/PulseWidth", ""}}},
+    {OUTPUTS, 0x22, "ID_TEXTCTRL_PULSETIME", {5}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x25}, {"PulseOutput[1].TimeSeconds", 0},
+      {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "IRIG-B"}, {"ProgrammablePulse/SecondsAfterHour", ""}}},
+    {OUTPUTS, 0x23, "ID_TEXTCTRL_PULSEWIDTH", {0}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x20}, {"PulseOutput[1].TimeSeconds", 0},
+      {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "Off"}, {"ProgrammablePulse/PulseWidth", ""},
+      {"ProgrammablePulse/PulseTime", ""}}},
     // Shown by the mode picked, or again after a mode that hid it.
-    {OUTPUTS, "ID_TEXTCTRL_PULSETIME", {4}, "Programmable Pulse Trigger Time\n(day:hh:mm:ss.ss)", {}, {}},
-    {OUTPUTS, "ID_TEXTCTRL_PULSEWIDTH", {3}, "Programmable Pulse Width", {}, {}},
-    {OUTPUTS, "ID_TEXTCTRL_PULSEWIDTH", {4, 1}, "Programmable Pulse Width", {}, {}},
-    {OUTPUTS, "ID_TEXTCTRL_PULSETIME", {0, 2}, "Programmable Pulse Seconds After Hour\n(seconds)", {}, {}},
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSETIME", {4}, "Programmable Pulse Trigger Time\n(day:hh:mm:ss.ss)", {}, {}},
+    {OUTPUTS, 0x22, "ID_TEXTCTRL_PULSEWIDTH", {3}, "Programmable Pulse Width", {}, {}},
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSEWIDTH", {4, 1}, "Programmable Pulse Width", {}, {}},
+    {OUTPUTS, 0x22, "ID_TEXTCTRL_PULSETIME", {0, 2}, "Programmable Pulse Seconds After Hour\n(seconds)", {}, {}},
 };
 
 TEST_F(EmptiedFieldTest, AFieldTheModePickedHidesIsNotAskedFor)
@@ -315,9 +328,14 @@ TEST_F(EmptiedFieldTest, AFieldTheModePickedHidesIsNotAskedFor)
     int nFile = 0;
     for (const HiddenField& field : HIDDEN_FIELDS)
     {
-        SCOPED_TRACE(std::string(field.pszField) + " then mode " + std::to_string(field.anModes.back()));
+        SCOPED_TRACE(std::string(field.pszField) + " in mode " + std::to_string(field.nClockMode & 0x0F) +
+                     " then mode " + std::to_string(field.anModes.back()));
+        const std::string strRecord = field.ePage == TIME ? "DST" : "PulseOutput[1]";
+        const char* const pszClockMode = field.ePage == TIME ? "DST.Mode" : "PulseOutput[1].ModeByte";
         ASSERT_TRUE(m_pSim->SetRecordBytes("DST", 0, dstServed));
         ASSERT_TRUE(m_pSim->SetRecordBytes("PulseOutput[1]", 0, pulseServed));
+        ASSERT_TRUE(m_pSim->SetField(pszClockMode, field.nClockMode));
+        const std::vector<uint8_t> served = m_pSim->RecordBytes(strRecord);
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
 
         wxWindow* const pPage = pFrame->Page(field.ePage);
@@ -342,8 +360,6 @@ TEST_F(EmptiedFieldTest, AFieldTheModePickedHidesIsNotAskedFor)
         const std::vector<std::string> astrAsked =
             field.pszItem != nullptr ? std::vector<std::string>{std::string("Invalid value for ") + field.pszItem}
                                      : std::vector<std::string>{};
-        const std::string strRecord = field.ePage == TIME ? "DST" : "PulseOutput[1]";
-        const std::vector<uint8_t>& served = field.ePage == TIME ? dstServed : pulseServed;
         const uint16_t ui16Write = field.ePage == TIME ? 524 : 534;
         // The record of the Write just run, as it reached the clock.
         auto written = [&]() {
