@@ -11,7 +11,9 @@
 // holds a value for it: one the clock or a file gave, or one the technician
 // entered.  Otherwise its valid flag is cleared, so that a write leaves the
 // clock's own setting alone.  A field without a value stands empty (a relay
-// box undetermined) and is never filled in with a default.
+// box undetermined) and is never filled in with a default.  It is asked for
+// only while the selected mode shows it: an emptied time or width the mode
+// hides goes as that mode gives every time or width it hides.
 //
 // Both pulse records hold parts that show in no field: mode-byte bits
 // without a choice, and the choices, time and width the selected mode hides.

@@ -318,17 +318,22 @@ void TimeTab::NormaliseTimeText(long nId)
     OnTimeTextKillFocus(event);
 }
 
-DSTRule TimeTab::ShownRule(bool bStart) const
+DSTRule TimeTab::ShownRule(bool bStart, const DSTRule& hidden) const
 {
-    DSTRule rule{};
-    rule.ui16Minute =
-        static_cast<uint16_t>((bStart ? m_pSpinDSTStart : m_pSpinDSTStop)->GetValue());
-    rule.ui8WeekOfMonth =
-        static_cast<uint8_t>((bStart ? m_pChoiceStartWeek : m_pChoiceStopWeek)->GetSelection());
-    rule.ui8DayOfWeek =
-        static_cast<uint8_t>((bStart ? m_pChoiceStartDay : m_pChoiceStopDay)->GetSelection());
-    rule.ui8Month =
-        static_cast<uint8_t>((bStart ? m_pChoiceStartMonth : m_pChoiceStopMonth)->GetSelection());
+    DSTRule rule = hidden;
+    if (bStart ? m_bStartHeld : m_bStopHeld)
+        rule.ui16Minute =
+            static_cast<uint16_t>((bStart ? m_pSpinDSTStart : m_pSpinDSTStop)->GetValue());
+    const struct
+    {
+        const wxChoice* pChoice;
+        uint8_t* pui8Part;
+    } aParts[] = {{bStart ? m_pChoiceStartWeek : m_pChoiceStopWeek, &rule.ui8WeekOfMonth},
+                  {bStart ? m_pChoiceStartDay : m_pChoiceStopDay, &rule.ui8DayOfWeek},
+                  {bStart ? m_pChoiceStartMonth : m_pChoiceStopMonth, &rule.ui8Month}};
+    for (const auto& part : aParts)
+        if (part.pChoice->GetSelection() != wxNOT_FOUND)
+            *part.pui8Part = static_cast<uint8_t>(part.pChoice->GetSelection());
     return rule;
 }
 
@@ -364,13 +369,20 @@ TimeTab::RulesKnown TimeTab::RulesToSend(int nMode, bool bSave, DSTRule* pStart,
         *pStop = m_GivenRules.parts[1];
         return eRULES_KNOWN;
     }
-    // Rules entered in part beside Off or On, where the page holds none of
-    // the clock's: the rest is what nobody gave, not a field the technician
-    // emptied.
+    // A rule field without a value is asked for only where Auto shows it.
+    // Off and On hide the fields: one the technician emptied or never
+    // filled there holds the given rules' part, as every rule field does
+    // until he enters rules.  Where the page holds none of the clock's, that
+    // part is what nobody gave.
     if (!MissingRulePart().empty())
-        return (nMode != DST_MODE_AUTO && !bHeld) ? eRULES_UNKNOWN : eRULES_INCOMPLETE;
-    *pStart = ShownRule(true);
-    *pStop = ShownRule(false);
+    {
+        if (nMode == DST_MODE_AUTO)
+            return eRULES_INCOMPLETE;
+        if (!bHeld)
+            return eRULES_UNKNOWN;
+    }
+    *pStart = ShownRule(true, m_GivenRules.parts[0]);
+    *pStop = ShownRule(false, m_GivenRules.parts[1]);
     return eRULES_KNOWN;
 }
 
@@ -624,9 +636,10 @@ bool TimeTab::GetDialogValues()
     {
         // Off and On show no rules, yet the record carries them: those the
         // clock or the file gave (or the last Verify brought), or those the
-        // technician entered in full.  Any other would be made up, or be an
-        // earlier clock's: without them the record is left out, before any
-        // of it is asked for or handed over, once the window's Write agrees.
+        // technician entered, with the given part in a field he left without
+        // a value, which he cannot see to fill.  Any other would be made up,
+        // or be an earlier clock's: without them the record is left out,
+        // before any of it is handed over, once the window's Write agrees.
         NormaliseTimeText(ID_TEXT_DSTSTART);
         NormaliseTimeText(ID_TEXT_DSTSTOP);
         DSTRule aRules[2];
@@ -643,8 +656,6 @@ bool TimeTab::GetDialogValues()
         }
         if (!m_pDevice->SetDSTMode(nMode))
             return Refused("DST Mode");
-        if (eRules == eRULES_INCOMPLETE)
-            return Refused(MissingRulePart());
         for (size_t n = 0; n < WXSIZEOF(RULE_KEYS); ++n)
         {
             const DSTRule& rule = aRules[n / RULE_FIELDS];
@@ -752,14 +763,15 @@ bool TimeTab::WriteConfiguration(wxConfigBase* pConfig)
         return false;
     }
 
-    // Which rules go into the file.  Beside Auto the rules shown, all of
-    // them.  Beside Off and On the rules the page last held, also after a
-    // Verify that did not bring them, or those entered in full.  Where nobody
-    // gave or entered any, Off or On alone would open as a reset Device's
-    // rules, which the page never held: the record is saved as holding no
-    // value, once the window's Save agrees.  A rule entered in part is
-    // refused as the Write refuses it, since the file would not open again;
-    // saved as no rule, the entry would be lost.
+    // Which rules go into the file: those the Write would send.  Beside Auto
+    // the rules shown, all of them; a field without a value is refused as
+    // the Write refuses it, since the file would not open again, and saved
+    // as no rule the entry would be lost.  Beside Off and On the rules the
+    // page last held, also after a Verify that did not bring them, or those
+    // entered, with the held part in a field left without a value.  Where
+    // nobody gave any, Off or On alone would open as a reset Device's rules,
+    // which the page never held: the record is saved as holding no value,
+    // once the window's Save agrees.
     int nMode = m_bDSTHeld ? m_pChoiceDSTMode->GetSelection() : wxNOT_FOUND;
     DSTRule aRules[2] = {};
     const RulesKnown eRules =

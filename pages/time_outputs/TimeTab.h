@@ -14,10 +14,11 @@
 //
 // While the mode is Off or On the rules show in no field, yet the clock keeps
 // them: they go back as the clock or the file gave them, or as the
-// technician entered them under Auto.  A mode picked for a rule nobody gave
-// is not written until the rules are known (read, opened, or entered in
-// full): the window's Write leaves the record out, once the technician
-// agrees, and writes the rest.  A file keeps rules beside Off or On whenever
+// technician entered them under Auto; a field he left without a value is
+// not asked for while it is hidden, and keeps the given rules' part.  A mode
+// picked for a rule nobody gave is not written until the rules are known
+// (read, opened, or entered in full): the window's Write leaves the record
+// out, once the technician agrees, and writes the rest.  A file keeps rules beside Off or On whenever
 // a file without them would read back other rules, and a record without any
 // is saved as holding no value.  After a Verify the rules Off and On hide
 // are those of the clock just verified (the rule fields show them, unless
@@ -105,9 +106,9 @@ private:
     void RefreshRuleRows();
     // Normalises a time field as leaving it would.
     void NormaliseTimeText(long nId);
-    // The rules as the fields show them; only meaningful while every rule
-    // field holds a value.
-    DSTRule ShownRule(bool bStart) const;
+    // The rule as the fields show it; a field without a value gives hidden's
+    // part.
+    DSTRule ShownRule(bool bStart, const DSTRule& hidden) const;
     // Shows the rules (start, stop) in the rule fields, or empties them.
     void ShowRules(const DSTRule aRules[2]);
     void ShowNoRules();
@@ -120,12 +121,13 @@ private:
     {
         eRULES_KNOWN,        // shown in full, or given beside Off or On
         eRULES_UNKNOWN,      // beside Off or On, neither given nor entered in full
-        eRULES_INCOMPLETE    // a rule field without a value where the rules are the fields'
+        eRULES_INCOMPLETE    // beside Auto, a rule field without a value
     };
     // The rules a Write sends with nMode, or (bSave) a Save saves with it:
     // beside Auto those shown; beside Off and On those given with the record
-    // until the technician enters a rule, then his.  Set only when the result
-    // is eRULES_KNOWN.
+    // until the technician enters a rule, then his, with the given rules'
+    // part in each field that holds no value.  Set only when the result is
+    // eRULES_KNOWN.
     RulesKnown RulesToSend(int nMode, bool bSave, DSTRule* pStart, DSTRule* pStop) const;
 
     Device* m_pDevice;

@@ -5,16 +5,21 @@
 // its record reaches the clock or a file, and a Verify after that leaves it
 // empty: what the field holds is his entry, not a value to fill in.  A field
 // of a record the clock did not report, typed into and emptied again, is
-// asked for the same way, never left out as a record nobody gave.  The real
+// asked for the same way, never left out as a record nobody gave.  A field
+// that the mode he picks afterwards hides is never asked for.  The real
 // window runs against the clock simulator.
 
 #include <gtest/gtest.h>
 
+#include <wx/choice.h>
+#include <wx/fileconf.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommunicationTab.h"
@@ -24,6 +29,7 @@
 #include "SecurityTab.h"
 #include "TimeTab.h"
 #include "operations_fixture.h"
+#include "../pages/PageTestSupport.h"
 
 namespace
 {
@@ -230,6 +236,193 @@ TEST_F(EmptiedFieldTest, AnEmptiedFieldIsAskedForAndStaysEmpty)
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
         expectAskedFor();
         EXPECT_EQ(0u, m_pSim->ReceivedFrames().size());
+    }
+}
+
+// A field emptied and then hidden by the mode picked is not asked for, at
+// Write or at Save: the Write sends what goes for any field that mode hides
+// (the clock's own daylight-saving rules beside Off and On, the pulse time
+// and width the mode's limits leave), the Save writes the file without a
+// box, and that file opened and written sends the same.  Where the mode
+// picked shows the field, both ask for it by its own name.
+struct HiddenField
+{
+    PageId ePage;
+    int nClockMode;                // the clock's DST mode, or its pulse mode byte
+    const char* pszField;          // emptied while the clock's mode shows it
+    std::vector<int> anModes;      // then picked in turn
+    const char* pszItem;           // asked for; null: nothing is asked
+    // The record's fields as the Write sends them; the rest as the clock held them.
+    std::vector<std::pair<const char*, int>> aSent;
+    // Keys of the saved file ("group/key"), each with its text; empty: no such key.
+    std::vector<std::pair<const char*, const char*>> aSaved;
+};
+
+// The clock holds DST rules of its own (starting at 02:30, stopping at
+// 03:00, neither a reset clock's), and a pulse time of 10.50 s and a width of
+// 5.25 s with the time reference bit set in the pulse mode byte.
+const HiddenField HIDDEN_FIELDS[] = {
+    {TIME, 2, "ID_TEXT_DSTSTART", {1}, nullptr, {{"DST.Mode", 1}},
+     {{"DST/Mode", "On"}, {"DST/StartTime", "02:30"}, {"DST/StopTime", "03:00"}}},
+    {TIME, 2, "ID_TEXT_DSTSTOP", {0}, nullptr, {{"DST.Mode", 0}},
+     {{"DST/Mode", "Off"}, {"DST/StartTime", "02:30"}, {"DST/StopTime", "03:00"}}},
+    {TIME, 2, "ID_TEXT_DSTSTART", {1, 2}, "DST Start Time", {}, {}},
+    // Single Trigger shows the time alone; Off, IRIG-B, Slow Code and DCF 77
+    // neither.
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSEWIDTH", {4}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x24}, {"PulseOutput[1].TimeSeconds", 10},
+      {"PulseOutput[1].TimeHundredths", 50}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "SingleTrigger"}, {"ProgrammablePulse/PulseWidth", ""},
+      {"ProgrammablePulse/UnusedPulseWidth", ""}}},
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSETIME", {0}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x20}, {"PulseOutput[1].TimeSeconds", 0},
+      {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "Off"}, {"ProgrammablePulse/SecondsPerPulse", ""},
+      {"ProgrammablePulse/UnusedPulseTime", ""}}},
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSETIME", {6}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x26}, {"PulseOutput[1].TimeSeconds", 0},
+      {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "SlowCode"}, {"ProgrammablePulse/SecondsPerPulse", ""},
+      {"ProgrammablePulse/UnusedPulseTime", ""}}},
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSEWIDTH", {7}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x27}, {"PulseOutput[1].TimeSeconds", 0},
+      {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "DCF77"}, {"ProgrammablePulse/PulseWidth", ""}}},
+    {OUTPUTS, 0x22, "ID_TEXTCTRL_PULSETIME", {5}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x25}, {"PulseOutput[1].TimeSeconds", 0},
+      {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "IRIG-B"}, {"ProgrammablePulse/SecondsAfterHour", ""}}},
+    {OUTPUTS, 0x23, "ID_TEXTCTRL_PULSEWIDTH", {0}, nullptr,
+     {{"PulseOutput[1].ModeByte", 0x20}, {"PulseOutput[1].TimeSeconds", 0},
+      {"PulseOutput[1].TimeHundredths", 0}, {"PulseOutput[1].WidthSeconds", 0},
+      {"PulseOutput[1].WidthHundredths", 1}},
+     {{"ProgrammablePulse/Mode", "Off"}, {"ProgrammablePulse/PulseWidth", ""},
+      {"ProgrammablePulse/PulseTime", ""}}},
+    // Shown by the mode picked, or again after a mode that hid it.
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSETIME", {4}, "Programmable Pulse Trigger Time\n(day:hh:mm:ss.ss)", {}, {}},
+    {OUTPUTS, 0x22, "ID_TEXTCTRL_PULSEWIDTH", {3}, "Programmable Pulse Width", {}, {}},
+    {OUTPUTS, 0x21, "ID_TEXTCTRL_PULSEWIDTH", {4, 1}, "Programmable Pulse Width", {}, {}},
+    {OUTPUTS, 0x22, "ID_TEXTCTRL_PULSETIME", {0, 2}, "Programmable Pulse Seconds After Hour\n(seconds)", {}, {}},
+};
+
+TEST_F(EmptiedFieldTest, AFieldTheModePickedHidesIsNotAskedFor)
+{
+    const std::pair<const char*, int> aPulse[] = {
+        {"PulseOutput[1].ModeByte", 0x21},     {"PulseOutput[1].TimeSeconds", 10},
+        {"PulseOutput[1].TimeHundredths", 50}, {"PulseOutput[1].WidthSeconds", 5},
+        {"PulseOutput[1].WidthHundredths", 25}};
+    for (const auto& field : aPulse)
+        ASSERT_TRUE(m_pSim->SetField(field.first, field.second)) << field.first;
+    const std::vector<uint8_t> dstServed = m_pSim->RecordBytes("DST");
+    const std::vector<uint8_t> pulseServed = m_pSim->RecordBytes("PulseOutput[1]");
+
+    EmptyingFrame* pFrame = Start<EmptyingFrame>();
+    pFrame->m_bDisplayOperationSuccessMessage = false;
+    pFrame->m_nAfterWriteDeviceOperation = 0;
+    wxNotebook* const pBook = pFrame->Book();
+    int nFile = 0;
+    for (const HiddenField& field : HIDDEN_FIELDS)
+    {
+        SCOPED_TRACE(std::string(field.pszField) + " in mode " + std::to_string(field.nClockMode & 0x0F) +
+                     " then mode " + std::to_string(field.anModes.back()));
+        const std::string strRecord = field.ePage == TIME ? "DST" : "PulseOutput[1]";
+        const char* const pszClockMode = field.ePage == TIME ? "DST.Mode" : "PulseOutput[1].ModeByte";
+        ASSERT_TRUE(m_pSim->SetRecordBytes("DST", 0, dstServed));
+        ASSERT_TRUE(m_pSim->SetRecordBytes("PulseOutput[1]", 0, pulseServed));
+        ASSERT_TRUE(m_pSim->SetField(pszClockMode, field.nClockMode));
+        const std::vector<uint8_t> served = m_pSim->RecordBytes(strRecord);
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+
+        wxWindow* const pPage = pFrame->Page(field.ePage);
+        wxWindow* const pField = wxWindow::FindWindowByName(field.pszField, pPage);
+        wxChoice* const pMode = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName(
+            field.ePage == TIME ? "ID_CHOICE_DSTMODE" : "ID_CHOICE_PROGRAMMABLEPULSE_MODE", pPage));
+        ASSERT_TRUE(pField != nullptr && pMode != nullptr);
+        pBook->SetSelection(pBook->FindPage(pPage));
+        ASSERT_TRUE(pField->IsShownOnScreen());
+        ASSERT_TRUE(GiveFocus(pField));
+        Empty(pField);
+        PumpEvents(50);
+        ASSERT_TRUE(GiveFocus(pBook));
+        PumpEvents(100);
+        for (int nMode : field.anModes)
+            PageTest::Choose(pMode, nMode);
+        PumpEvents(50);
+        EXPECT_EQ(field.pszItem != nullptr, pField->IsShownOnScreen());
+        EXPECT_EQ("", FieldText(pField));
+        pBook->SetSelection(0);
+
+        const std::vector<std::string> astrAsked =
+            field.pszItem != nullptr ? std::vector<std::string>{std::string("Invalid value for ") + field.pszItem}
+                                     : std::vector<std::string>{};
+        const uint16_t ui16Write = field.ePage == TIME ? 524 : 534;
+        // The record of the Write just run, as it reached the clock.
+        auto written = [&]() {
+            std::vector<std::vector<uint8_t>> aWrites;
+            for (const SimRequest& write : m_pSim->FramesWithId(ui16Write))
+                if (field.ePage == TIME || write.data.at(0) == 1)
+                    aWrites.push_back(write.data);
+            return aWrites;
+        };
+
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(astrAsked, Boxes());
+        const std::vector<std::vector<uint8_t>> aWritten = written();
+        if (field.pszItem != nullptr)
+        {
+            EXPECT_EQ(pBook->FindPage(pPage), pBook->GetSelection());
+            EXPECT_EQ(0u, m_pSim->ReceivedFrames().size());
+        }
+        else
+        {
+            // The clock now holds the record sent; it is the clock's record
+            // with the fields named changed.
+            const std::vector<uint8_t> held = m_pSim->RecordBytes(strRecord);
+            ASSERT_TRUE(m_pSim->SetRecordBytes(strRecord, 0, served));
+            for (const auto& sent : field.aSent)
+                ASSERT_TRUE(m_pSim->SetField(sent.first, sent.second)) << sent.first;
+            EXPECT_EQ(std::vector<std::vector<uint8_t>>{m_pSim->RecordBytes(strRecord)}, aWritten);
+            ASSERT_TRUE(m_pSim->SetRecordBytes(strRecord, 0, held));
+        }
+        pBook->SetSelection(0);
+
+        const wxString strPath = wxString::Format("%s/hidden%d.5293", m_strDir, ++nFile);
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_SAVE, strPath);
+        EXPECT_EQ(astrAsked, Boxes());
+        EXPECT_EQ(field.pszItem == nullptr, wxFileExists(strPath));
+        if (field.pszItem != nullptr)
+        {
+            EXPECT_EQ(pBook->FindPage(pPage), pBook->GetSelection());
+            EXPECT_EQ("", FieldText(pField));
+            continue;
+        }
+        if (!wxFileExists(strPath))
+            continue;
+        {
+            std::unique_ptr<wxFileConfig> pFile = PageTest::OpenFile(strPath);
+            for (const auto& key : field.aSaved)
+            {
+                wxString strValue;
+                EXPECT_EQ(*key.second != '\0', pFile->Read(key.first, &strValue)) << key.first;
+                EXPECT_EQ(std::string(key.second), std::string(strValue.utf8_str())) << key.first;
+            }
+        }
+
+        // The file, opened and written, gives the clock what the Write gave it.
+        UseFileMenu(pFrame, wxUtilityFrame::ID_MENU_OPEN, strPath);
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        ClearDialogs();
+        m_pSim->ClearLog();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+        EXPECT_EQ(std::vector<std::string>{}, Boxes());
+        EXPECT_EQ(aWritten, written());
     }
 }
 }

@@ -469,6 +469,35 @@ TEST_F(TimeTabTest, SaveRefusesRulesEnteredInPart)
     }
 }
 
+// Off and On hide the rule fields: one the technician emptied is not asked
+// for there and keeps the given rule's part, while what he entered in the
+// others goes, at Write and at Save alike.  Auto shows it again, empty, and
+// asks for it.
+TEST_F(TimeTabTest, ARuleFieldEmptiedAndHiddenKeepsTheGivenPart)
+{
+    ShowEuropeanRule();
+    Type(TimeTab::ID_TEXT_DSTSTART, "");
+    Choose(TimeTab::ID_CHOICE7, 8);   // stop in September
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 1);
+    const DSTConfig expected{1, {0, 120, 2, 1}, {0, 180, 8, 3}};
+    ASSERT_TRUE(m_pPage->GetDialogValues());
+    EXPECT_EQ(0, memcmp(&expected, &m_Device.m_DST, sizeof(DSTConfig)));
+
+    std::unique_ptr<wxFileConfig> pConfig = PageTest::ConfigFromText("");
+    ASSERT_TRUE(m_pPage->WriteConfiguration(pConfig.get()));
+    Device opened;
+    m_pPage->SetDevice(&opened);
+    EXPECT_TRUE(m_pPage->ReadConfiguration(pConfig.get(), 3));
+    m_pPage->SetDevice(&m_Device);
+    EXPECT_EQ(0, memcmp(&expected, &opened.m_DST, sizeof(DSTConfig)));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ("", Text(TimeTab::ID_TEXT_DSTSTART)->GetValue());
+
+    Choose(TimeTab::ID_CHOICE_DSTMODE, 2);
+    EXPECT_FALSE(m_pPage->GetDialogValues());
+    EXPECT_EQ(std::vector<wxString>{"Message: Invalid value for DST Start Time"}, Messages());
+}
+
 // ---------------------------------------------------------------------------
 // Editing
 
