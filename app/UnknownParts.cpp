@@ -55,7 +55,7 @@ bool LeaveOutUnknownParts(wxWindow* pPage, const wxString& strLabel, UnknownPart
 wxString UnknownPartsText(const std::vector<UnknownPartsRecord>& aRecords, UnknownPartsAction eAction, bool bAsk)
 {
     const bool bWrite = eAction == UnknownPartsAction::eWRITE;
-    wxString strText = _("These settings include settings of the clock's own that no field shows.") + " ";
+    wxString strText = _("These settings hold values of the clock's own that no field shows exactly.") + " ";
     strText += bWrite ? _("The program does not know what this clock holds for them:")
                       : _("The program does not know them, so the file cannot keep them:");
     strText += "\n";

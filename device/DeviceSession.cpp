@@ -399,6 +399,14 @@ wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
             _("%s requires an Administrator password.\nCANCEL will %s the operation."), strWhat, strThen);
     }
 
+    // A read of the whole configuration, alone or after a write in the same
+    // session, is what asks here: the prompt names it like the one at the
+    // session's start.
+    if ((nPhase == ePHASE_READING || nPhase == ePHASE_READ_DONE) && bConfiguration)
+        return wxString::Format(_("%s requires at least an Operator password.\nCANCEL will abort the operation."),
+                                (ui16Mode & eOPERATION_READ) != 0 ? "Reading the device configuration"
+                                                                  : "Verifying the device configuration");
+
     if (bWrite && bFirmware)
         return "Uploading firmware requires an Administrator password.\nCANCEL will abort the operation.";
     return "Please enter a valid password";

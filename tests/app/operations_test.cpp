@@ -309,7 +309,7 @@ TEST_F(OperationsTest, CancelledPasswordPromptEndsWithTheCancelError)
     OpsFrame* pFrame = Start();
     ScriptAnswer(wxID_CANCEL);
     ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
-    EXPECT_EQ((std::vector<std::string>{"Password Required: Please enter a valid password",
+    EXPECT_EQ((std::vector<std::string>{"Password Required: Reading the device configuration requires at least an Operator password.\nCANCEL will abort the operation.",
                                         "Message: Authentication Required"}),
               Shown());
     EXPECT_FALSE(pFrame->m_Device.HasPassword());
@@ -340,9 +340,10 @@ TEST_F(OperationsTest, AnAnswerTheDeviceCannotKeepIsAskedForAgainNotSent)
         ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
         const std::vector<std::string> shown = Shown();
         ASSERT_EQ(3u, shown.size()) << strRefused;
-        EXPECT_EQ("Password Required: Please enter a valid password", shown[0]);
+        const std::string strPrompt = "Reading the device configuration requires at least an Operator password.\nCANCEL will abort the operation.";
+        EXPECT_EQ("Password Required: " + strPrompt, shown[0]);
         EXPECT_EQ("Password Required", Dialogs()[1].strCaption);
-        EXPECT_EQ(std::string(refused.pReason) + "\nPlease enter a valid password", Dialogs()[1].strMessage);
+        EXPECT_EQ(std::string(refused.pReason) + "\n" + strPrompt, Dialogs()[1].strMessage);
         EXPECT_EQ("Message: Successfully Read Device Configuration", shown[2]);
         // Only the accepted answer ever went to the clock.
         for (const SimRequest& rq : m_pSim->FramesWithId(13))

@@ -706,7 +706,8 @@ TEST_F(ReadWriteTest, CancelledPasswordStopsTheRead)
     EXPECT_FALSE(Read());
     EXPECT_EQ(run.strFinalText, "Authentication Required");
     ASSERT_EQ(run.PasswordPrompts().size(), 1u);
-    EXPECT_EQ(run.PasswordPrompts()[0].strText, "Please enter a valid password");
+    EXPECT_EQ(run.PasswordPrompts()[0].strText,
+              "Reading the device configuration requires at least an Operator password.\nCANCEL will abort the operation.");
     EXPECT_FALSE(Contains(Ids(run.sim.ReceivedFrames()), 14));
     EXPECT_EQ(Ids(run.sim.ReceivedFrames()).back(), 530);
 }

@@ -550,7 +550,10 @@ TEST_F(SessionTest, PromptWordingFollowsThePhase)
          "operation."},
         {ePHASE_FIRMWARE_WRITING, eOPERATION_WRITE, eKIND_SECONDARY_FIRMWARE, 0, 0,
          "Uploading firmware requires an Administrator password.\nCANCEL will abort the operation."},
-        {ePHASE_READING, eOPERATION_READ, eKIND_CONFIGURATION, 0, 0, "Please enter a valid password"},
+        {ePHASE_READING, eOPERATION_READ, eKIND_CONFIGURATION, 0, 0,
+         "Reading the device configuration requires at least an Operator password.\nCANCEL will abort the operation."},
+        {ePHASE_READING, eOPERATION_WRITE | eOPERATION_VERIFY, eKIND_CONFIGURATION, 0, 0,
+         "Verifying the device configuration requires at least an Operator password.\nCANCEL will abort the operation."},
     };
     wxString strAsked;
     m_Device.SetPasswordPrompter([&](const wxString& strPrompt, wxString&) {

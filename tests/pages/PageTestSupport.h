@@ -50,7 +50,7 @@ inline wxString UnknownPartsWording(const std::vector<std::pair<wxString, Unknow
                                     UnknownPartsAction eAction, bool bAsk)
 {
     const bool bWrite = eAction == UnknownPartsAction::eWRITE;
-    wxString strText = "These settings include settings of the clock's own that no field shows. ";
+    wxString strText = "These settings hold values of the clock's own that no field shows exactly. ";
     strText += bWrite ? "The program does not know what this clock holds for them:\n"
                       : "The program does not know them, so the file cannot keep them:\n";
     for (const auto& record : aRecords)
