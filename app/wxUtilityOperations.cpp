@@ -215,6 +215,7 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
     else if (!strPart.empty() && !outcome.bAdministratorPasswordMaybeTaken && !outcome.bOperatorPasswordMaybeTaken &&
              !outcome.bSecurityLevelMaybeStored)
         strPart += _("Writing again completes it.");
+    strPart.Trim();
 
     wxString strPasswords = PasswordChangeNotice(device, bForgetPassword, true);
 
