@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+
 #include <atomic>
 
 #include "operations_fixture.h"
+#include "../pages/PageTestSupport.h"
 
 namespace
 {
@@ -307,4 +311,175 @@ TEST_P(PasswordAfterChangeTest, TheProgramHoldsWhatTheRuleNamesAndTheBoxSaysSo)
 
 INSTANTIATE_TEST_SUITE_P(WaysAWriteStops, PasswordAfterChangeTest, ::testing::ValuesIn(s_aStopRows),
                          [](const ::testing::TestParamInfo<StopRow>& info) { return std::string(info.param.name); });
+
+// A damaged answer to a new Operator password or security level: the box
+// says the clock may have taken it, and promises nothing that writing again
+// cannot keep; for a level that disables configuration over the COM ports,
+// it says that writing again over a COM port cannot complete it.
+TEST_F(OperationsTest, ADamagedAnswerToANewOperatorPasswordOrLevelIsTold)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t ui16Request;
+        int nLevel;   // the level picked on the Security page, -1: none
+        std::string strNotice;
+    };
+    const Case aCases[] = {
+        {"operator password", 513, -1,
+         "The clock may have taken the new Operator Password: its answer did not arrive intact. The program holds "
+         "the one it held before."},
+        {"level 4", 539, 4,
+         "The clock may have stored the new Security Level 4: its answer did not arrive intact. At that level the "
+         "COM Ports Commands are \"All Disabled\": writing again over a COM port cannot complete the "
+         "configuration."},
+        {"level 1", 539, 1, "The clock may have stored the new Security Level 1: its answer did not arrive intact."},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        CableNextClock();
+        m_pSim->SetSecurityLevel(0);
+        m_pSim->RequirePassword(13, SimRole::Operator);
+        OpsFrame* pFrame = Start();
+        ClearDialogs();
+        ScriptText("Oper5293");
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+        KeepLinkSettings(pFrame->m_Device);
+        if (c.nLevel >= 0)
+        {
+            PageTest::Click(PageTest::Find<wxCheckBox>(pFrame, "ID_SECURITY_LEVEL_CHECKBOX"), true);
+            PageTest::Choose(PageTest::Find<wxChoice>(pFrame, "ID_CHOICE_SECURITY_LEVEL"), c.nLevel);
+        }
+        else
+            EnterNewPassword(pFrame, OPERATOR_BOX, "Opal4411");
+        m_pSim->AddFault(c.ui16Request, 0, SimFault::Checksum());
+
+        ClearDialogs();
+        ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+        if (c.nLevel >= 0)
+            EXPECT_EQ(c.nLevel, m_pSim->GetField("SecurityLevel"));
+        else
+            EXPECT_EQ("Opal4411", m_pSim->OperatorPassword());
+        const Device::WriteOutcome outcome = pFrame->m_Device.GetWriteOutcome();
+        EXPECT_EQ(std::vector<std::string>{"Message: Communication Receive Error\n\nThe write stopped after the clock "
+                                           "had acknowledged " +
+                                           std::to_string(outcome.nApplied) + " of " + std::to_string(outcome.nDue) +
+                                           " settings: it now holds part of the new configuration.\n\n" +
+                                           c.strNotice},
+                  Shown());
+        ASSERT_TRUE(CloseWindow(pFrame));
+    }
 }
+
+// A clock that protects only its reads: the operator password the program
+// held served those alone, so when a Write changes it, the new one takes its
+// place and the next Verify is served without a prompt.  When the clock then
+// refuses the held password, the prompt says so.
+TEST_F(OperationsTest, AHeldOperatorPasswordTheWriteChangedGivesWayToTheNewOne)
+{
+    m_pSim->SetSecurityLevel(0);
+    m_pSim->SetPasswords(OLD, "OpOld1");
+    for (uint16_t ui16Id = 0; ui16Id <= 98; ++ui16Id)
+        m_pSim->RequirePassword(ui16Id, SimRole::Operator);
+    OpsFrame* pFrame = Start();
+    ScriptText("OpOld1");
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    EnterNewPassword(pFrame, OPERATOR_BOX, "Opal4411");
+
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+    EXPECT_EQ("Opal4411", m_pSim->OperatorPassword());
+
+    m_pSim->ClearLog();
+    EXPECT_TRUE(VerifyRows(pFrame).empty());
+    EXPECT_EQ("Opal4411", FirstPasswordSent(*m_pSim));
+    EXPECT_EQ(0u, PendingAnswers());
+
+    // Another clock's operator password: the held one is refused.
+    m_pSim->SetPasswords(OLD, "Other77");
+    ClearDialogs();
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_VERIFY));
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ("Password Required: The clock refused the password the program held.\nVerifying the device "
+              "configuration requires at least an Operator password.\nCANCEL will abort the operation.",
+              Shown().front());
+}
+
+// Bulk change with "Remember original": the Write to clock D stopped after D
+// took the new password, so D is written again, and the new password is
+// typed to reach it.  That typed password does not replace the original:
+// the next clock E is sent the original first.
+TEST_F(OperationsTest, APasswordTypedToReachAClockWithTheNewOneDoesNotReplaceTheOriginal)
+{
+    m_pSim->SetSecurityLevel(2);
+    m_pSim->RequirePasswordAtSecurityLevel(1, SimRole::Administrator);
+    m_pSim->SetPasswords(OLD, "Oper5293");
+    OpsFrame* pFrame = Start();
+    pFrame->m_bRememberPreviousAdministratorPassword = true;
+    ScriptText(OLD);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    EnterNewPassword(pFrame, ADMINISTRATOR_BOX, NEW);
+
+    // D takes the new password and falls silent.
+    m_pSim->AddFault(515, 0, SimFault::Silence());
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    EXPECT_EQ(NEW, m_pSim->AdministratorPassword());
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_NE(std::string::npos, Shown().back().find("The program holds the earlier one again, for the next clock."));
+
+    // D again: it refuses the original, and the new one is typed.
+    m_pSim->ClearFaults();
+    ClearDialogs();
+    ScriptText(NEW);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    ASSERT_EQ(2u, Shown().size());
+    EXPECT_EQ("Message: Successfully Wrote Device Configuration", Shown().back());
+
+    // E, still on the original.
+    CableNextClock(pFrame);
+    m_pSim->SetSecurityLevel(2);
+    m_pSim->RequirePasswordAtSecurityLevel(1, SimRole::Administrator);
+    m_pSim->SetPasswords(OLD, "Oper5293");
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Wrote Device Configuration"}, Shown());
+    EXPECT_EQ(OLD, FirstPasswordSent(*m_pSim));
+    EXPECT_EQ(NEW, m_pSim->AdministratorPassword());
+}
+
+// At level 0 a password typed for one step, refused, and then cancelled is
+// dropped at once: the next step that asks for a password gets none of it,
+// not only the next session.
+TEST_F(OperationsTest, AnAnswerRefusedAndCancelledIsNotSentToTheNextStep)
+{
+    m_pSim->SetSecurityLevel(0);
+    OpsFrame* pFrame = Start();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    EnterNewPassword(pFrame, ADMINISTRATOR_BOX, NEW);
+    EnterNewPassword(pFrame, OPERATOR_BOX, "Opal4411");
+    m_pSim->RequirePassword(512, SimRole::Administrator);
+    m_pSim->RequirePassword(513, SimRole::Administrator);
+
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ScriptText("Typed-1");
+    ScriptAnswer(wxID_CANCEL);
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE));
+    for (const SimRequest& rq : m_pSim->FramesWithId(513))
+        EXPECT_FALSE(rq.hasPasswordBlock) << rq.PasswordText();
+    ASSERT_EQ(4u, Shown().size());
+    EXPECT_EQ("Message: Device Configuration was written, except for these settings:\nSecurity: Administrator "
+              "Password (password not given)\nSecurity: Operator Password (password not given)",
+              Shown().back());
+    EXPECT_FALSE(pFrame->m_Device.HasPassword());
+}
+}
+
