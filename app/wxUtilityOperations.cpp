@@ -194,6 +194,9 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
             _("Device Configuration was written, except for these settings:"), device.GetSkippedWriteSteps());
         if (!strNotWritten.empty())
             strMessage += "\n\n" + strNotWritten;
+        const wxString strPasswords = PasswordChangeNotice(device, bForgetPassword, false);
+        if (!strPasswords.empty())
+            strMessage += "\n\n" + strPasswords;
         return strMessage;
     }
     // How much reached the clock is told only when part of it did: with

@@ -481,5 +481,61 @@ TEST_F(OperationsTest, AnAnswerRefusedAndCancelledIsNotSentToTheNextStep)
               Shown().back());
     EXPECT_FALSE(pFrame->m_Device.HasPassword());
 }
+
+// The Verify after a Write that changed the password is refused and its
+// prompt cancelled: the new password stays held, since it is this clock's,
+// and the box says so.
+TEST_F(OperationsTest, AVerifyCancelledAfterTheChangeKeepsTheNewPassword)
+{
+    m_pSim->SetSecurityLevel(2);
+    m_pSim->RequirePasswordAtSecurityLevel(1, SimRole::Administrator);
+    m_pSim->SetPasswords(OLD, "Oper5293");
+    OpsFrame* pFrame = Start();
+    pFrame->m_nAfterWriteDeviceOperation = 1;
+    ScriptText(OLD);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    EnterNewPassword(pFrame, ADMINISTRATOR_BOX, NEW);
+    // The clock asks for a password at the local offset, whatever it is given.
+    m_pSim->SetRequestHandler([](const SimRequest& rq, ClockSimulator& sim) {
+        if (rq.id != 13)
+            return false;
+        sim.SendNak(3);
+        return true;
+    });
+
+    ClearDialogs();
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    EXPECT_EQ(NEW, m_pSim->AdministratorPassword());
+    ASSERT_EQ(2u, Shown().size());
+    EXPECT_EQ("Message: Device Configuration was written, but the Verify that followed failed:\n\nAuthentication "
+              "Required\n\nThe clock took the new Administrator Password: it is this clock's Administrator Password "
+              "now. The program holds the new one.",
+              Shown().back());
+    EXPECT_EQ("PASSWORD", pFrame->m_pStatusBar->GetStatusText(1));
+
+    m_pSim->SetRequestHandler(nullptr);
+    m_pSim->ClearLog();
+    ClearDialogs();
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ(std::vector<std::string>{"Message: Successfully Read Device Configuration"}, Shown());
+    EXPECT_EQ(NEW, FirstPasswordSent(*m_pSim));
+}
+
+// The step that ends the session asks for a password with a prompt that
+// says what it is for.
+TEST_F(OperationsTest, ThePromptAtTheSessionsEndSaysWhatItIsFor)
+{
+    m_pSim->RequirePassword(530, SimRole::Operator);
+    OpsFrame* pFrame = Start();
+    ClearDialogs();
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    EXPECT_EQ((std::vector<std::string>{"Password Required: Closing the session with the clock requires a password."
+                                        "\nCANCEL will leave the session open.",
+                                        "Message: Successfully Read Device Configuration"}),
+              Shown());
+}
 }
 
