@@ -537,5 +537,36 @@ TEST_F(OperationsTest, ThePromptAtTheSessionsEndSaysWhatItIsFor)
                                         "Message: Successfully Read Device Configuration"}),
               Shown());
 }
+
+// At level 2 a cancel after the change aborts the Write; when the clock then
+// refuses the session's end too, nothing more is asked: the end is given up.
+TEST_F(OperationsTest, AfterACancelTheRefusedSessionEndIsGivenUpWithoutAPrompt)
+{
+    m_pSim->SetSecurityLevel(2);
+    m_pSim->RequirePasswordAtSecurityLevel(1, SimRole::Administrator);
+    m_pSim->SetPasswords(OLD, "Oper5293");
+    OpsFrame* pFrame = Start();
+    ScriptText(OLD);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_READ));
+    KeepLinkSettings(pFrame->m_Device);
+    EnterNewPassword(pFrame, ADMINISTRATOR_BOX, NEW);
+    m_pSim->SetRequestHandler([](const SimRequest& rq, ClockSimulator& sim) {
+        if (rq.id != 515 && rq.id != 530)
+            return false;
+        sim.SendNak(3);
+        return true;
+    });
+
+    ClearDialogs();
+    m_pSim->ClearLog();
+    ScriptAnswer(wxID_CANCEL);
+    ASSERT_TRUE(Run(pFrame, wxUtilityFrame::ID_MENU_WRITE, 60000));
+    ASSERT_EQ(2u, Shown().size());
+    EXPECT_EQ("Password Required", Dialogs()[0].strCaption);
+    EXPECT_EQ(0u, Shown().back().rfind("Message: Authentication Required", 0));
+    ASSERT_FALSE(m_pSim->FramesWithId(530).empty());
+    EXPECT_EQ(NEW, m_pSim->FramesWithId(530).back().PasswordText());
+    EXPECT_EQ("PASSWORD", pFrame->m_pStatusBar->GetStatusText(1));
+}
 }
 
