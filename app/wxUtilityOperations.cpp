@@ -12,6 +12,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "SecurityTab.h"
 #include "VerifyResults.h"
 #include "wxUtilityFrameShared.h"
 
@@ -159,13 +160,13 @@ wxString PasswordChangeNotice(Device& device, bool bForgetPassword, bool bStoppe
         Add(wxString::Format(_("The clock may have stored the new Security Level %u: its answer did not arrive "
                                "intact."),
                              static_cast<unsigned>(outcome.ui8SecurityLevel)));
-        // What the Security page says the COM ports allow at that level.
-        static const char* const s_apszComCommands[] = {nullptr, nullptr, "Configuration Disabled",
-                                                        "Non-Configuration Only", "All Disabled", "All Disabled"};
-        if (outcome.ui8SecurityLevel < 6 && s_apszComCommands[outcome.ui8SecurityLevel] != nullptr)
+        // From level 2 up the Security page says the COM ports take no
+        // configuration commands.
+        const wxString strCommands = SecurityTab::ComPortCommandsText(outcome.ui8SecurityLevel);
+        if (outcome.ui8SecurityLevel >= 2 && !strCommands.empty())
             Add(wxString::Format(_("At that level the COM Ports Commands are \"%s\": writing again over a COM port "
-                                   "cannot complete the configuration."),
-                                 s_apszComCommands[outcome.ui8SecurityLevel]));
+                                 "cannot complete the configuration."),
+                                 strCommands));
     }
     return strNotice;
 }
