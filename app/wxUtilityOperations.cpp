@@ -165,7 +165,7 @@ wxString PasswordChangeNotice(Device& device, bool bForgetPassword, bool bStoppe
         const wxString strCommands = SecurityTab::ComPortCommandsText(outcome.ui8SecurityLevel);
         if (outcome.ui8SecurityLevel >= 2 && !strCommands.empty())
             Add(wxString::Format(_("At that level the COM Ports Commands are \"%s\": writing again over a COM port "
-                                 "cannot complete the configuration."),
+                                   "cannot complete the configuration."),
                                  strCommands));
     }
     return strNotice;
