@@ -12,6 +12,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "SecurityTab.h"
 #include "VerifyResults.h"
 #include "wxUtilityFrameShared.h"
 
@@ -108,6 +109,68 @@ wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind
     return strNotWritten + "\n\n" + strNotRead;
 }
 
+// Which password the program holds after a write that changed this clock's
+// password, by the preferences (bForgetPassword clears it after the box).
+wxString HeldPasswordSentence(Device& device, bool bForgetPassword, bool bAdministrator)
+{
+    if (bForgetPassword || !device.HasPassword())
+        return _("The program holds no password now.");
+    if (device.HoldsNewPassword(bAdministrator))
+        return _("The program holds the new one.");
+    return bAdministrator ? _("The program holds the earlier one again, for the next clock.")
+                          : _("The program holds the one it held before.");
+}
+
+// What a write did, or may have done, to this clock's passwords and level,
+// and which password the program holds since; empty when it did nothing of
+// the kind.  bStopped: the write did not go through.
+wxString PasswordChangeNotice(Device& device, bool bForgetPassword, bool bStopped)
+{
+    const Device::WriteOutcome outcome = device.GetWriteOutcome();
+    const wxString strWhen = bStopped ? wxString(_(" before the write stopped")) : wxString();
+    wxString strNotice;
+    auto Add = [&strNotice](const wxString& strText) {
+        strNotice += (strNotice.empty() ? wxString() : wxString(" ")) + strText;
+    };
+    if (outcome.bAdministratorPasswordTaken)
+        Add(wxString::Format(_("The clock took the new Administrator Password%s: it is this clock's Administrator "
+                               "Password now."),
+                             strWhen) +
+            " " + HeldPasswordSentence(device, bForgetPassword, true));
+    else if (outcome.bAdministratorPasswordMaybeTaken)
+        Add(_("The clock may have taken the new Administrator Password: its answer did not arrive intact, and "
+              "the clock did not show which password it has.") +
+            " " + HeldPasswordSentence(device, bForgetPassword, true));
+    if (outcome.bOperatorPasswordTaken)
+    {
+        Add(wxString::Format(_("The clock took the new Operator Password%s: it is this clock's Operator Password "
+                               "now."),
+                             strWhen));
+        if (outcome.bOperatorPasswordHeld)
+            Add(HeldPasswordSentence(device, bForgetPassword, false));
+    }
+    else if (outcome.bOperatorPasswordMaybeTaken)
+    {
+        Add(_("The clock may have taken the new Operator Password: its answer did not arrive intact."));
+        if (!outcome.bAdministratorPasswordTaken && !outcome.bAdministratorPasswordMaybeTaken)
+            Add(HeldPasswordSentence(device, bForgetPassword, false));
+    }
+    if (outcome.bSecurityLevelMaybeStored)
+    {
+        Add(wxString::Format(_("The clock may have stored the new Security Level %u: its answer did not arrive "
+                               "intact."),
+                             static_cast<unsigned>(outcome.ui8SecurityLevel)));
+        // From level 2 up the Security page says the COM ports take no
+        // configuration commands.
+        const wxString strCommands = SecurityTab::ComPortCommandsText(outcome.ui8SecurityLevel);
+        if (outcome.ui8SecurityLevel >= 2 && !strCommands.empty())
+            Add(wxString::Format(_("At that level the COM Ports Commands are \"%s\": writing again over a COM port "
+                                   "cannot complete the configuration."),
+                                 strCommands));
+    }
+    return strNotice;
+}
+
 // The box of a configuration write that failed says what the clock now
 // holds: the whole new configuration when only the read or verify after it
 // failed, part of it when the write stopped after some settings had gone.
@@ -117,9 +180,10 @@ wxString SkippedStepsNotice(Device& device, uint16_t ui16Mode, uint16_t ui16Kind
 // instead of promising that writing again completes the configuration.  A
 // new password the clock took is this clock's now, whatever else failed;
 // the box says so, and which password the program holds afterwards
-// (bForgetPassword and bRememberOriginal: the two password preferences).
+// (bForgetPassword: the preference that clears it after the box; what the
+// other one, Remember original, kept is what the Device holds).
 wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& strError, bool bForgetPassword,
-                             bool bRememberOriginal)
+                             bool /*bRememberOriginal*/)
 {
     const Device::WriteOutcome outcome = device.GetWriteOutcome();
     if (outcome.bComplete)
@@ -131,6 +195,9 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
             _("Device Configuration was written, except for these settings:"), device.GetSkippedWriteSteps());
         if (!strNotWritten.empty())
             strMessage += "\n\n" + strNotWritten;
+        const wxString strPasswords = PasswordChangeNotice(device, bForgetPassword, false);
+        if (!strPasswords.empty())
+            strMessage += "\n\n" + strPasswords;
         return strMessage;
     }
     // How much reached the clock is told only when part of it did: with
@@ -148,8 +215,10 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
             outcome.eRefusedPassword == Device::eREFUSED_ADMINISTRATOR ? _("Administrator") : _("Operator"));
     else if (!outcome.strRefusedSetting.empty())
         strPart += wxString::Format(_("The clock refused the setting %s."), outcome.strRefusedSetting);
-    else if (!strPart.empty())
+    else if (!strPart.empty() && !outcome.bAdministratorPasswordMaybeTaken && !outcome.bOperatorPasswordMaybeTaken &&
+             !outcome.bSecurityLevelMaybeStored)
         strPart += _("Writing again completes it.");
+    strPart.Trim();
     // With all of it, only the PC's side failed after the clock acknowledged
     // the last setting (the port it is cabled to goes last): beside the
     // error, the box says that the rest was written, and what was left out.
@@ -161,26 +230,7 @@ wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& 
             strPart = _("Device Configuration was written.");
     }
 
-    wxString strPasswords;
-    if (outcome.bAdministratorPasswordTaken)
-    {
-        strPasswords = _("The clock took the new Administrator Password before the write stopped: it is this "
-                         "clock's Administrator Password now.") +
-                       " ";
-        if (bForgetPassword || !device.HasPassword())
-            strPasswords += _("The program holds no password now.");
-        else if (bRememberOriginal)
-            strPasswords += _("The program holds the earlier one again, for the next clock.");
-        else
-            strPasswords += _("The program holds the new one.");
-    }
-    if (outcome.bOperatorPasswordTaken)
-    {
-        if (!strPasswords.empty())
-            strPasswords += " ";
-        strPasswords += _("The clock took the new Operator Password before the write stopped: it is this clock's "
-                          "Operator Password now.");
-    }
+    wxString strPasswords = PasswordChangeNotice(device, bForgetPassword, true);
 
     wxString strMessage = strError;
     for (const wxString* pParagraph : {&strPart, &strPasswords})
@@ -848,9 +898,16 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
             bEnable = true;
     }
 
-    // What a successful operation skipped is always told, as a warning.
-    const wxString strSkipped =
-        bSuccess ? SkippedStepsNotice(m_Device, ui16Mode, ui16Kind, strMessage) : wxString();
+    // What a successful operation skipped is always told, as a warning; a
+    // write that skipped steps tells as well what it did to the passwords.
+    wxString strSkipped = bSuccess ? SkippedStepsNotice(m_Device, ui16Mode, ui16Kind, strMessage) : wxString();
+    if (!strSkipped.empty() && bConfiguration && (ui16Mode & eOPERATION_WRITE) &&
+        !m_Device.GetSkippedWriteSteps().empty())
+    {
+        const wxString strPasswords = PasswordChangeNotice(m_Device, m_bClearPasswordAfterEachOperation, false);
+        if (!strPasswords.empty())
+            strSkipped += "\n\n" + strPasswords;
+    }
 
     if (m_pProgressDialog)
     {

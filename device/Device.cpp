@@ -56,6 +56,11 @@ Device::~Device()
     wxCriticalSectionLocker lock(m_CriticalSection);
     ReleasePasswordLocked();
     EndPasswordTrialLocked();
+    if (m_pPasswordIfNotTaken != nullptr)
+    {
+        Wipe(m_pPasswordIfNotTaken, PASSWORD_BLOCK_LENGTH);
+        delete[] m_pPasswordIfNotTaken;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -248,6 +253,84 @@ void Device::DropPromptedPassword()
     if (ui16State == eAUTH_SEND_PASSWORD || ui16State == eAUTH_PASSWORD_HELD)
         m_ui16AuthState = static_cast<uint16_t>((m_ui16AuthState & 0xFF00) |
                                                 (m_pSessionPassword != nullptr ? eAUTH_PASSWORD_HELD : eAUTH_NONE));
+}
+
+bool Device::HoldsNewPassword(bool bAdministrator)
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    const uint8_t* pNew = bAdministrator ? m_aui8NewAdministratorPassword : m_aui8NewOperatorPassword;
+    return m_pSessionPassword != nullptr && pNew[0] != 0 &&
+           std::memcmp(m_pSessionPassword, pNew, PASSWORD_BLOCK_LENGTH) == 0;
+}
+
+bool Device::MayAskForPassword()
+{
+    // While it is open which password the clock has, a typed one would only
+    // be a third guess that the clock counts against it.
+    if (m_eUncertainChange == eCHANGE_UNCERTAIN)
+        return false;
+    return !m_bPromptCancelled || (!m_bSessionPasswordChanged && GetPhase() != ePHASE_ENDING_SESSION);
+}
+
+void Device::BeginUncertainChange()
+{
+    EndUncertainChange();
+    uint8_t* pCopy = new (std::nothrow) uint8_t[PASSWORD_BLOCK_LENGTH];
+    {
+        wxCriticalSectionLocker lock(m_CriticalSection);
+        if (m_pSessionPassword != nullptr && pCopy != nullptr)
+        {
+            std::memcpy(pCopy, m_pSessionPassword, PASSWORD_BLOCK_LENGTH);
+            m_pPasswordIfNotTaken = pCopy;
+            pCopy = nullptr;
+        }
+    }
+    delete[] pCopy;
+    m_bTriedPasswordIfNotTaken = false;
+    m_eUncertainChange = eCHANGE_UNCERTAIN;
+}
+
+bool Device::TryPasswordIfNotTaken()
+{
+    if (m_eUncertainChange != eCHANGE_UNCERTAIN || m_bTriedPasswordIfNotTaken)
+        return false;
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    if (m_pPasswordIfNotTaken == nullptr)
+        return false;
+    m_bTriedPasswordIfNotTaken = true;
+    // The new one stays with the write body, which holds it again when this
+    // one is refused too.
+    ReleasePasswordLocked();
+    m_pSessionPassword = m_pPasswordIfNotTaken;
+    m_pPasswordIfNotTaken = nullptr;
+    m_ui16AuthState = static_cast<uint16_t>((m_ui16AuthState & 0xFF00) | eAUTH_SEND_PASSWORD);
+    return true;
+}
+
+void Device::SettleUncertainChange()
+{
+    if (m_eUncertainChange == eCHANGE_UNCERTAIN)
+        m_eUncertainChange = m_bTriedPasswordIfNotTaken ? eCHANGE_NOT_TAKEN : eCHANGE_TAKEN;
+}
+
+void Device::EndUncertainChange()
+{
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    if (m_pPasswordIfNotTaken != nullptr)
+    {
+        Wipe(m_pPasswordIfNotTaken, PASSWORD_BLOCK_LENGTH);
+        delete[] m_pPasswordIfNotTaken;
+        m_pPasswordIfNotTaken = nullptr;
+    }
+    m_bTriedPasswordIfNotTaken = false;
+    m_eUncertainChange = eCHANGE_NONE;
+}
+
+void Device::ResetSessionPasswordState()
+{
+    m_bPromptCancelled = false;
+    m_bSessionPasswordChanged = false;
+    EndUncertainChange();
 }
 
 void Device::SetPasswordPrompter(const PasswordPrompter& prompter)

@@ -567,8 +567,22 @@ public:
         wxString strRefusedSetting;
         bool bAdministratorPasswordTaken = false;
         bool bOperatorPasswordTaken = false;
+        // The clock may have taken the request although its answer did not
+        // arrive intact (cut short, damaged, another id, or none after the
+        // request went out), and nothing later in the session told whether
+        // it did.
+        bool bAdministratorPasswordMaybeTaken = false;
+        bool bOperatorPasswordMaybeTaken = false;
+        bool bSecurityLevelMaybeStored = false;
+        uint8_t ui8SecurityLevel = 0;   // the level sent, for the above
+        // The held password served this clock's reads only, and the new
+        // operator password took its place.
+        bool bOperatorPasswordHeld = false;
     };
     WriteOutcome GetWriteOutcome();
+    // Whether the session password is the pending new administrator
+    // (bAdministrator) or operator password.
+    bool HoldsNewPassword(bool bAdministrator);
 // ==== END SECTION: operations ====
 
 // ==== BEGIN SECTION: firmware (images, primary and secondary upload) ====
@@ -644,8 +658,10 @@ private:
     wxString BuildPasswordPrompt(uint16_t ui16RequestId);
     // Asks for a password after a password NAK; returns eRESULT_OK when the
     // request should be tried again, eRESULT_PASSWORD_CANCELLED on cancel.
+    // bHeldRefused: the clock refused the password the program held, and the
+    // prompt says so.
     int AskForPassword(int nNakResult, uint16_t ui16RequestId, ProgressEvent* pEvent,
-                       wxEvtHandler* pEvtHandler, wxThread* pThread);
+                       wxEvtHandler* pEvtHandler, wxThread* pThread, bool bHeldRefused = false);
     void ReleasePasswordLocked();
     // A password typed at a prompt is held on trial until the clock accepts a
     // request that carries it: the first prompt of a trial keeps what was held
@@ -665,6 +681,41 @@ private:
     // Whether the clock accepted the last request Transact sent, even when
     // Transact then failed on the PC's side (a port that cannot follow).
     bool m_bRequestAcknowledged = false;
+    // Whether the last attempt's request went out whole (so the clock may
+    // have carried it out whatever came back), and whether the clock took it
+    // only with the password, after asking for it.
+    bool m_bRequestSent = false;
+    bool m_bPasswordProven = false;
+    // This session: a prompt was cancelled, and this clock's administrator
+    // password was changed (or may have been).  After a cancel nothing more
+    // is asked once the password changed, nor at the session's end.
+    bool m_bPromptCancelled = false;
+    bool m_bSessionPasswordChanged = false;
+    bool MayAskForPassword();
+    // A change of the administrator password whose answer did not arrive
+    // intact: the new password is held, and when the clock refuses it, the
+    // one it had before is sent once without asking.  A request the clock
+    // took only with one of them, after asking, tells which it has.
+    enum UncertainChange
+    {
+        eCHANGE_NONE,
+        eCHANGE_UNCERTAIN,
+        eCHANGE_TAKEN,
+        eCHANGE_NOT_TAKEN
+    };
+    UncertainChange m_eUncertainChange = eCHANGE_NONE;
+    uint8_t* m_pPasswordIfNotTaken = nullptr;
+    bool m_bTriedPasswordIfNotTaken = false;
+    void BeginUncertainChange();
+    bool TryPasswordIfNotTaken();
+    void SettleUncertainChange();
+    void EndUncertainChange();
+    // After the session's end: what it told about a change left uncertain,
+    // and the password held by it (bPasswordChanged false when the clock
+    // turned out not to have taken it).
+    void SettleLostPasswordAnswer(const wxString& strNewAdministrator, bool& bPasswordChanged);
+    // A new session starts with none of the above.
+    void ResetSessionPasswordState();
 
     // The model number, the minimum firmware versions, the supported-value
     // tables, the connected clock port and the firmware image list are

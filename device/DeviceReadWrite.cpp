@@ -25,6 +25,7 @@ constexpr uint16_t MSG_RESUME_DEMO_LEARN = 519;
 constexpr uint16_t MSG_RELOCK = 572;
 constexpr uint16_t MSG_SET_ADMIN_PASSWORD = 512;
 constexpr uint16_t MSG_SET_OPERATOR_PASSWORD = 513;
+constexpr uint16_t MSG_SET_SECURITY_LEVEL = 539;
 
 constexpr size_t WRITE_TABLE_COM1_ENTRY = 27;
 constexpr size_t WRITE_TABLE_COM2_ENTRY = 28;
@@ -514,8 +515,11 @@ bool Device::ReadDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler* 
     if (IsAuthenticationResult(nResult))
     {
         strError = nResult == eRESULT_PASSWORD_CANCELLED ? "Authentication Required" : "Authentication Failed";
-        ClearPassword();
-        SetAuthState(eAUTH_NONE);
+        // After the write before it changed this clock's administrator
+        // password, the new one is this clock's whatever this read met.
+        if (!m_bSessionPasswordChanged)
+            ClearPassword();
+        SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
     }
     if (nResult != eRESULT_OK)
         pEvent->SetString(strError);
@@ -546,8 +550,18 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     wxString strPasswordCopy;
     // The password the administrator password change went out under: held
     // from the start or typed at a prompt of this write, maybe at that very
-    // step.  A bulk change holds it again for the next clock.
+    // step.
     wxString strAuthorisingPassword;
+    // What was held when the write began; a bulk change holds it again for
+    // the next clock (or, with none, the one the change went out under).
+    wxString strHeldAtStart;
+    TakeText(strHeldAtStart, GetSessionPasswordText());
+    wxString strNewAdministrator;
+    // This clock's administrator password is the new one now, or may be.
+    bool bPasswordChanged = false;
+    // A step of the write was taken only with the password, after the clock
+    // asked for it: the held password is the administrator's.
+    bool bPasswordNeeded = false;
 
     {
         wxCriticalSectionLocker lock(m_CriticalSection);
@@ -573,6 +587,15 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
         // PC's side of the link too.
         const bool bCom1Last = m_nConnectedComPort == eUART_COM1;
         const wxString strText = "Writing Device Configuration";
+
+        // Whether the held password is the administrator's shows only when
+        // a step asks for it; one sent with every request since the session
+        // started proves nothing.  That matters when the operator password
+        // changes (see after the loop).
+        const bool bOperatorChangeDue =
+            ui16Special == 0 && m_aui8NewOperatorPassword[0] != 0 && GetAuthStateLocked() == eAUTH_SEND_PASSWORD;
+        if (bOperatorChangeDue)
+            SetAuthState(eAUTH_PASSWORD_HELD);
 
         size_t nDue = nEntries;
         if (ui16Special == 0)
@@ -625,22 +648,43 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                                &ui8Source, &ui16Id, nullptr, &ui16Length, strError, pEvent, pEvtHandler,
                                pThread, bPassword);
 
+            // The clock may have carried out a request whose answer did not
+            // arrive intact.
+            const bool bMaybeTaken = nResult != eRESULT_OK && m_bRequestSent && !IsRefusal(nResult) &&
+                                     !IsAuthenticationResult(nResult);
+            if (nResult == eRESULT_OK && m_bPasswordProven)
+                bPasswordNeeded = true;
+            if (entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD && (nResult == eRESULT_OK || bMaybeTaken))
+            {
+                // From here on every request to this clock carries the new
+                // password: a cancel, a failure or the session's end never
+                // brings back one the clock may no longer have.  When the
+                // answer was lost, the session's end finds out which one the
+                // clock has, if the clock asks for it.
+                TakeText(strAuthorisingPassword, GetSessionPasswordText());
+                if (nResult == eRESULT_OK)
+                    outcome.bAdministratorPasswordTaken = true;
+                else
+                {
+                    outcome.bAdministratorPasswordMaybeTaken = true;
+                    BeginUncertainChange();
+                }
+                const uint8_t* pNew = m_aui8NewAdministratorPassword;
+                TakeText(strNewAdministrator,
+                         DecodeCp1252(pNew, strnlen(reinterpret_cast<const char*>(pNew), NEW_PASSWORD_FIELD)));
+                SetPassword(strNewAdministrator);
+                TakeText(strPasswordCopy, GetSessionPasswordText());
+                if (nResult != eRESULT_OK)
+                    SetAuthState(eAUTH_PASSWORD_HELD);
+                SetAuthState(eAUTH_ADMIN_PASSWORD_CHANGED, true);
+                bPasswordChanged = true;
+                m_bSessionPasswordChanged = true;
+            }
             if (nResult == eRESULT_OK)
             {
                 ++outcome.nApplied;
                 if (entry.ui16RequestId == MSG_SET_OPERATOR_PASSWORD)
                     outcome.bOperatorPasswordTaken = true;
-                if (entry.ui16RequestId == MSG_SET_ADMIN_PASSWORD)
-                {
-                    outcome.bAdministratorPasswordTaken = true;
-                    TakeText(strAuthorisingPassword, GetSessionPasswordText());
-                    const uint8_t* pNew = m_aui8NewAdministratorPassword;
-                    wxString strNew = DecodeCp1252(pNew, strnlen(reinterpret_cast<const char*>(pNew),
-                                                                 NEW_PASSWORD_FIELD));
-                    SetPassword(strNew);
-                    WipeText(strNew);
-                    SetAuthState(eAUTH_ADMIN_PASSWORD_CHANGED, true);
-                }
             }
             else if (nResult == eRESULT_PASSWORD_CANCELLED && m_ui8SessionSecurityLevel == 0)
             {
@@ -664,6 +708,13 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
                 // side then failed (its port could not follow new settings).
                 if (m_bRequestAcknowledged)
                     ++outcome.nApplied;
+                if (bMaybeTaken && entry.ui16RequestId == MSG_SET_OPERATOR_PASSWORD)
+                    outcome.bOperatorPasswordMaybeTaken = true;
+                if (bMaybeTaken && entry.ui16RequestId == MSG_SET_SECURITY_LEVEL)
+                {
+                    outcome.bSecurityLevelMaybeStored = true;
+                    outcome.ui8SecurityLevel = m_ui8SecurityLevel;
+                }
                 // Writing again would send the same value to the same
                 // refusal.
                 if (bPassword && IsRefusal(nResult))
@@ -677,6 +728,16 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
         }
 
         outcome.bComplete = nResult == eRESULT_OK;
+        if (outcome.bOperatorPasswordTaken && !bPasswordChanged && !bPasswordNeeded && HasPassword())
+        {
+            // No step of this write needed the held password: it served this
+            // clock's reads only, which its new operator password serves now.
+            const uint8_t* pNew = m_aui8NewOperatorPassword;
+            wxString strNew = DecodeCp1252(pNew, strnlen(reinterpret_cast<const char*>(pNew), NEW_PASSWORD_FIELD));
+            SetPassword(strNew);
+            TakeText(strPasswordCopy, strNew);
+            outcome.bOperatorPasswordHeld = true;
+        }
         {
             wxCriticalSectionLocker lock(m_CriticalSection);
             m_WriteOutcome = outcome;
@@ -696,12 +757,23 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     if (!bContinueSession)
     {
         EndOperationSession(pEvent, pEvtHandler, pThread, nResult);
+        if (m_eUncertainChange != eCHANGE_NONE)
+            SettleLostPasswordAnswer(strNewAdministrator, bPasswordChanged);
         if (IsAuthenticationResult(nResult))
         {
             strError = nResult == eRESULT_PASSWORD_CANCELLED ? "Authentication Required" : "Authentication Failed";
-            ClearPassword();
-            SetAuthState(eAUTH_NONE);
-            SetAuthState(0, true);
+            if (bPasswordChanged)
+            {
+                // Whatever was refused or cancelled after the change, the
+                // new password is this clock's.
+                SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
+            }
+            else
+            {
+                ClearPassword();
+                SetAuthState(eAUTH_NONE);
+                SetAuthState(0, true);
+            }
         }
         if (nResult != eRESULT_OK)
             pEvent->SetString(strError);
@@ -710,24 +782,61 @@ bool Device::WriteDeviceConfigurationThread(ProgressEvent* pEvent, wxEvtHandler*
     if (pOptions != nullptr && pOptions->GetRememberPreviousAdministratorPassword() &&
         (GetAuthState(true) & eAUTH_ADMIN_PASSWORD_CHANGED) != 0)
     {
-        // Bulk password change: the next clock still knows the old password,
-        // the one this change was authorised with, whether or not this write
-        // then went through.  A read or verify of this clock in the same
-        // session still needs the new one, so the old one comes back only
-        // after it.
+        // Bulk password change: the next clock still knows the original
+        // password, whether or not this write then went through.  That is
+        // the one held when the write began; with none, the one the change
+        // went out under, unless it was the new one already (typed only to
+        // reach a clock that had it).  A read or verify of this clock in the
+        // same session still needs the new one, so the original comes back
+        // only after it.
+        wxString strOriginal;
+        if (!strHeldAtStart.empty())
+            TakeText(strOriginal, strHeldAtStart);
+        else if (strAuthorisingPassword != strNewAdministrator)
+            TakeText(strOriginal, strAuthorisingPassword);
         if (bContinueSession)
         {
-            TakeText(m_strPasswordBeforeChange, strAuthorisingPassword);
+            TakeText(m_strPasswordBeforeChange, strOriginal);
             m_bRestorePasswordAfterRead = true;
         }
         else
-            HoldPasswordBeforeChange(strAuthorisingPassword);
+            HoldPasswordBeforeChange(strOriginal);
+        WipeText(strOriginal);
         SetAuthState(0, true);
     }
+    EndUncertainChange();
     WipeText(strPasswordCopy);
     WipeText(strAuthorisingPassword);
+    WipeText(strHeldAtStart);
+    WipeText(strNewAdministrator);
     SetPhase(ePHASE_IDLE);
     return nResult == eRESULT_OK;
+}
+
+void Device::SettleLostPasswordAnswer(const wxString& strNewAdministrator, bool& bPasswordChanged)
+{
+    const UncertainChange eChange = m_eUncertainChange;
+    EndUncertainChange();
+    if (eChange == eCHANGE_NOT_TAKEN)
+    {
+        // The clock took the session's end under the password it had before,
+        // which is held again: nothing changed.
+        bPasswordChanged = false;
+        SetAuthState(0, true);
+    }
+    else if (eChange != eCHANGE_TAKEN)
+    {
+        // Still open: the new password stays held, as the clock most
+        // likely carried out a request that went out whole.
+        SetPassword(strNewAdministrator);
+        SetAuthState(HasPassword() ? eAUTH_PASSWORD_HELD : eAUTH_NONE);
+    }
+    wxCriticalSectionLocker lock(m_CriticalSection);
+    if (eChange == eCHANGE_TAKEN || eChange == eCHANGE_NOT_TAKEN)
+    {
+        m_WriteOutcome.bAdministratorPasswordMaybeTaken = false;
+        m_WriteOutcome.bAdministratorPasswordTaken = eChange == eCHANGE_TAKEN;
+    }
 }
 
 Device::WriteOutcome Device::GetWriteOutcome()

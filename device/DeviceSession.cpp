@@ -409,13 +409,17 @@ wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
 
     if (bWrite && bFirmware)
         return "Uploading firmware requires an Administrator password.\nCANCEL will abort the operation.";
+    if (nPhase == ePHASE_ENDING_SESSION)
+        return _("Closing the session with the clock requires a password.\nCANCEL will leave the session open.");
     return "Please enter a valid password";
 }
 
 int Device::AskForPassword(int nNakResult, uint16_t ui16RequestId, ProgressEvent* pEvent,
-                           wxEvtHandler* pEvtHandler, wxThread* pThread)
+                           wxEvtHandler* pEvtHandler, wxThread* pThread, bool bHeldRefused)
 {
-    const wxString strPrompt = BuildPasswordPrompt(ui16RequestId);
+    wxString strPrompt = BuildPasswordPrompt(ui16RequestId);
+    if (bHeldRefused)
+        strPrompt = _("The clock refused the password the program held.") + "\n" + strPrompt;
 
     if (pEvent != nullptr && pEvtHandler != nullptr && pThread != nullptr)
     {
@@ -526,7 +530,11 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
     int nLastReceive = 0;
     int nResult = 0;
     bool bEnded = false;
+    // The clock asked for the password during this transaction.
+    bool bPasswordAsked = false;
     m_bRequestAcknowledged = false;
+    m_bRequestSent = false;
+    m_bPasswordProven = false;
 
     while (!bEnded)
     {
@@ -581,6 +589,7 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                 m_pSerialInterface->CompareSettings(pRequest[1], pRequest[2], pRequest[4], pRequest[3]) == -2)
                 nResult = 0;  // the PC port is gone
             bSendFailed = nResult != eRESULT_OK;
+            m_bRequestSent = !bSendFailed;
 
             if (!bSendFailed && pui16ResponseId == nullptr)
                 return eRESULT_OK;
@@ -610,6 +619,12 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                     // one has passed its trial.
                     if (bWithPassword)
                         AcceptPromptedPassword();
+                    if (bWithPassword && bPasswordAsked)
+                    {
+                        // Taken only with the password: it is the clock's.
+                        m_bPasswordProven = true;
+                        SettleUncertainChange();
+                    }
                     m_bRequestAcknowledged = true;
                     *pui16ResponseId = ui16Id;
                     if (pui16ResponseLength != nullptr)
@@ -626,20 +641,38 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
                 }
 
                 // The password round trip.
+                bPasswordAsked = true;
+                bool bHeldRefused = false;
+                if (nResult == eRESULT_NAK_4 && bWithPassword)
+                {
+                    wxCriticalSectionLocker lock(m_CriticalSection);
+                    bHeldRefused = !m_bPromptedPasswordOnTrial;
+                }
                 if (GetAuthStateLocked() == eAUTH_PASSWORD_HELD)
                 {
                     SetAuthState(eAUTH_SEND_PASSWORD);
                     bRetryAtOnce = true;
                     bAttemptFailed = false;
                 }
+                else if (TryPasswordIfNotTaken())
+                {
+                    bRetryAtOnce = true;
+                    bAttemptFailed = false;
+                }
+                else if (!MayAskForPassword())
+                {
+                    DropPromptedPassword();
+                    return eRESULT_PASSWORD_CANCELLED;
+                }
                 else if (nAttempt < MAX_ATTEMPTS - 1)
                 {
                     // A prompt is shown only when its answer can still be sent.
                     KeepPasswordBeforePrompt();
-                    if (AskForPassword(nResult, ui16RequestId, pEvent, pEvtHandler, pThread) ==
+                    if (AskForPassword(nResult, ui16RequestId, pEvent, pEvtHandler, pThread, bHeldRefused) ==
                         eRESULT_PASSWORD_CANCELLED)
                     {
                         // The last answer, if any, was refused.
+                        m_bPromptCancelled = true;
                         DropPromptedPassword();
                         return eRESULT_PASSWORD_CANCELLED;
                     }
@@ -688,6 +721,7 @@ int Device::Transact(uint8_t ui8Destination, uint16_t ui16RequestId, const uint8
 int Device::EstablishCommunications(const wxString& strStatus, wxString& strError,
                                     ProgressEvent* pEvent, wxEvtHandler* pEvtHandler, wxThread* pThread)
 {
+    ResetSessionPasswordState();
     if (m_pSerialInterface == nullptr || !m_pSerialInterface->Reopen())
     {
         // Without a text the operation would end with no word to the user

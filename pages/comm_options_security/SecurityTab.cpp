@@ -204,6 +204,11 @@ bool ReadEnableKey(ConfigGroupReader& reader, const wxString& strKey, bool* pbVa
 }
 } // namespace
 
+wxString SecurityTab::ComPortCommandsText(unsigned int nLevel)
+{
+    return nLevel < SECURITY_LEVEL_COUNT ? wxString(COMMAND_TEXTS[nLevel]) : wxString();
+}
+
 SecurityTab::SecurityTab(wxWindow* pParent, wxWindowID WXUNUSED(id), const wxPoint& WXUNUSED(pos),
                          const wxSize& WXUNUSED(size), Device* pDevice)
     : m_pDevice(pDevice)

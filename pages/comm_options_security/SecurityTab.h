@@ -26,6 +26,10 @@ public:
     SecurityTab(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                 Device* pDevice);
 
+    // What the page says a security level leaves usable through the COM
+    // port commands; empty for a level the clock does not have.
+    static wxString ComPortCommandsText(unsigned int nLevel);
+
     void ClearDialogValues();
     void SetDialogValues();
     // Shows the clock's spoofing state, receiver status and composite value

@@ -795,7 +795,10 @@ TEST_F(OperationsTest, ASpecialCommandsPromptNamesTheCommand)
         ASSERT_TRUE(Run(pFrame, c.id));
         const std::vector<std::string> shown = Shown();
         ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(std::string("Password Required: ") + c.pPrompt, shown[1]);
+        // The Operator password held went out first, and the prompt says
+        // the clock refused it.
+        EXPECT_EQ(std::string("Password Required: The clock refused the password the program held.\n") + c.pPrompt,
+                  shown[1]);
     }
 }
 
