@@ -373,6 +373,8 @@ wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
             strWhat = "Uploading firmware";
             strWho = "an Administrator";
         }
+        else if ((ui16Mode & eOPERATION_VERIFY) != 0 && bFirmware)
+            strWhat = "Verifying firmware";
         return wxString::Format(_("%s requires %s password.\nCANCEL will abort the operation."),
                                 strWhat, strWho);
     }
@@ -409,6 +411,8 @@ wxString Device::BuildPasswordPrompt(uint16_t ui16RequestId)
 
     if (bWrite && bFirmware)
         return "Uploading firmware requires an Administrator password.\nCANCEL will abort the operation.";
+    if ((ui16Mode & eOPERATION_VERIFY) != 0 && bFirmware)
+        return _("Verifying firmware requires a password.\nCANCEL will abort the operation.");
     if (nPhase == ePHASE_ENDING_SESSION)
         return _("Closing the session with the clock requires a password.\nCANCEL will leave the session open.");
     return "Please enter a valid password";
