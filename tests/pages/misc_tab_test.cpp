@@ -1295,8 +1295,8 @@ TEST_F(MiscTabTest, AnEntryThatEndsAsTheRecordShowedGoesAsAnEntry)
     EXPECT_EQ(0, d.m_AntennaVoltage.ui8Parameter);
     EXPECT_FLOAT_EQ(4.12f, ByValue(d.m_AntennaVoltage.fVoltage));
     EXPECT_EQ(0, d.m_CableDelay.ui8Parameter);
-    EXPECT_EQ(245u, d.m_CableDelay.ui32Delay);
-    EXPECT_EQ(300, d.m_ui16OutOfLockTime);
+    EXPECT_EQ(245u, ByValue(d.m_CableDelay.ui32Delay));
+    EXPECT_EQ(300, ByValue(d.m_ui16OutOfLockTime));
 }
 
 // Files edited by hand or by a program that does not know the new keys: a
