@@ -182,8 +182,7 @@ wxString PasswordChangeNotice(Device& device, bool bForgetPassword, bool bStoppe
 // the box says so, and which password the program holds afterwards
 // (bForgetPassword: the preference that clears it after the box; what the
 // other one, Remember original, kept is what the Device holds).
-wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& strError, bool bForgetPassword,
-                             bool /*bRememberOriginal*/)
+wxString WriteFailureMessage(Device& device, uint16_t ui16Mode, const wxString& strError, bool bForgetPassword)
 {
     const Device::WriteOutcome outcome = device.GetWriteOutcome();
     if (outcome.bComplete)
@@ -876,8 +875,7 @@ void wxUtilityFrame::FinishOperation(wxThreadEvent& event, bool bSuccess)
     {
         strMessage = event.GetString();
         if ((ui16Mode & eOPERATION_WRITE) && bConfiguration)
-            strMessage = WriteFailureMessage(m_Device, ui16Mode, strMessage, m_bClearPasswordAfterEachOperation,
-                                             m_bRememberPreviousAdministratorPassword);
+            strMessage = WriteFailureMessage(m_Device, ui16Mode, strMessage, m_bClearPasswordAfterEachOperation);
         if ((ui16Mode & 0x07) == eOPERATION_READ && (ui16Kind & eKIND_CONFIGURATION))
             bReset = bClear = true;
         else if ((ui16Mode & eOPERATION_WRITE) && (ui16Kind & FIRMWARE_KINDS))
